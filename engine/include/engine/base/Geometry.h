@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// A point or vector in design points (origin bottom-left) unless a function says otherwise.
+struct Point {
+    float x = 0;
+    float y = 0;
+
+    Point() = default;
+    Point(float px, float py) : x(px), y(py) {}
+
+    Point operator+(const Point& o) const { return {x + o.x, y + o.y}; }
+    Point operator-(const Point& o) const { return {x - o.x, y - o.y}; }
+    Point operator*(float s) const { return {x * s, y * s}; }
+    Point operator/(float s) const { return {x / s, y / s}; }
+    Point operator-() const { return {-x, -y}; }
+    bool operator==(const Point& o) const { return x == o.x && y == o.y; }
+    bool operator!=(const Point& o) const { return !(*this == o); }
+    // Length of the vector from the origin to this point.
+    float length() const;
+    // Distance to `o`.
+    float distance(const Point& o) const { return (*this - o).length(); }
+};
+
+struct Size {
+    float width = 0;
+    float height = 0;
+
+    Size() = default;
+    Size(float w, float h) : width(w), height(h) {}
+    Size operator*(float s) const { return {width * s, height * s}; }
+    bool operator==(const Size& o) const { return width == o.width && height == o.height; }
+    bool operator!=(const Size& o) const { return !(*this == o); }
+};
+
+struct Rect {
+    Point origin;
+    Size size;
+
+    Rect() = default;
+    Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
+    Rect(const Point& o, const Size& s) : origin(o), size(s) {}
+
+    float getMinX() const { return origin.x; }
+    float getMaxX() const { return origin.x + size.width; }
+    float getMinY() const { return origin.y; }
+    float getMaxY() const { return origin.y + size.height; }
+    float getMidX() const { return origin.x + size.width / 2; }
+    float getMidY() const { return origin.y + size.height / 2; }
+    // Whether `p` lies inside, edges included.
+    bool containsPoint(const Point& p) const {
+        return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
+    }
+    bool intersectsRect(const Rect& r) const {
+        return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
+                 r.getMaxY() < getMinY());
+    }
+    bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
+};
+
+// Colour channels 0-255; opacity is kept apart on nodes.
+struct Color3B {
+    std::uint8_t r = 255;
+    std::uint8_t g = 255;
+    std::uint8_t b = 255;
+    bool operator==(const Color3B& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Color3B& o) const { return !(*this == o); }
+};
+
+struct Color4B {
+    std::uint8_t r = 255;
+    std::uint8_t g = 255;
+    std::uint8_t b = 255;
+    std::uint8_t a = 255;
+    bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+// Colour channels 0.0-1.0, used where colours are interpolated (particles).
+struct Color4F {
+    float r = 1;
+    float g = 1;
+    float b = 1;
+    float a = 1;
+};
+
+// How a drawn triangle combines with what is below it.
+enum class BlendMode {
+    Normal,    // source over, straight alpha
+    Additive,  // source added on top: glows, sparks
+};
+
+}  // namespace engine
