@@ -86,6 +86,28 @@ struct Color4F {
     float a = 1;
 };
 
+// A 2D affine map: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+// Nodes compose their transforms parent-first; the director's root transform maps design points to
+// the render target's pixels.
+struct AffineTransform {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    static AffineTransform identity() { return {}; }
+    static AffineTransform translation(float x, float y) { return {1, 0, 0, 1, x, y}; }
+    static AffineTransform scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
+    // Rotation by `radians`, counter-clockwise in a y-up frame.
+    static AffineTransform rotation(float radians);
+
+    Point apply(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The map that applies `inner` first and this one second.
+    AffineTransform concat(const AffineTransform& inner) const {
+        return {a * inner.a + c * inner.b,  b * inner.a + d * inner.b,  a * inner.c + c * inner.d,
+                b * inner.c + d * inner.d,  a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+    }
+    // The inverse map; a degenerate transform (zero scale) gives the identity.
+    AffineTransform inverse() const;
+};
+
 // How a drawn triangle combines with what is below it.
 enum class BlendMode {
     Normal,    // source over, straight alpha

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+// A texture living in the renderer's backend. Created only by Renderer::createTexture.
+class RenderTexture2DHandle {
+public:
+    virtual ~RenderTexture2DHandle() = default;
+    virtual int getPixelWidth() const = 0;
+    virtual int getPixelHeight() const = 0;
+};
+
+// One corner of a drawn triangle: position in target pixels (origin top-left, y down), texture
+// coordinates 0..1 (origin top-left) and a colour that modulates the texel (opacity in `color.a`).
+struct Vertex {
+    float x = 0;
+    float y = 0;
+    float u = 0;
+    float v = 0;
+    Color4B color;
+};
+
+// The drawing interface every backend implements: textured triangles, render targets and clipping.
+// Main thread only.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Size of the current target (the window's drawable, the offscreen surface or a pushed
+    // render target), in pixels.
+    virtual Size getOutputSize() const = 0;
+    // Fills the current target (inside the clip rectangle, if any) with `color`.
+    virtual void clear(const Color4B& color) = 0;
+    // Draws `indices.size() / 3` triangles from `vertices`; a null texture draws plain colour.
+    virtual void drawTriangles(RenderTexture2DHandle* texture, const std::vector<Vertex>& vertices,
+                               const std::vector<int>& indices, BlendMode blend) = 0;
+    // Uploads straight-alpha RGBA8888 pixels (rows top to bottom); null when the backend refuses.
+    virtual std::unique_ptr<RenderTexture2DHandle> createTexture(int width, int height,
+                                                                 const std::uint8_t* rgba) = 0;
+    // Makes a texture that can be drawn into with pushTarget; null when the backend refuses.
+    virtual std::unique_ptr<RenderTexture2DHandle> createTargetTexture(int width, int height) = 0;
+    // Redirects drawing into `target` until the matching popTarget.
+    virtual void pushTarget(RenderTexture2DHandle* target) = 0;
+    virtual void popTarget() = 0;
+    // Restricts drawing to `pixels` (target pixels, origin top-left) until the matching popClip.
+    virtual void pushClip(const Rect& pixels) = 0;
+    virtual void popClip() = 0;
+    // Reads the current target as straight RGBA8888, rows top to bottom.
+    virtual std::vector<std::uint8_t> readPixels() = 0;
+    // Shows the frame (a window) or finishes it (offscreen).
+    virtual void present() = 0;
+};
+
+}  // namespace engine
