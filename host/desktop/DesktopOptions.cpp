@@ -1,0 +1,153 @@
+#include "DesktopOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace {
+
+bool parseLong(const std::string& text, long& value) {
+    if (text.empty()) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    const auto cross = text.find_first_of("xX");
+    long w = 0;
+    long h = 0;
+    if (cross == std::string::npos || !parseLong(text.substr(0, cross), w) ||
+        !parseLong(text.substr(cross + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+}  // namespace
+
+bool DesktopOptions::parse(int argc, const char* const* argv, DesktopOptions& options, std::string& error) {
+    using ValueHandler = std::function<bool(const std::string&)>;
+    const std::map<std::string, ValueHandler> withValue = {
+        {"--data-dir",
+         [&](const std::string& v) {
+             options.dataDir = v;
+             return !v.empty();
+         }},
+        {"--assets",
+         [&](const std::string& v) {
+             options.assetsDir = v;
+             return !v.empty();
+         }},
+        {"--lang",
+         [&](const std::string& v) {
+             options.language = v;
+             return v == "en" || v == "zh" || v == "jp";
+         }},
+        {"--size",
+         [&](const std::string& v) { return parseSize(v, options.frameWidth, options.frameHeight); }},
+        {"--web-base",
+         [&](const std::string& v) {
+             options.webBase = v;
+             return !v.empty();
+         }},
+        {"--seed",
+         [&](const std::string& v) {
+             long seed = 0;
+             if (!parseLong(v, seed)) {
+                 return false;
+             }
+             options.seed = seed;
+             return true;
+         }},
+        {"--script",
+         [&](const std::string& v) {
+             options.scriptFile = v;
+             return !v.empty();
+         }},
+        {"--frames",
+         [&](const std::string& v) {
+             long frames = 0;
+             if (!parseLong(v, frames) || frames < 0) {
+                 return false;
+             }
+             options.maxFrames = frames;
+             return true;
+         }},
+        {"--screenshot",
+         [&](const std::string& v) {
+             options.screenshotFile = v;
+             return !v.empty();
+         }},
+        {"--dump-state",
+         [&](const std::string& v) {
+             options.dumpStateFile = v;
+             return !v.empty();
+         }},
+    };
+    const std::map<std::string, bool*> flags = {
+        {"--headless", &options.headless},   {"--draw-every-frame", &options.drawEveryFrame},
+        {"--help", &options.showHelp},       {"-h", &options.showHelp},
+        {"--version", &options.showVersion},
+    };
+
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        std::string value;
+        bool hasInlineValue = false;
+        const auto equals = argument.find('=');
+        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+            argument = argument.substr(0, equals);
+            hasInlineValue = true;
+        }
+        if (const auto flag = flags.find(argument); flag != flags.end() && !hasInlineValue) {
+            *flag->second = true;
+            continue;
+        }
+        const auto handler = withValue.find(argument);
+        if (handler == withValue.end()) {
+            error = "unknown option " + argument + " (see --help)";
+            return false;
+        }
+        if (!hasInlineValue) {
+            if (i + 1 >= argc) {
+                error = argument + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!handler->second(value)) {
+            error = "bad value for " + argument + ": '" + value + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string DesktopOptions::usage() {
+    return "usage: reefglimmer [options]\n"
+           "  --data-dir DIR       writable directory (default: $XDG_DATA_HOME/reefglimmer/)\n"
+           "  --assets DIR         asset root (default: the build's or the installed assets)\n"
+           "  --lang en|zh|jp      device language (default: from the locale)\n"
+           "  --size WxH           frame size in pixels (default 640x960, scaled to fit the display)\n"
+           "  --web-base URL       web service base URL\n"
+           "  --seed N             seed the random generator with N instead of the time\n"
+           "  --headless           no window and no sound device: offscreen renderer, virtual clock\n"
+           "  --script FILE        run the commands of FILE (one a line, # comments)\n"
+           "  --frames N           stop after N frames\n"
+           "  --screenshot FILE    write the last frame as PNG on exit\n"
+           "  --dump-state FILE    write the game state as JSON on exit\n"
+           "  --draw-every-frame   headless: draw every frame, not only those a screenshot asks for\n"
+           "  --help, --version    this text; the version\n"
+           "\n"
+           "script commands: wait FRAMES | seconds S | tap X Y | drag X1 Y1 X2 Y2 FRAMES | back | menu |\n"
+           "  background | foreground | http-idle | screenshot FILE | dump FILE | quit\n"
+           "  (points are design points, origin bottom-left)\n";
+}
