@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+// Where files are: the writable directory, the resource root and the search paths that turn a file
+// name into a full path, plus whole-file reads and atomic whole-file writes.
+//
+// Directory paths handed out always end in "/". Safe to call from worker threads (the texture loader
+// reads files off the main thread).
+class FileUtils {
+public:
+    // The steps of writeFileAtomically, for tests that inject a failure at one of them.
+    enum class WriteStep { CreateTemporary, Write, Sync, Rename };
+
+    // The one instance of the process.
+    static FileUtils* getInstance();
+
+    // Sets the directory where the game may write (the host calls it at start). Creates it when missing;
+    // logs one line when that fails. A relative directory is taken from the current directory.
+    void setWritablePath(const std::string& directory);
+    // The writable directory with a trailing slash; the current directory until the host sets one.
+    std::string getWritablePath() const;
+
+    // Sets the folder against which relative search paths are resolved (default: the current directory).
+    void setResourceRoot(const std::string& directory);
+    std::string getResourceRoot() const;
+
+    // Replaces the search paths, keeping their order. Relative ones are resolved against the resource
+    // root; each gets a trailing slash. With no search paths, the resource root alone is searched.
+    // Purges the lookup cache.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    // Appends one search path (resolved like setSearchPaths). Purges the lookup cache.
+    void addSearchPath(const std::string& path);
+    // The resolved search paths in order, each with a trailing slash.
+    std::vector<std::string> getSearchPaths() const;
+
+    // The full path of `filename`: an absolute name as it stands; otherwise the first search path that
+    // holds a regular file of that name. Results are cached until purgeCachedEntries(). A name found
+    // nowhere is returned unchanged and logged once (until the next purge).
+    std::string fullPathForFilename(const std::string& filename);
+    // The full path of `filename` in the folder of `relativeToFile` when it is there, otherwise
+    // fullPathForFilename(filename). Used for files that name their companions (a sheet's texture).
+    std::string fullPathFromRelativeFile(const std::string& filename, const std::string& relativeToFile);
+    // Forgets every cached lookup (after files have been added or search paths changed on disk).
+    void purgeCachedEntries();
+
+    // Whether `filename` (absolute, or found through the search paths) is a regular file. Never logs.
+    bool isFileExist(const std::string& filename);
+    // Whether `path` (absolute, or relative to the current directory) is a directory.
+    bool isDirectoryExist(const std::string& path) const;
+
+    // The whole file as text (bytes as they stand, zero bytes included). Empty on failure; `ok`, when
+    // given, tells failure (false) from an empty file (true). A failure logs one line.
+    std::string getStringFromFile(const std::string& filename, bool* ok = nullptr);
+    // The whole file as bytes; like getStringFromFile.
+    std::vector<std::uint8_t> getDataFromFile(const std::string& filename, bool* ok = nullptr);
+
+    // Replaces the file at `path` (a full path) with `size` bytes: writes a temporary file in the same
+    // directory, flushes and syncs it, renames it over the old one and syncs the directory. On any
+    // failure the previous file stays whole, the temporary is removed, one line is logged and the
+    // result is false.
+    bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t size);
+    bool writeFileAtomically(const std::string& path, const std::string& bytes) {
+        return writeFileAtomically(path, bytes.data(), bytes.size());
+    }
+    bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        return writeFileAtomically(path, bytes.data(), bytes.size());
+    }
+
+    // Removes the file at `path`. Returns whether it is gone (false, with a log line, when it could
+    // not be removed; false without one when there was nothing to remove).
+    bool removeFile(const std::string& path);
+    // Creates the directory at `path` and its missing parents. Returns whether it exists afterwards.
+    bool createDirectory(const std::string& path);
+
+    // Tests only: makes the next atomic writes fail at `step` (nothing: no injected failure).
+    void setWriteFailureForTesting(std::optional<WriteStep> step);
+
+private:
+    FileUtils();
+    std::string resolveSearchPath(const std::string& path) const;
+    std::string lookUp(const std::string& filename, bool logMissing);
+
+    mutable std::mutex mutex_;
+    std::string writablePath_;
+    std::string resourceRoot_;
+    std::vector<std::string> requestedSearchPaths_;
+    std::vector<std::string> searchPaths_;
+    std::unordered_map<std::string, std::string> fullPathCache_;
+    std::unordered_set<std::string> loggedMissing_;
+    std::optional<WriteStep> injectedFailure_;
+};
+
+}  // namespace engine
