@@ -87,8 +87,11 @@ public:
 
 private:
     FileUtils();
-    std::string resolveSearchPath(const std::string& path) const;
+    // Rebuilds the resolved search paths from the requested ones and purges the cache (mutex held).
+    void resolveSearchPaths();
     std::string lookUp(const std::string& filename, bool logMissing);
+    template <typename Container>
+    void readInto(const std::string& filename, Container& content, bool* ok);
 
     mutable std::mutex mutex_;
     std::string writablePath_;
