@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/net/HttpRequest.h"
+
+namespace engine {
+
+class HttpTransfer;
+struct HttpTransferResult;
+
+// Sends HTTP requests on a worker thread (libcurl) and delivers their completions on the main
+// thread, at the "finished HTTP responses" step of the frame. Only http and https URLs are fetched,
+// and redirects are followed only to http and https. Main thread only, except where noted.
+class HttpClient {
+public:
+    // The one client; its worker thread starts with the first request.
+    static HttpClient* getInstance();
+    // Stops the worker (abandoning transfers under way, whose completions never run) and drops
+    // every pending request with its target references.
+    static void destroyInstance();
+
+    // Queues `request` (kept until its completion has run). Never blocks.
+    void send(HttpRequest* request);
+
+    // Seconds allowed to establish a connection (default 10).
+    void setConnectTimeout(int seconds);
+    int getConnectTimeout() const { return connectTimeoutSeconds_; }
+    // Seconds allowed for a whole transfer (default 20).
+    void setTotalTimeout(int seconds);
+    int getTotalTimeout() const { return totalTimeoutSeconds_; }
+    // Largest body accepted, in bytes (default 8 MiB); a longer one makes the response fail.
+    void setMaxBodyBytes(std::size_t bytes);
+    std::size_t getMaxBodyBytes() const { return maxBodyBytes_; }
+    // Requests sent whose completion has not yet run.
+    std::size_t getInFlightCount() const { return inFlight_.size(); }
+
+    ~HttpClient();
+
+private:
+    HttpClient();
+    friend class HttpTransfer;
+    // Runs the completion of request `id` (main thread).
+    void deliver(unsigned long id, HttpTransferResult& result);
+
+    std::unique_ptr<HttpTransfer> transfer_;
+    std::map<unsigned long, RefPtr<HttpRequest>> inFlight_;
+    int connectTimeoutSeconds_ = 10;
+    int totalTimeoutSeconds_ = 20;
+    std::size_t maxBodyBytes_ = 8u << 20;
+};
+
+}  // namespace engine
