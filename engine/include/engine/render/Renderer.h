@@ -2,13 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 
 namespace engine {
 
-// A texture living in the renderer's backend. Created only by Renderer::createTexture.
+// A texture living in the renderer's backend. Created only by Renderer::createTexture or
+// Renderer::createTargetTexture. A handle may outlive its renderer: it then draws nothing.
 class RenderTexture2DHandle {
 public:
     virtual ~RenderTexture2DHandle() = default;
@@ -27,34 +29,52 @@ struct Vertex {
 };
 
 // The drawing interface every backend implements: textured triangles, render targets and clipping.
-// Main thread only.
+// Consecutive triangles that share a texture and a blend mode are drawn together, so callers may
+// hand them over one quad at a time. Main thread only.
 class Renderer {
 public:
     virtual ~Renderer() = default;
 
+    // An offscreen renderer drawing into a width × height pixel surface in memory: needs no display
+    // and no video subsystem. Null (and a log line) when the surface cannot be made.
+    static std::unique_ptr<Renderer> createOffscreen(int width, int height);
+
+    // Name of the backend's drawing driver ("software", "opengl", ...), for logs and benchmarks.
+    virtual std::string getDriverName() const = 0;
     // Size of the current target (the window's drawable, the offscreen surface or a pushed
     // render target), in pixels.
     virtual Size getOutputSize() const = 0;
     // Fills the current target (inside the clip rectangle, if any) with `color`.
     virtual void clear(const Color4B& color) = 0;
-    // Draws `indices.size() / 3` triangles from `vertices`; a null texture draws plain colour.
-    virtual void drawTriangles(RenderTexture2DHandle* texture, const std::vector<Vertex>& vertices,
-                               const std::vector<int>& indices, BlendMode blend) = 0;
+    // Draws `indexCount / 3` triangles from `vertices`; a null texture draws plain colour.
+    virtual void drawTriangles(RenderTexture2DHandle* texture, const Vertex* vertices, int vertexCount,
+                               const int* indices, int indexCount, BlendMode blend) = 0;
+    // Same as above, from vectors.
+    void drawTriangles(RenderTexture2DHandle* texture, const std::vector<Vertex>& vertices,
+                       const std::vector<int>& indices, BlendMode blend) {
+        drawTriangles(texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                      static_cast<int>(indices.size()), blend);
+    }
     // Uploads straight-alpha RGBA8888 pixels (rows top to bottom); null when the backend refuses.
     virtual std::unique_ptr<RenderTexture2DHandle> createTexture(int width, int height,
                                                                  const std::uint8_t* rgba) = 0;
-    // Makes a texture that can be drawn into with pushTarget; null when the backend refuses.
+    // Makes a texture, cleared to transparent, that can be drawn into with pushTarget; null when
+    // the backend refuses.
     virtual std::unique_ptr<RenderTexture2DHandle> createTargetTexture(int width, int height) = 0;
-    // Redirects drawing into `target` until the matching popTarget.
+    // Redirects drawing into `target` (made by createTargetTexture) until the matching popTarget.
     virtual void pushTarget(RenderTexture2DHandle* target) = 0;
     virtual void popTarget() = 0;
-    // Restricts drawing to `pixels` (target pixels, origin top-left) until the matching popClip.
+    // Restricts drawing to `pixels` (target pixels, origin top-left), intersected with the clip
+    // already in force, until the matching popClip.
     virtual void pushClip(const Rect& pixels) = 0;
     virtual void popClip() = 0;
-    // Reads the current target as straight RGBA8888, rows top to bottom.
+    // Reads the current target as straight RGBA8888, rows top to bottom (width × height × 4 bytes
+    // of getOutputSize()); empty when the backend cannot read it.
     virtual std::vector<std::uint8_t> readPixels() = 0;
     // Shows the frame (a window) or finishes it (offscreen).
     virtual void present() = 0;
+    // Number of draw calls (batches, not quads) of the frame being drawn; present starts again at 0.
+    virtual int getDrawCallCount() const = 0;
 };
 
 }  // namespace engine

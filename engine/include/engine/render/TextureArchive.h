@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Image;
+
+// The 128-bit key of texture archives, as four 32-bit words (most significant word first).
+using TextureArchiveKey = std::array<std::uint32_t, 4>;
+
+// Texture archives (".pvr.ccz"): pixels compressed with zlib and enciphered with AES-128-CTR under
+// the process-wide texture-archive key, with a CRC-32 that exposes a wrong key or damage.
+// The layout is written down in docs/formats.md.
+class TextureArchive {
+public:
+    // Sets the process-wide key every later archive is read with (the engine's "texture key").
+    // Thread-safe; the key is never logged.
+    static void setKey(std::uint32_t word0, std::uint32_t word1, std::uint32_t word2, std::uint32_t word3);
+    // Whether a key has been set in this process.
+    static bool hasKey();
+
+    // Whether `path` names an archive (ends in ".pvr.ccz").
+    static bool isArchiveName(const std::string& path);
+
+    // Deciphers and inflates an archive held in memory with the process-wide key into `image`.
+    // False, with one log line naming `nameForLog`, for a foreign or damaged file, a wrong key or a
+    // missing key; `image` is then left as it was.
+    static bool decode(const std::vector<std::uint8_t>& archive, const std::string& nameForLog, Image& image);
+    // Reads and decodes the archive file at `path` (a full path), as decode does.
+    static bool readFile(const std::string& path, Image& image);
+
+    // Compresses and enciphers `image` under `key` with a fresh random nonce. Empty for an empty
+    // image or one larger than 8192 pixels a side.
+    static std::vector<std::uint8_t> encode(const Image& image, const TextureArchiveKey& key);
+    // Encodes `image` and writes it to `path`; false, with a log line, when it cannot.
+    static bool writeFile(const std::string& path, const Image& image, const TextureArchiveKey& key);
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+// What the desktop host reads from a window, free of any backend's event types.
+struct WindowEvent {
+    enum class Type {
+        Quit,         // the window was closed or the program asked to quit
+        PointerDown,  // primary button or finger down at (x, y)
+        PointerMove,  // pointer moved to (x, y) (reported while down or not)
+        PointerUp,    // primary button or finger up at (x, y)
+        BackKey,      // Escape or Backspace
+        MenuKey,      // F1 or M
+        Minimized,
+        Restored,
+        Resized,  // the drawable is now width × height pixels
+    };
+    Type type = Type::Quit;
+    // Pointer position in drawable pixels, origin top-left.
+    float x = 0;
+    float y = 0;
+    // Drawable size in pixels (Resized only).
+    int width = 0;
+    int height = 0;
+};
+
+// How a window is opened.
+struct WindowOptions {
+    std::string title;
+    // Drawable size asked for, in pixels (the window manager may give a different one: see Resized).
+    int width = 640;
+    int height = 960;
+    // A hidden window still draws: benchmarks use one with SDL_VIDEODRIVER=offscreen.
+    bool visible = true;
+    bool resizable = true;
+    // Waits for the display's refresh on present, where the driver has it.
+    bool vsync = true;
+};
+
+// A desktop window with an accelerated renderer (software when no accelerated one is available).
+// Main thread only.
+class Window {
+public:
+    virtual ~Window() = default;
+
+    // Opens a window; null, with a log line, when there is no display or SDL refuses.
+    static std::unique_ptr<Window> open(const WindowOptions& options);
+
+    // The renderer drawing into this window; lives as long as the window.
+    virtual Renderer& getRenderer() = 0;
+    // Takes the next pending event; false when there is none.
+    virtual bool pollEvent(WindowEvent& event) = 0;
+    // The drawable size in pixels.
+    virtual Size getDrawableSize() const = 0;
+    virtual void setTitle(const std::string& title) = 0;
+};
+
+}  // namespace engine

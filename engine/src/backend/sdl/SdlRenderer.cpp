@@ -1,0 +1,283 @@
+#include "backend/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backend/sdl/SdlTexture.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+SDL_BlendMode toSdlBlend(BlendMode blend) {
+    return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+SDL_Rect toSdlRect(const Rect& pixels) {
+    const int left = static_cast<int>(std::floor(pixels.getMinX()));
+    const int top = static_cast<int>(std::floor(pixels.getMinY()));
+    const int right = static_cast<int>(std::ceil(pixels.getMaxX()));
+    const int bottom = static_cast<int>(std::ceil(pixels.getMaxY()));
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface)
+    : renderer_(renderer), surface_(ownedSurface), link_(std::make_shared<SdlRendererLink>()) {
+    link_->owner = this;
+    targets_.emplace_back();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() {
+    link_->owner = nullptr;
+    SDL_DestroyRenderer(renderer_);
+    if (surface_) {
+        SDL_FreeSurface(surface_);
+    }
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int width, int height) {
+    // ARGB8888 is the software blitters' fastest path.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        log("renderer: cannot make a %d x %d offscreen surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        log("renderer: cannot make the software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::make_unique<SdlRenderer>(renderer, surface);
+}
+
+std::string SdlRenderer::getDriverName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
+}
+
+Size SdlRenderer::getOutputSize() const {
+    if (const SdlTexture* target = targets_.back().target) {
+        return Size(static_cast<float>(target->getPixelWidth()),
+                    static_cast<float>(target->getPixelHeight()));
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return Size(static_cast<float>(width), static_cast<float>(height));
+}
+
+void SdlRenderer::clear(const Color4B& color) {
+    flush();
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    const std::vector<SDL_Rect>& clips = targets_.back().clips;
+    if (clips.empty()) {
+        SDL_RenderClear(renderer_);
+    } else {
+        // SDL_RenderClear ignores the clip rectangle; an unblended fill honours it.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &clips.back());
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    ++drawCalls_;
+}
+
+void SdlRenderer::drawTriangles(RenderTexture2DHandle* texture, const Vertex* vertices, int vertexCount,
+                                const int* indices, int indexCount, BlendMode blend) {
+    if (vertexCount <= 0 || indexCount <= 0) {
+        return;
+    }
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture) {
+        sdlTexture = static_cast<SdlTexture*>(texture)->getSdlTexture();
+        if (!sdlTexture) {
+            return;
+        }
+    }
+    if (!batchIndices_.empty() && (sdlTexture != batchTexture_ || blend != batchBlend_)) {
+        flush();
+    }
+    batchTexture_ = sdlTexture;
+    batchBlend_ = blend;
+    const int base = static_cast<int>(batchVertices_.size());
+    batchVertices_.insert(batchVertices_.end(), vertices, vertices + vertexCount);
+    batchIndices_.reserve(batchIndices_.size() + indexCount);
+    for (int i = 0; i < indexCount; ++i) {
+        batchIndices_.push_back(base + indices[i]);
+    }
+}
+
+void SdlRenderer::flush() {
+    if (batchIndices_.empty()) {
+        return;
+    }
+    if (batchTexture_) {
+        SDL_SetTextureBlendMode(batchTexture_, toSdlBlend(batchBlend_));
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, toSdlBlend(batchBlend_));
+    }
+    static_assert(sizeof(Color4B) == sizeof(SDL_Color), "vertex colours are handed to SDL as they are");
+    const Vertex* first = batchVertices_.data();
+    if (SDL_RenderGeometryRaw(renderer_, batchTexture_, &first->x, sizeof(Vertex),
+                              reinterpret_cast<const SDL_Color*>(&first->color), sizeof(Vertex), &first->u,
+                              sizeof(Vertex), static_cast<int>(batchVertices_.size()), batchIndices_.data(),
+                              static_cast<int>(batchIndices_.size()), sizeof(int)) != 0) {
+        log("renderer: drawing %zu triangles failed: %s", batchIndices_.size() / 3, SDL_GetError());
+    }
+    if (!batchTexture_) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    ++drawCalls_;
+    batchVertices_.clear();
+    batchIndices_.clear();
+    batchTexture_ = nullptr;
+}
+
+int SdlRenderer::getDrawCallCount() const {
+    return drawCalls_ + (batchIndices_.empty() ? 0 : 1);
+}
+
+void SdlRenderer::releaseTexture(SDL_Texture* texture) {
+    if (texture == batchTexture_) {
+        flush();
+    }
+    for (TargetLevel& level : targets_) {
+        if (level.target && level.target->getSdlTexture() == texture) {
+            log("renderer: a render target was destroyed while drawing into it");
+            level.target = nullptr;
+        }
+    }
+    SDL_DestroyTexture(texture);
+}
+
+std::unique_ptr<SdlTexture> SdlRenderer::makeTexture(int width, int height, int access) {
+    if (width <= 0 || height <= 0) {
+        log("renderer: refusing a %d x %d texture", width, height);
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, width, height);
+    if (!texture) {
+        log("renderer: cannot make a %d x %d texture: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return std::make_unique<SdlTexture>(texture, width, height, link_);
+}
+
+std::unique_ptr<RenderTexture2DHandle> SdlRenderer::createTexture(int width, int height,
+                                                                  const std::uint8_t* rgba) {
+    std::unique_ptr<SdlTexture> texture = makeTexture(width, height, SDL_TEXTUREACCESS_STATIC);
+    if (!texture) {
+        return nullptr;
+    }
+    std::vector<std::uint8_t> argb(static_cast<std::size_t>(width) * height * 4);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, SDL_PIXELFORMAT_ARGB8888,
+                      argb.data(), width * 4);
+    if (SDL_UpdateTexture(texture->getSdlTexture(), nullptr, argb.data(), width * 4) != 0) {
+        log("renderer: cannot upload a %d x %d texture: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    return texture;
+}
+
+std::unique_ptr<RenderTexture2DHandle> SdlRenderer::createTargetTexture(int width, int height) {
+    std::unique_ptr<SdlTexture> texture = makeTexture(width, height, SDL_TEXTUREACCESS_TARGET);
+    if (texture) {
+        pushTarget(texture.get());
+        clear(Color4B{0, 0, 0, 0});
+        popTarget();
+    }
+    return texture;
+}
+
+void SdlRenderer::pushTarget(RenderTexture2DHandle* target) {
+    flush();
+    auto* texture = static_cast<SdlTexture*>(target);
+    if (SDL_SetRenderTarget(renderer_, texture ? texture->getSdlTexture() : nullptr) != 0) {
+        log("renderer: cannot draw into the render target: %s", SDL_GetError());
+    }
+    TargetLevel level;
+    level.target = texture;
+    targets_.push_back(level);
+    applyClip();
+}
+
+void SdlRenderer::popTarget() {
+    if (targets_.size() <= 1) {
+        log("renderer: popTarget without a pushed target");
+        return;
+    }
+    flush();
+    targets_.pop_back();
+    const SdlTexture* below = targets_.back().target;
+    SDL_SetRenderTarget(renderer_, below ? below->getSdlTexture() : nullptr);
+    applyClip();
+}
+
+void SdlRenderer::pushClip(const Rect& pixels) {
+    flush();
+    std::vector<SDL_Rect>& clips = targets_.back().clips;
+    SDL_Rect clip = toSdlRect(pixels);
+    if (!clips.empty()) {
+        SDL_Rect inside{0, 0, 0, 0};
+        SDL_IntersectRect(&clips.back(), &clip, &inside);
+        clip = inside;
+    }
+    clips.push_back(clip);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    std::vector<SDL_Rect>& clips = targets_.back().clips;
+    if (clips.empty()) {
+        log("renderer: popClip without a pushed clip");
+        return;
+    }
+    flush();
+    clips.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    const std::vector<SDL_Rect>& clips = targets_.back().clips;
+    if (clips.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else if (clips.back().w == 0 || clips.back().h == 0) {
+        // SDL reads an empty clip rectangle as "no clipping"; a one-pixel clip off the target clips all.
+        const SDL_Rect outside{-2, -2, 1, 1};
+        SDL_RenderSetClipRect(renderer_, &outside);
+    } else {
+        SDL_RenderSetClipRect(renderer_, &clips.back());
+    }
+}
+
+std::vector<std::uint8_t> SdlRenderer::readPixels() {
+    flush();
+    SDL_RenderFlush(renderer_);
+    const Size size = getOutputSize();
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    // Reading is not clipped: lift the clip for the read and put it back.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const int status =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4);
+    applyClip();
+    if (status != 0) {
+        log("renderer: cannot read pixels: %s", SDL_GetError());
+        return {};
+    }
+    return pixels;
+}
+
+void SdlRenderer::present() {
+    flush();
+    SDL_RenderPresent(renderer_);
+    drawCalls_ = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/sdl/SdlRendererLink.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class SdlTexture;
+
+// The Renderer over an SDL_Renderer: a window's accelerated one or a software one drawing into a
+// surface. Triangles are gathered while texture and blend mode stay the same and handed to SDL in
+// one SDL_RenderGeometryRaw call.
+class SdlRenderer : public Renderer {
+public:
+    // Takes over `renderer` and, when not null, the surface it draws into.
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // A software renderer over a width × height ARGB8888 surface; needs no SDL_Init(VIDEO).
+    // Null, with a log line, when SDL refuses.
+    static std::unique_ptr<SdlRenderer> createSoftware(int width, int height);
+
+    std::string getDriverName() const override;
+    Size getOutputSize() const override;
+    void clear(const Color4B& color) override;
+    using Renderer::drawTriangles;
+    void drawTriangles(RenderTexture2DHandle* texture, const Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount, BlendMode blend) override;
+    std::unique_ptr<RenderTexture2DHandle> createTexture(int width, int height,
+                                                         const std::uint8_t* rgba) override;
+    std::unique_ptr<RenderTexture2DHandle> createTargetTexture(int width, int height) override;
+    void pushTarget(RenderTexture2DHandle* target) override;
+    void popTarget() override;
+    void pushClip(const Rect& pixels) override;
+    void popClip() override;
+    std::vector<std::uint8_t> readPixels() override;
+    void present() override;
+    int getDrawCallCount() const override;
+
+    // Hands the gathered triangles to SDL.
+    void flush();
+    // Frees `texture`, first drawing any gathered triangles that use it.
+    void releaseTexture(SDL_Texture* texture);
+    SDL_Renderer* getSdlRenderer() const { return renderer_; }
+
+private:
+    struct TargetLevel {
+        SdlTexture* target = nullptr;  // null: the window or surface
+        std::vector<SDL_Rect> clips;   // each already intersected with the one below
+    };
+
+    void applyClip();
+    std::unique_ptr<SdlTexture> makeTexture(int width, int height, int access);
+
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_;
+    std::shared_ptr<SdlRendererLink> link_;
+    std::vector<TargetLevel> targets_;
+
+    SDL_Texture* batchTexture_ = nullptr;
+    BlendMode batchBlend_ = BlendMode::Normal;
+    std::vector<Vertex> batchVertices_;
+    std::vector<int> batchIndices_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine

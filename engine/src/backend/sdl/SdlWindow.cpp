@@ -1,0 +1,142 @@
+#include "backend/sdl/SdlWindow.h"
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+SdlWindow::SdlWindow(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer)
+    : window_(window), renderer_(std::move(renderer)) {}
+
+SdlWindow::~SdlWindow() {
+    renderer_.reset();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("window: no video: %s", SDL_GetError());
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (options.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!window) {
+        log("window: cannot open a %d x %d window: %s", options.width, options.height, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    const Uint32 wanted = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                          (options.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, wanted);
+    if (!renderer) {
+        log("window: no accelerated renderer (%s), drawing in software", SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!renderer) {
+        log("window: cannot make a renderer: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlWindow>(
+        new SdlWindow(window, std::make_unique<SdlRenderer>(renderer, nullptr)));
+}
+
+bool SdlWindow::pollEvent(WindowEvent& event) {
+    SDL_Event sdlEvent;
+    while (SDL_PollEvent(&sdlEvent)) {
+        if (translate(sdlEvent, event)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SdlWindow::translate(const SDL_Event& sdlEvent, WindowEvent& event) const {
+    switch (sdlEvent.type) {
+        case SDL_QUIT:
+            event.type = WindowEvent::Type::Quit;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (sdlEvent.button.button != SDL_BUTTON_LEFT) {
+                return false;
+            }
+            event.type = sdlEvent.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Type::PointerDown
+                                                              : WindowEvent::Type::PointerUp;
+            toDrawable(sdlEvent.button.x, sdlEvent.button.y, event);
+            return true;
+        case SDL_MOUSEMOTION:
+            event.type = WindowEvent::Type::PointerMove;
+            toDrawable(sdlEvent.motion.x, sdlEvent.motion.y, event);
+            return true;
+        case SDL_KEYDOWN:
+            if (sdlEvent.key.repeat) {
+                return false;
+            }
+            switch (sdlEvent.key.keysym.sym) {
+                case SDLK_ESCAPE:
+                case SDLK_BACKSPACE:
+                case SDLK_AC_BACK:
+                    event.type = WindowEvent::Type::BackKey;
+                    return true;
+                case SDLK_F1:
+                case SDLK_m:
+                case SDLK_MENU:
+                    event.type = WindowEvent::Type::MenuKey;
+                    return true;
+                default:
+                    return false;
+            }
+        case SDL_WINDOWEVENT:
+            switch (sdlEvent.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    event.type = WindowEvent::Type::Quit;
+                    return true;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    event.type = WindowEvent::Type::Minimized;
+                    return true;
+                case SDL_WINDOWEVENT_RESTORED:
+                    event.type = WindowEvent::Type::Restored;
+                    return true;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    const Size drawable = getDrawableSize();
+                    event.type = WindowEvent::Type::Resized;
+                    event.width = static_cast<int>(drawable.width);
+                    event.height = static_cast<int>(drawable.height);
+                    return true;
+                }
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
+}
+
+void SdlWindow::toDrawable(int windowX, int windowY, WindowEvent& event) const {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    const Size drawable = getDrawableSize();
+    event.x = windowWidth > 0 ? windowX * drawable.width / windowWidth : static_cast<float>(windowX);
+    event.y = windowHeight > 0 ? windowY * drawable.height / windowHeight : static_cast<float>(windowY);
+}
+
+Size SdlWindow::getDrawableSize() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_->getSdlRenderer(), &width, &height);
+    return Size(static_cast<float>(width), static_cast<float>(height));
+}
+
+void SdlWindow::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+}  // namespace engine
