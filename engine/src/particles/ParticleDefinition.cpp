@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <pugixml.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/data/Dictionary.h"
+#include "engine/data/PropertyList.h"
+#include "engine/data/String.h"
 
 namespace engine {
 
@@ -70,28 +72,25 @@ const NumberKey* findNumberKey(const char* key) {
     return nullptr;
 }
 
-// A plist <real> or <integer> whose whole text is a finite number.
-std::optional<double> readNumber(const pugi::xml_node& value) {
-    if (std::strcmp(value.name(), "real") != 0 && std::strcmp(value.name(), "integer") != 0) {
+// A plist <real> or <integer> holding a finite number.
+std::optional<double> readNumber(const Ref* value) {
+    const auto* text = dynamic_cast<const String*>(value);
+    if (!text || (text->kind() != String::Kind::Real && text->kind() != String::Kind::Integer)) {
         return std::nullopt;
     }
-    const char* text = value.child_value();
-    char* end = nullptr;
-    const double number = std::strtod(text, &end);
-    while (end && (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')) {
-        ++end;
-    }
-    if (end == text || *end != '\0' || !std::isfinite(number)) {
+    const double number = text->doubleValue();
+    if (!std::isfinite(number)) {
         return std::nullopt;
     }
     return number;
 }
 
-std::optional<std::string> readString(const pugi::xml_node& value) {
-    if (std::strcmp(value.name(), "string") != 0) {
+std::optional<std::string> readString(const Ref* value) {
+    const auto* text = dynamic_cast<const String*>(value);
+    if (!text || text->kind() != String::Kind::Text) {
         return std::nullopt;
     }
-    return std::string(value.child_value());
+    return text->getString();
 }
 
 // Collects the reason a file is refused; the caller logs it once.
@@ -100,7 +99,7 @@ public:
     explicit Reader(ParticleDefinition& definition) : definition_(definition) {}
 
     // Reads one key and its value node; false with `error()` set when the pair breaks a rule.
-    bool read(const std::string& key, const pugi::xml_node& value) {
+    bool read(const std::string& key, const Ref* value) {
         if (key == "maxParticles") {
             const std::optional<double> number = readNumber(value);
             if (!number || *number != std::floor(*number) || *number < 1 ||
@@ -186,30 +185,25 @@ private:
 
 std::optional<ParticleDefinition> ParticleDefinition::parse(const std::string& xml,
                                                             const std::string& fileName) {
-    const auto refuse = [&fileName](const std::string& reason) -> std::optional<ParticleDefinition> {
-        log("particle file %s refused: %s", fileName.c_str(), reason.c_str());
-        return std::nullopt;
-    };
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
-    const pugi::xml_node root = document.child("plist").first_child();
-    if (!parsed || std::strcmp(root.name(), "dict") != 0) {
-        return refuse("not an XML property list with a root dictionary");
+    const RefPtr<Ref> root = PropertyList::parse(xml, fileName);
+    if (!root) {
+        return std::nullopt;  // the reader has logged why
     }
+    const auto* dictionary = dynamic_cast<const Dictionary*>(root.get());
     ParticleDefinition definition;
     Reader reader(definition);
-    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
-        const pugi::xml_node value = node.next_sibling();
-        if (std::strcmp(node.name(), "key") != 0 || !value) {
-            return refuse("the root dictionary is not a list of key and value pairs");
+    if (!dictionary) {
+        reader.fail("the root is not a dictionary");
+    } else {
+        for (const Dictionary::Entry& entry : *dictionary) {
+            if (!reader.read(entry.key, entry.value.get())) {
+                break;
+            }
         }
-        if (!reader.read(node.child_value(), value)) {
-            return refuse(reader.error());
-        }
-        node = value;
     }
-    if (!reader.finish()) {
-        return refuse(reader.error());
+    if (!reader.error().empty() || !reader.finish()) {
+        log("particle file %s refused: %s", fileName.c_str(), reader.error().c_str());
+        return std::nullopt;
     }
     return definition;
 }
