@@ -1,0 +1,148 @@
+#include "Common/CommonFunction.h"
+
+#include <sys/time.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/data/Dictionary.h"
+#include "engine/data/String.h"
+#include "engine/files/FileUtils.h"
+#include "state/CryptoAes.h"
+#include "state/GameSettings.h"
+
+namespace {
+
+// 2^-31: lrand48 draws are uniform in [0, 2^31).
+constexpr float kLrand48Scale = 1.0f / 2147483648.0f;
+
+std::string formatDate(const std::tm& date) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d-%02d-%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
+    return text;
+}
+
+// Applies `transform` to every key and text value of `source` into a new autoreleased dictionary.
+template <typename Transform>
+engine::Dictionary* transformDictionary(const engine::Dictionary* source, Transform transform) {
+    engine::Dictionary* result = engine::Dictionary::create();
+    if (!source) {
+        return result;
+    }
+    for (const engine::Dictionary::Entry& entry : *source) {
+        const auto* text = dynamic_cast<const engine::String*>(entry.value.get());
+        if (text) {
+            result->setObject(engine::String::create(transform(text->getString())), transform(entry.key));
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+int CommonFunction::random(int a, int b) {
+    const float value = randomUnit() * static_cast<float>(b - a) + static_cast<float>(a);
+    return static_cast<int>(value);
+}
+
+float CommonFunction::randomUnit() {
+    return static_cast<float>(lrand48()) * kLrand48Scale;
+}
+
+void CommonFunction::bubbleSort(std::vector<int>& list, int order) {
+    const std::size_t n = list.size();
+    for (std::size_t pass = 1; pass < n; ++pass) {
+        for (std::size_t j = 0; j + pass < n; ++j) {
+            const bool swap = order == 1 ? list[j] < list[j + 1] : list[j] > list[j + 1];
+            if (swap) {
+                std::swap(list[j], list[j + 1]);
+            }
+        }
+    }
+}
+
+float CommonFunction::angleInScene(const engine::Point& from, const engine::Point& to) {
+    const double dy = static_cast<float>(to.y - from.y);
+    const double dx = static_cast<float>(to.x - from.x);
+    if (dx == 0 || dy == 0) {
+        return 0.0f;
+    }
+    const double angle = std::atan(std::fabs(dy) / std::fabs(dx)) * 180.0 / M_PI;
+    if (dy > 0 && dx > 0) {
+        return static_cast<float>(90.0 - angle);
+    }
+    if (dy < 0 && dx > 0) {
+        return static_cast<float>(90.0 + angle);
+    }
+    if (dy < 0 && dx < 0) {
+        return static_cast<float>(270.0 - angle);
+    }
+    return static_cast<float>(270.0 + angle);
+}
+
+std::string CommonFunction::getDateNow() {
+    return dateAdd(0);
+}
+
+std::string CommonFunction::dateAdd(int days) {
+    struct timeval now;
+    gettimeofday(&now, nullptr);
+    return dateAddFromTime(now.tv_sec, days);
+}
+
+std::string CommonFunction::dateAddFromTime(std::time_t now, int days) {
+    std::tm date{};
+    localtime_r(&now, &date);
+    date.tm_mday += days;
+    // Noon keeps a daylight-saving change from moving the normalised date across midnight.
+    date.tm_hour = 12;
+    date.tm_min = 0;
+    date.tm_sec = 0;
+    date.tm_isdst = -1;
+    std::mktime(&date);
+    return formatDate(date);
+}
+
+bool CommonFunction::writeFile(const std::string& path, const unsigned char* bytes, std::size_t length) {
+    return engine::FileUtils::getInstance()->writeFileAtomically(path, bytes, length);
+}
+
+bool CommonFunction::saveImgDataToFile(const unsigned char* bytes, std::size_t length,
+                                       const std::string& path) {
+    if (!bytes || length == 0 || path.empty()) {
+        return false;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (files->isFileExist(path) && std::remove(path.c_str()) != 0) {
+        engine::log("can not remove downloaded image file %s", path.c_str());
+    }
+    return files->writeFileAtomically(path, bytes, length);
+}
+
+std::string CommonFunction::readFile(const std::string& path) {
+    bool ok = false;
+    std::string content = engine::FileUtils::getInstance()->getStringFromFile(path, &ok);
+    if (!ok) {
+        return std::string();
+    }
+    const std::size_t zero = content.find('\0');
+    if (zero != std::string::npos) {
+        content.resize(zero);
+    }
+    return content;
+}
+
+engine::Dictionary* CommonFunction::encryptDictionary(const engine::Dictionary* dictionary) {
+    const std::string& key = GameSettings::shared().getFileCipherKey();
+    return transformDictionary(dictionary,
+                               [&key](const std::string& plain) { return CryptoAes::encodeAES(plain, key); });
+}
+
+engine::Dictionary* CommonFunction::decryptDictionary(const engine::Dictionary* dictionary) {
+    const std::string& key = GameSettings::shared().getFileCipherKey();
+    return transformDictionary(
+        dictionary, [&key](const std::string& cipher) { return CryptoAes::decodeAES(cipher, key); });
+}

@@ -1,0 +1,192 @@
+#include "state/CryptoAes.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+extern "C" {
+#include <b64/cdecode.h>
+#include <b64/cencode.h>
+}
+
+namespace {
+
+constexpr std::size_t kBlockSize = 16;
+
+const EVP_CIPHER* cipherForKeyLength(int keyLength) {
+    switch (keyLength) {
+        case 16:
+            return EVP_aes_128_cbc();
+        case 24:
+            return EVP_aes_192_cbc();
+        case 32:
+            return EVP_aes_256_cbc();
+        default:
+            engine::log("AES key of %d bytes refused: 16, 24 or 32 expected", keyLength);
+            return nullptr;
+    }
+}
+
+// Runs whole blocks through AES-CBC without any padding of OpenSSL's own.
+bool runCbc(bool encrypt, const unsigned char* in, std::size_t length, unsigned char* out,
+            const unsigned char* key, int keyLength, const unsigned char* iv) {
+    const EVP_CIPHER* cipher = cipherForKeyLength(keyLength);
+    if (!cipher) {
+        return false;
+    }
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
+                                                                            EVP_CIPHER_CTX_free);
+    if (!context || EVP_CipherInit_ex(context.get(), cipher, nullptr, key, iv, encrypt ? 1 : 0) != 1) {
+        return false;
+    }
+    EVP_CIPHER_CTX_set_padding(context.get(), 0);
+    int written = 0;
+    int finalWritten = 0;
+    if (length > 0 && EVP_CipherUpdate(context.get(), out, &written, in, static_cast<int>(length)) != 1) {
+        return false;
+    }
+    return EVP_CipherFinal_ex(context.get(), out + written, &finalWritten) == 1;
+}
+
+// The input followed by padding up to the next whole block (always at least one padding byte).
+std::vector<unsigned char> padToBlocks(const unsigned char* in, std::size_t length, bool pkcs7) {
+    const std::size_t paddedLength = (length / kBlockSize + 1) * kBlockSize;
+    const auto padValue = static_cast<unsigned char>(pkcs7 ? paddedLength - length : 0);
+    std::vector<unsigned char> padded(paddedLength, padValue);
+    if (length > 0) {
+        std::memcpy(padded.data(), in, length);
+    }
+    return padded;
+}
+
+// The 16 bytes a key text gives: its first 16 bytes, zero-filled when it is shorter.
+std::vector<unsigned char> keyBytes(const std::string& key) {
+    std::vector<unsigned char> bytes(kBlockSize, 0);
+    std::memcpy(bytes.data(), key.data(), std::min(key.size(), kBlockSize));
+    return bytes;
+}
+
+}  // namespace
+
+std::string CryptoAes::encodeAES(const std::string& plain, const std::string& key) {
+    const std::vector<unsigned char> keyData = keyBytes(key);
+    const std::size_t paddedLength = (plain.size() / kBlockSize + 1) * kBlockSize;
+    std::vector<unsigned char> cipher(paddedLength);
+    if (!encodeAESWithCBCS(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), cipher.data(),
+                           keyData.data(), kBlockSize, keyData.data())) {
+        return std::string();
+    }
+    return encodeBase64(cipher.data(), cipher.size());
+}
+
+std::string CryptoAes::decodeAES(const std::string& cipherText, const std::string& key) {
+    unsigned char decoded[kDecodeBufferSize];
+    const std::size_t decodedLength = decodeBase64(cipherText, decoded, sizeof decoded);
+    const std::size_t wholeLength = decodedLength / kBlockSize * kBlockSize;
+    if (wholeLength == 0) {
+        return std::string();
+    }
+    const std::vector<unsigned char> keyData = keyBytes(key);
+    unsigned char plain[kDecodeBufferSize];
+    if (!decodeAESWithCBCS(decoded, wholeLength, plain, keyData.data(), kBlockSize, keyData.data())) {
+        return std::string();
+    }
+    const auto* end = std::find(plain, plain + wholeLength, 0);
+    return std::string(reinterpret_cast<const char*>(plain), static_cast<std::size_t>(end - plain));
+}
+
+bool CryptoAes::encodeAESWithCBCS(const unsigned char* in, std::size_t length, unsigned char* out,
+                                  const unsigned char* key, int keyLength, const unsigned char* iv) {
+    const std::vector<unsigned char> padded = padToBlocks(in, length, false);
+    return runCbc(true, padded.data(), padded.size(), out, key, keyLength, iv);
+}
+
+bool CryptoAes::decodeAESWithCBCS(const unsigned char* in, std::size_t length, unsigned char* out,
+                                  const unsigned char* key, int keyLength, const unsigned char* iv) {
+    return runCbc(false, in, length / kBlockSize * kBlockSize, out, key, keyLength, iv);
+}
+
+bool CryptoAes::encodeAESWithCBC(const unsigned char* in, std::size_t length, unsigned char* out,
+                                 const unsigned char* key, int keyLength, const unsigned char* iv) {
+    const std::vector<unsigned char> padded = padToBlocks(in, length, true);
+    return runCbc(true, padded.data(), padded.size(), out, key, keyLength, iv);
+}
+
+bool CryptoAes::decodeAESWithCBC(const unsigned char* in, std::size_t length, unsigned char* out,
+                                 const unsigned char* key, int keyLength, const unsigned char* iv) {
+    if (length == 0 || length % kBlockSize != 0 || !runCbc(false, in, length, out, key, keyLength, iv)) {
+        return false;
+    }
+    const unsigned char padLength = out[length - 1];
+    if (padLength == 0 || padLength > kBlockSize) {
+        return false;
+    }
+    for (std::size_t i = length - padLength; i < length; ++i) {
+        if (out[i] != padLength) {
+            return false;
+        }
+    }
+    std::memset(out + length - padLength, 0, padLength);
+    return true;
+}
+
+std::string CryptoAes::encodeBase64(const unsigned char* bytes, std::size_t count) {
+    // Four characters per three bytes, a line feed per 54 bytes, plus the end group and its line feed.
+    std::vector<char> text((count / 3 + 2) * 4 + count / 54 + 2);
+    base64_encodestate state;
+    base64_init_encodestate(&state);
+    int length = base64_encode_block(reinterpret_cast<const char*>(bytes), static_cast<int>(count),
+                                     text.data(), &state);
+    length += base64_encode_blockend(text.data() + length, &state);
+    return std::string(text.data(), static_cast<std::size_t>(length));
+}
+
+std::size_t CryptoAes::decodeBase64(const std::string& text, unsigned char* out, std::size_t bufferSize) {
+    if (bufferSize == 0) {
+        return 0;
+    }
+    std::memset(out, 0, bufferSize);
+    // libb64 writes one byte past the count it returns, so decode into room of our own first.
+    std::vector<char> decoded(text.size() / 4 * 3 + 4);
+    base64_decodestate state;
+    base64_init_decodestate(&state);
+    const int length =
+        base64_decode_block(text.data(), static_cast<int>(text.size()), decoded.data(), &state);
+    const std::size_t stored = std::min(static_cast<std::size_t>(std::max(length, 0)), bufferSize - 1);
+    std::memcpy(out, decoded.data(), stored);
+    return stored;
+}
+
+void CryptoAes::MD5(const unsigned char* bytes, std::size_t count, unsigned char* out) {
+    EVP_Digest(bytes, count, out, nullptr, EVP_md5(), nullptr);
+}
+
+std::string CryptoAes::MD5String(const unsigned char* bytes, std::size_t count) {
+    unsigned char digest[16];
+    MD5(bytes, count, digest);
+    char hex[33];
+    for (int i = 0; i < 16; ++i) {
+        std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    }
+    return std::string(hex, 32);
+}
+
+void CryptoAes::sha1(const unsigned char* bytes1, std::size_t count1, const unsigned char* bytes2,
+                     std::size_t count2, unsigned char* out, std::size_t outSize) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), bytes1, count1) != 1 ||
+        EVP_DigestUpdate(context.get(), bytes2, count2) != 1 ||
+        EVP_DigestFinal_ex(context.get(), digest, &digestLength) != 1) {
+        return;
+    }
+    std::memcpy(out, digest, std::min<std::size_t>(digestLength, outSize));
+}
