@@ -474,7 +474,7 @@ RefPtr<Ref> PropertyList::parse(const std::string& xml, const std::string& sourc
     // Escapes are resolved by the reader itself so that an undeclared entity is an error; the DOCTYPE
     // is kept only to refuse entity declarations.
     const unsigned int options =
-        pugi::parse_cdata | pugi::parse_eol | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
+        pugi::parse_cdata | pugi::parse_eol | pugi::parse_ws_pcdata | pugi::parse_doctype;
     const pugi::xml_parse_result result =
         document.load_buffer(xml.data(), xml.size(), options, pugi::encoding_utf8);
     if (!result) {

@@ -1,6 +1,5 @@
 #include "engine/data/UserDefault.h"
 
-#include "engine/base/Log.h"
 #include "engine/data/Dictionary.h"
 #include "engine/data/PropertyList.h"
 #include "engine/data/String.h"
@@ -50,8 +49,8 @@ void UserDefault::follow() {
     if (values_ && path == loadedPath_) {
         return;
     }
-    if (values_ && dirty_ && !values_->writeToFile(loadedPath_)) {
-        log("persistent store: changes pending for %s are lost", loadedPath_.c_str());
+    if (values_ && dirty_) {
+        values_->writeToFile(loadedPath_);  // a failure is logged by the writer
     }
     FileUtils* files = FileUtils::getInstance();
     // A first launch has no file yet: that is an empty store, not an error worth a log line.

@@ -248,13 +248,13 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* bytes, 
         std::lock_guard<std::mutex> lock(mutex_);
         injected = injectedFailure_;
     }
-    // Whether `step` fails: by injection, or when `succeeded` (the real call) says so.
-    const auto failed = [&](WriteStep step, bool succeeded) {
+    // Tests inject a failure before the real call, so that nothing of the failed step happens.
+    const auto injectedAt = [&](WriteStep step) {
         if (injected && *injected == step) {
             errno = EIO;
             return true;
         }
-        return !succeeded;
+        return false;
     };
     const auto report = [&](const char* step) {
         log("cannot write %s: %s failed (%s); the previous file is kept", path.c_str(), step,
@@ -267,12 +267,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* bytes, 
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string temporary = directory + "." + name + ".tmp-XXXXXX";
 
-    const int descriptor = ::mkstemp(temporary.data());
-    if (failed(WriteStep::CreateTemporary, descriptor >= 0)) {
-        if (descriptor >= 0) {
-            ::close(descriptor);
-            ::unlink(temporary.c_str());
-        }
+    const int descriptor = injectedAt(WriteStep::CreateTemporary) ? -1 : ::mkstemp(temporary.data());
+    if (descriptor < 0) {
         return report("creating a temporary file");
     }
     // Keep the permissions of the file being replaced; a new file gets the usual rw-r--r--.
@@ -280,9 +276,9 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* bytes, 
     ::fchmod(descriptor, ::stat(path.c_str(), &previous) == 0 ? (previous.st_mode & 07777) : 0644);
 
     const char* failedStep = nullptr;
-    if (failed(WriteStep::Write, writeAll(descriptor, static_cast<const char*>(bytes), size))) {
+    if (injectedAt(WriteStep::Write) || !writeAll(descriptor, static_cast<const char*>(bytes), size)) {
         failedStep = "writing";
-    } else if (failed(WriteStep::Sync, ::fsync(descriptor) == 0)) {
+    } else if (injectedAt(WriteStep::Sync) || ::fsync(descriptor) != 0) {
         failedStep = "syncing";
     }
     int savedErrno = errno;
@@ -290,7 +286,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* bytes, 
         failedStep = "closing";
         savedErrno = errno;
     }
-    if (!failedStep && failed(WriteStep::Rename, ::rename(temporary.c_str(), path.c_str()) == 0)) {
+    if (!failedStep && (injectedAt(WriteStep::Rename) || ::rename(temporary.c_str(), path.c_str()) != 0)) {
         failedStep = "renaming";
         savedErrno = errno;
     }
