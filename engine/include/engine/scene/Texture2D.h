@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Image;
+
+// A picture uploaded to the director's renderer. Its size in points is its size in pixels divided by
+// the director's content scale factor ("-hd" pictures are twice their point size). Main thread only.
+class Texture2D : public Ref {
+public:
+    // Uploads `image` through Director::getInstance()->getRenderer(). Null, with one log line naming
+    // `nameForLog`, when the image is empty, no renderer is set or the backend refuses.
+    static Texture2D* createWithImage(const Image& image, const std::string& nameForLog);
+    // A blank texture that can be drawn into (render targets), `widthPixels` × `heightPixels`; null,
+    // with a log line, when the renderer refuses.
+    static Texture2D* createTarget(int widthPixels, int heightPixels);
+
+    int getPixelsWide() const { return pixelsWide_; }
+    int getPixelsHigh() const { return pixelsHigh_; }
+    Size getContentSizeInPixels() const;
+    // The size in points.
+    Size getContentSize() const;
+    // The backend's texture; never null for a created texture.
+    RenderTexture2DHandle* getHandle() const { return handle_.get(); }
+
+private:
+    explicit Texture2D(std::unique_ptr<RenderTexture2DHandle> handle);
+
+    std::unique_ptr<RenderTexture2DHandle> handle_;
+    int pixelsWide_;
+    int pixelsHigh_;
+};
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+
+class Image;
+class Texture2D;
+
+// Textures by the full path of their file, loaded once and shared. Pictures are PNG (or any format
+// SDL2_image reads) or texture archives (".pvr.ccz"). Names go through
+// FileUtils::fullPathForFilename. Main thread only, except that asynchronous loads decode on a
+// worker thread.
+class TextureCache {
+public:
+    // The cache of the process (created on first use, never destroyed).
+    static TextureCache* getInstance();
+
+    // The texture of `path`, loading it on first use. Null, with one log line naming the file, when it
+    // is missing or cannot be decoded or uploaded.
+    Texture2D* addImage(const std::string& path);
+    // Decodes `path` on the worker thread, then uploads it and calls `callback` with the texture on
+    // the main thread (through the director's main-thread queue, at a later frame). An already loaded
+    // texture is handed over the same way. A file that cannot be loaded logs one line and the callback
+    // is not called. The callback must keep alive whatever it uses (capture RefPtr, not raw pointers).
+    void addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback);
+    // The texture loaded from `key` (a file name or full path); null when there is none.
+    Texture2D* textureForKey(const std::string& key);
+    // Drops the cache's reference on a texture; sprites still showing it keep it alive.
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    // Drops every texture that only the cache holds.
+    void removeUnusedTextures();
+    // Drops every texture from the cache.
+    void removeAllTextures();
+    // Number of textures cached.
+    std::size_t getTextureCount() const { return textures_.size(); }
+    // Number of asynchronous loads still decoding. Any thread.
+    std::size_t getPendingAsyncCount() const;
+
+private:
+    struct AsyncRequest {
+        std::string fullPath;
+        std::function<void(Texture2D*)> callback;
+    };
+
+    TextureCache() = default;
+    ~TextureCache() = delete;
+    // Resolves `key` to the map key, without logging for names that are not files.
+    std::string keyFor(const std::string& key) const;
+    void runWorker();
+    void finishAsync(const std::string& fullPath, const Image& image,
+                     const std::function<void(Texture2D*)>& callback);
+
+    std::map<std::string, RefPtr<Texture2D>> textures_;
+
+    mutable std::mutex asyncMutex_;
+    std::condition_variable asyncWake_;
+    std::deque<AsyncRequest> asyncRequests_;
+    std::size_t asyncPending_ = 0;
+    std::thread worker_;
+};
+
+}  // namespace engine

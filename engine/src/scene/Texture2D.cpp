@@ -1,0 +1,56 @@
+#include "engine/scene/Texture2D.h"
+
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+Texture2D::Texture2D(std::unique_ptr<RenderTexture2DHandle> handle)
+    : handle_(std::move(handle)),
+      pixelsWide_(handle_->getPixelWidth()),
+      pixelsHigh_(handle_->getPixelHeight()) {}
+
+Texture2D* Texture2D::createWithImage(const Image& image, const std::string& nameForLog) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (image.isEmpty() || !renderer) {
+        log("texture %s: %s", nameForLog.c_str(), image.isEmpty() ? "no pixels" : "no renderer to upload to");
+        return nullptr;
+    }
+    std::unique_ptr<RenderTexture2DHandle> handle =
+        renderer->createTexture(image.getWidth(), image.getHeight(), image.getPixels().data());
+    if (!handle) {
+        log("texture %s: the renderer refused it", nameForLog.c_str());
+        return nullptr;
+    }
+    auto* texture = new Texture2D(std::move(handle));
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createTarget(int widthPixels, int heightPixels) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    std::unique_ptr<RenderTexture2DHandle> handle =
+        renderer ? renderer->createTargetTexture(widthPixels, heightPixels) : nullptr;
+    if (!handle) {
+        log("render target %d x %d: %s", widthPixels, heightPixels,
+            renderer ? "the renderer refused it" : "no renderer");
+        return nullptr;
+    }
+    auto* texture = new Texture2D(std::move(handle));
+    texture->autorelease();
+    return texture;
+}
+
+Size Texture2D::getContentSizeInPixels() const {
+    return Size(static_cast<float>(pixelsWide_), static_cast<float>(pixelsHigh_));
+}
+
+Size Texture2D::getContentSize() const {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    return Size(pixelsWide_ / scale, pixelsHigh_ / scale);
+}
+
+}  // namespace engine

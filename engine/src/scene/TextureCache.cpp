@@ -1,0 +1,151 @@
+#include "engine/scene/TextureCache.h"
+
+#include <SDL_image.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/scheduler/MainThreadQueue.h"
+
+namespace engine {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache* instance = [] {
+        // Initialise the PNG decoder here, on the main thread, before any worker decodes.
+        IMG_Init(IMG_INIT_PNG);
+        return new TextureCache();
+    }();
+    return instance;
+}
+
+std::string TextureCache::keyFor(const std::string& key) const {
+    if (textures_.count(key)) {
+        return key;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    return files->isFileExist(key) ? files->fullPathForFilename(key) : key;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    auto found = textures_.find(fullPath);
+    if (found != textures_.end()) {
+        return found->second;
+    }
+    Image image;
+    if (!image.loadFile(fullPath)) {
+        return nullptr;
+    }
+    Texture2D* texture = Texture2D::createWithImage(image, fullPath);
+    if (texture) {
+        textures_[fullPath] = texture;
+    }
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback) {
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    MainThreadQueue* queue = Director::getInstance()->getMainThreadQueue();
+    auto found = textures_.find(fullPath);
+    if (found != textures_.end()) {
+        RefPtr<Texture2D> texture = found->second;
+        queue->post([texture, callback] {
+            if (callback) {
+                callback(texture);
+            }
+        });
+        return;
+    }
+    std::lock_guard<std::mutex> lock(asyncMutex_);
+    asyncRequests_.push_back({fullPath, std::move(callback)});
+    ++asyncPending_;
+    if (!worker_.joinable()) {
+        // The cache lives as long as the process, so its worker never has to be joined.
+        worker_ = std::thread([this] { runWorker(); });
+        worker_.detach();
+    }
+    asyncWake_.notify_one();
+}
+
+void TextureCache::runWorker() {
+    for (;;) {
+        AsyncRequest request;
+        {
+            std::unique_lock<std::mutex> lock(asyncMutex_);
+            asyncWake_.wait(lock, [this] { return !asyncRequests_.empty(); });
+            request = std::move(asyncRequests_.front());
+            asyncRequests_.pop_front();
+        }
+        auto image = std::make_shared<Image>();
+        image->loadFile(request.fullPath);
+        Director::getInstance()->getMainThreadQueue()->post(
+            [this, fullPath = request.fullPath, image, callback = std::move(request.callback)] {
+                finishAsync(fullPath, *image, callback);
+            });
+        std::lock_guard<std::mutex> lock(asyncMutex_);
+        --asyncPending_;
+    }
+}
+
+void TextureCache::finishAsync(const std::string& fullPath, const Image& image,
+                               const std::function<void(Texture2D*)>& callback) {
+    // A synchronous load of the same file may have finished first: keep the one already shared.
+    RefPtr<Texture2D> texture;
+    auto found = textures_.find(fullPath);
+    if (found != textures_.end()) {
+        texture = found->second;
+    } else if (!image.isEmpty()) {
+        texture = Texture2D::createWithImage(image, fullPath);
+        if (texture) {
+            textures_[fullPath] = texture;
+        }
+    }
+    if (texture && callback) {
+        callback(texture);
+    }
+}
+
+std::size_t TextureCache::getPendingAsyncCount() const {
+    std::lock_guard<std::mutex> lock(asyncMutex_);
+    return asyncPending_;
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& key) {
+    auto found = textures_.find(keyFor(key));
+    return found != textures_.end() ? found->second.get() : nullptr;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second.get() == texture) {
+            textures_.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    textures_.erase(keyFor(key));
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
+
+}  // namespace engine
