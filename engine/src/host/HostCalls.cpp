@@ -49,10 +49,19 @@ void dispatch(const std::string& className, const std::string& methodName, const
         reportUnresolved(key, "arguments do not match the signature");
     } else if (state().vm) {
 #ifdef ENGINE_HAVE_JNI
-        resolved =
-            callStaticJavaMethod(state().vm, className, methodName, signature, *parsed, arguments, result);
-        if (!resolved) {
-            reportUnresolved(key, "not found in the Java VM");
+        switch (
+            callStaticJavaMethod(state().vm, className, methodName, signature, *parsed, arguments, result)) {
+            case JavaCallOutcome::Called:
+                resolved = true;
+                break;
+            case JavaCallOutcome::NotFound:
+                reportUnresolved(key, "not found in the Java VM");
+                break;
+            case JavaCallOutcome::Threw:
+                resolved = true;
+                log("host call: %s.%s%s threw a Java exception; cleared", className.c_str(),
+                    methodName.c_str(), signature.c_str());
+                break;
         }
 #endif
     } else {

@@ -44,12 +44,14 @@ public:
 
 private:
     HttpClient();
-    friend class HttpTransfer;
-    // Runs the completion of request `id` (main thread).
-    void deliver(unsigned long id, HttpTransferResult& result);
+    // A request waiting for its transfer, with what its completion needs, kept until it has run.
+    struct Pending;
+
+    // Runs the completion of the request the result answers (main thread).
+    void deliver(HttpTransferResult& result);
 
     std::unique_ptr<HttpTransfer> transfer_;
-    std::map<unsigned long, RefPtr<HttpRequest>> inFlight_;
+    std::map<unsigned long, Pending> inFlight_;
     int connectTimeoutSeconds_ = 10;
     int totalTimeoutSeconds_ = 20;
     std::size_t maxBodyBytes_ = 8u << 20;

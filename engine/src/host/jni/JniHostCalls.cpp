@@ -12,13 +12,12 @@ namespace engine {
 
 namespace {
 
-// Logs and clears a pending Java exception; true when there was one.
-bool clearException(JNIEnv* env, const char* during, const std::string& what) {
+// Clears a pending Java exception (a failed lookup raises one too); true when there was one.
+bool clearException(JNIEnv* env) {
     if (!env->ExceptionCheck()) {
         return false;
     }
     env->ExceptionClear();
-    log("host call: Java exception while %s %s", during, what.c_str());
     return true;
 }
 
@@ -90,24 +89,25 @@ std::string fromJava(JNIEnv* env, jobject object) {
 
 }  // namespace
 
-bool callStaticJavaMethod(void* javaVm, const std::string& className, const std::string& methodName,
-                          const std::string& signature, const HostSignature& parsed,
-                          const std::vector<HostArgument>& arguments, HostResult& result) {
+JavaCallOutcome callStaticJavaMethod(void* javaVm, const std::string& className,
+                                     const std::string& methodName, const std::string& signature,
+                                     const HostSignature& parsed, const std::vector<HostArgument>& arguments,
+                                     HostResult& result) {
     JNIEnv* env = environmentOf(static_cast<JavaVM*>(javaVm));
     if (!env) {
-        return false;
+        return JavaCallOutcome::NotFound;
     }
     jclass hostClass = env->FindClass(className.c_str());
-    if (clearException(env, "finding", className) || !hostClass) {
-        return false;
+    if (clearException(env) || !hostClass) {
+        return JavaCallOutcome::NotFound;
     }
     jmethodID method = env->GetStaticMethodID(hostClass, methodName.c_str(), signature.c_str());
-    if (clearException(env, "looking up", className + "." + methodName + signature) || !method) {
+    if (clearException(env) || !method) {
         env->DeleteLocalRef(hostClass);
-        return false;
+        return JavaCallOutcome::NotFound;
     }
 
-    bool called = true;
+    bool threw = false;
     {
         LocalStrings strings(env);
         std::vector<jvalue> values;
@@ -119,16 +119,16 @@ bool callStaticJavaMethod(void* javaVm, const std::string& className, const std:
         switch (parsed.returns) {
             case HostValueKind::Boolean: {
                 jboolean answer = env->CallStaticBooleanMethodA(hostClass, method, args);
-                called = !clearException(env, "calling", className + "." + methodName);
-                if (called) {
+                threw = clearException(env);
+                if (!threw) {
                     result = answer == JNI_TRUE;
                 }
                 break;
             }
             case HostValueKind::String: {
                 jobject answer = env->CallStaticObjectMethodA(hostClass, method, args);
-                called = !clearException(env, "calling", className + "." + methodName);
-                if (called) {
+                threw = clearException(env);
+                if (!threw) {
                     result = fromJava(env, answer);
                 } else if (answer) {
                     env->DeleteLocalRef(answer);
@@ -137,12 +137,12 @@ bool callStaticJavaMethod(void* javaVm, const std::string& className, const std:
             }
             default:
                 env->CallStaticVoidMethodA(hostClass, method, args);
-                called = !clearException(env, "calling", className + "." + methodName);
+                threw = clearException(env);
                 break;
         }
     }
     env->DeleteLocalRef(hostClass);
-    return called;
+    return threw ? JavaCallOutcome::Threw : JavaCallOutcome::Called;
 }
 
 }  // namespace engine

@@ -1,0 +1,117 @@
+#include "engine/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "engine/base/Log.h"
+#include "engine/net/HttpResponse.h"
+#include "engine/scene/Director.h"
+#include "engine/scheduler/MainThreadQueue.h"
+#include "net/HttpTransfer.h"
+
+namespace engine {
+
+struct HttpClient::Pending {
+    RefPtr<HttpRequest> request;
+    HttpRequest::Completion completion;
+    RefPtr<Ref> target;  // keeps the completion's object alive until it has run
+};
+
+namespace {
+
+HttpClient*& sharedClient() {
+    static HttpClient* client = nullptr;
+    return client;
+}
+
+// Request ids never repeat in a process, so a completion posted by a client that has since been
+// destroyed can never be taken for one of a newer client.
+std::atomic<unsigned long> lastRequestId{0};
+
+}  // namespace
+
+HttpClient* HttpClient::getInstance() {
+    if (!sharedClient()) {
+        sharedClient() = new HttpClient();
+    }
+    return sharedClient();
+}
+
+void HttpClient::destroyInstance() {
+    delete sharedClient();
+    sharedClient() = nullptr;
+}
+
+HttpClient::HttpClient() {
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpClient::~HttpClient() {
+    transfer_.reset();  // joins the worker before the pending requests (and their targets) go
+}
+
+void HttpClient::setConnectTimeout(int seconds) {
+    connectTimeoutSeconds_ = seconds > 0 ? seconds : 1;
+}
+
+void HttpClient::setTotalTimeout(int seconds) {
+    totalTimeoutSeconds_ = seconds > 0 ? seconds : 1;
+}
+
+void HttpClient::setMaxBodyBytes(std::size_t bytes) {
+    maxBodyBytes_ = bytes;
+}
+
+void HttpClient::send(HttpRequest* request) {
+    if (!request) {
+        log("http: asked to send no request");
+        return;
+    }
+    MainThreadQueue* queue = Director::getInstance()->getMainThreadQueue();
+    if (!transfer_) {
+        // The worker hands each result to the main thread; only plain data crosses over.
+        transfer_ = std::make_unique<HttpTransfer>([queue](HttpTransferResult result) {
+            queue->post([result = std::move(result)]() mutable {
+                if (HttpClient* client = sharedClient()) {
+                    client->deliver(result);
+                }
+            });
+        });
+    }
+    HttpTransferJob job;
+    job.id = ++lastRequestId;
+    job.url = request->getUrl();
+    job.connectTimeoutMs = connectTimeoutSeconds_ * 1000L;
+    job.totalTimeoutMs = totalTimeoutSeconds_ * 1000L;
+    job.maxBodyBytes = maxBodyBytes_;
+    inFlight_[job.id] = Pending{request, request->getCompletion(), request->getTarget()};
+    transfer_->start(std::move(job));
+}
+
+void HttpClient::deliver(HttpTransferResult& result) {
+    auto found = inFlight_.find(result.id);
+    if (found == inFlight_.end()) {
+        return;
+    }
+    Pending pending = std::move(found->second);
+    inFlight_.erase(found);
+
+    HttpResponse* response = HttpResponse::create(pending.request);
+    response->setSucceed(result.transferDone && result.responseCode >= 200 && result.responseCode < 300);
+    response->setResponseCode(result.responseCode);
+    response->setResponseData(std::move(result.body));
+    if (!result.transferDone) {
+        response->setErrorBuffer(result.error);
+        log("http: %s failed: %s", pending.request->getUrl().c_str(), result.error.c_str());
+    } else if (!response->isSucceed()) {
+        response->setErrorBuffer("HTTP status " + std::to_string(result.responseCode));
+    }
+    if (pending.completion) {
+        pending.completion(this, response);
+    }
+}
+
+}  // namespace engine
