@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/actions/ActionInterval.h"
+
+namespace engine {
+
+// Lowers the target's opacity from 255 to 0 over `duration` seconds.
+class FadeOut : public ActionInterval {
+public:
+    static FadeOut* create(float duration);
+
+    void update(float progress) override;
+
+private:
+    FadeOut() = default;
+};
+
+}  // namespace engine

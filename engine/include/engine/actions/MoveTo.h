@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/actions/MoveBy.h"
+
+namespace engine {
+
+// Moves the target to `position` (points in its parent's space) over `duration` seconds.
+class MoveTo : public MoveBy {
+public:
+    static MoveTo* create(float duration, const Point& position);
+
+    void startWithTarget(Node* target) override;
+
+private:
+    MoveTo() = default;
+
+    Point end_;
+};
+
+}  // namespace engine

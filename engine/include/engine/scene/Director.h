@@ -1,0 +1,188 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+
+class ActionManager;
+class KeypadDispatcher;
+class MainThreadQueue;
+class Renderer;
+class Scene;
+class Scheduler;
+class Touch;
+class TouchDispatcher;
+
+// How the design resolution is fitted into the frame.
+enum class ResolutionPolicy {
+    ExactFit,     // stretch both ways to fill the frame (may distort)
+    NoBorder,     // one scale that fills the frame, cropping the overflow
+    ShowAll,      // one scale that shows the whole design area, letter-boxed
+    FixedWidth,   // the design width fills the frame width; the design height follows the frame
+    FixedHeight,  // the design height fills the frame height; the design width follows the frame
+};
+
+// The one director: owns the scene stack, the frame loop and the engine's shared per-frame services
+// (scheduler, actions, touch and key dispatch, the main-thread queue), and maps the design
+// resolution onto the frame. Main thread only, except where a function says otherwise.
+class Director {
+public:
+    // The director of the process (created on first use, never destroyed).
+    static Director* getInstance();
+
+    // ---- Scenes ----
+    // Shows `scene` as the first scene (from the next frame).
+    void runWithScene(Scene* scene);
+    // Replaces the running scene with `scene` at the next frame; the old one exits and is cleaned up.
+    void replaceScene(Scene* scene);
+    // Shows `scene` over the running one at the next frame; the covered one exits but keeps its state.
+    void pushScene(Scene* scene);
+    // Goes back to the scene below at the next frame (the popped one is cleaned up); popping the last
+    // scene ends the director.
+    void popScene();
+    // Tears every scene down at the next frame and marks the director as ended (the host then quits).
+    void end();
+    // Whether end() (or popping the last scene) has taken effect.
+    bool hasEnded() const { return ended_; }
+    // The scene on screen; null before the first frame after runWithScene.
+    Scene* getRunningScene() const { return runningScene_; }
+    // Whether the scene switch being made cleans the old scene up (replace and pop do, push does not).
+    bool isSendCleanupToScene() const { return sendCleanupToScene_; }
+    // Number of scenes on the stack (the running or next one included).
+    std::size_t getSceneStackSize() const { return sceneStack_.size(); }
+
+    // ---- Frame and design resolution ----
+    // The frame (the window's drawable or the offscreen surface), in pixels.
+    void setFrameSize(float width, float height);
+    Size getFrameSize() const { return frameSize_; }
+    // Fits a `width` x `height` point design area into the frame with `policy`; call after setFrameSize
+    // (setFrameSize applies it again).
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return designSize_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    // The design area in points (after the policy, e.g. taller under fixed-width).
+    Size getWinSize() const { return designSize_; }
+    // The design area in pixels.
+    Size getWinSizeInPixels() const;
+    // The part of the design area on screen, in points, and its bottom-left corner.
+    Size getVisibleSize() const;
+    Point getVisibleOrigin() const;
+    // Pixels per design point along x and y.
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // Where the design area lands in the frame, in frame pixels (origin bottom-left).
+    Rect getViewport() const;
+    // Texture pixels per point for images ("-hd" images are drawn at 2).
+    void setContentScaleFactor(float factor);
+    float getContentScaleFactor() const { return contentScaleFactor_; }
+    // A frame-pixel point (origin top-left) in design points (origin bottom-left), and back.
+    Point convertToGL(const Point& framePixels) const;
+    Point convertToUI(const Point& designPoint) const;
+    // Maps design points (origin bottom-left) to frame pixels (origin top-left): what the scene is
+    // drawn with.
+    AffineTransform getRootTransform() const;
+
+    // ---- Drawing and timing ----
+    // Links the renderer frames are drawn with (the host owns it); null draws nothing.
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+    // The frame interval the host should keep, in seconds.
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return animationInterval_; }
+    // While stopped (the app is in the background) frames do nothing: no input, queue, schedules,
+    // actions or drawing.
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimationStopped() const { return animationStopped_; }
+    // Colour the frame is cleared to before the scene is drawn.
+    void setClearColor(const Color4B& color) { clearColor_ = color; }
+    // Frames run since start (or reset).
+    std::uint64_t getTotalFrames() const { return totalFrames_; }
+    // Seconds of the frame being run.
+    float getDeltaTime() const { return deltaTime_; }
+
+    // Runs one frame of `dt` seconds: queued touches and keys, the main-thread queue, the scheduler,
+    // the actions, a pending scene switch, drawing (when `drawThisFrame` and a renderer is set: clear,
+    // visit, present), then the autorelease pool is drained.
+    void mainLoop(float dt, bool drawThisFrame);
+    // Draws the running scene now (clear, visit, present); nothing without a renderer.
+    void drawScene();
+
+    // ---- Input from the host (queued; delivered at the start of the next frame) ----
+    // Finger `id` went down, moved, went up or was cancelled at frame pixels (x, y), origin top-left.
+    void queueTouchBegan(int id, float framePixelX, float framePixelY);
+    void queueTouchMoved(int id, float framePixelX, float framePixelY);
+    void queueTouchEnded(int id, float framePixelX, float framePixelY);
+    void queueTouchCancelled(int id, float framePixelX, float framePixelY);
+    // The device's back key and menu key.
+    void queueKeyBack();
+    void queueKeyMenu();
+
+    // ---- Shared services ----
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_.get(); }
+    KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_.get(); }
+    // Any thread may post to it.
+    MainThreadQueue* getMainThreadQueue() const { return mainThreadQueue_.get(); }
+
+    // Tears everything down for a fresh start (tests): scenes exit and are cleaned up, schedules,
+    // actions, delegates, queued input and queued tasks are dropped, the pool is drained, and frame,
+    // design resolution, scale, interval, renderer link and counters go back to their defaults.
+    void reset();
+
+private:
+    enum class InputKind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyBack, KeyMenu };
+    struct QueuedInput {
+        InputKind kind;
+        int id;
+        Point framePixels;
+    };
+
+    Director();
+    ~Director() = delete;
+
+    void deliverQueuedInput();
+    void deliverTouch(const QueuedInput& input);
+    void switchSceneIfNeeded();
+    void applyResolutionPolicy();
+    void tearDownScenes();
+
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<TouchDispatcher> touchDispatcher_;
+    std::unique_ptr<KeypadDispatcher> keypadDispatcher_;
+    std::unique_ptr<MainThreadQueue> mainThreadQueue_;
+
+    std::vector<RefPtr<Scene>> sceneStack_;
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
+    bool sendCleanupToScene_ = false;
+    bool endRequested_ = false;
+    bool ended_ = false;
+
+    Size frameSize_;
+    Size requestedDesignSize_;
+    Size designSize_;
+    ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
+    float scaleX_ = 1;
+    float scaleY_ = 1;
+    float contentScaleFactor_ = 1;
+
+    Renderer* renderer_ = nullptr;
+    double animationInterval_ = 1.0 / 60;
+    bool animationStopped_ = false;
+    Color4B clearColor_{0, 0, 0, 255};
+    std::uint64_t totalFrames_ = 0;
+    float deltaTime_ = 0;
+
+    std::vector<QueuedInput> queuedInput_;
+    std::vector<std::pair<int, RefPtr<Touch>>> activeTouches_;
+};
+
+}  // namespace engine

@@ -1,0 +1,396 @@
+#include "engine/scene/Director.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scheduler/MainThreadQueue.h"
+#include "engine/scheduler/Scheduler.h"
+
+namespace engine {
+
+namespace {
+
+const Size kDefaultFrameSize(320, 480);
+
+}  // namespace
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes that outlive main() still reach the scheduler and action manager.
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      touchDispatcher_(std::make_unique<TouchDispatcher>()),
+      keypadDispatcher_(std::make_unique<KeypadDispatcher>()),
+      mainThreadQueue_(std::make_unique<MainThreadQueue>()),
+      frameSize_(kDefaultFrameSize),
+      requestedDesignSize_(kDefaultFrameSize),
+      designSize_(kDefaultFrameSize) {}
+
+// ---- Scenes ----
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("Director::runWithScene: no scene given");
+        return;
+    }
+    if (runningScene_ || !sceneStack_.empty()) {
+        log("Director::runWithScene: a scene is already running; replacing it");
+        replaceScene(scene);
+        return;
+    }
+    pushScene(scene);
+    startAnimation();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("Director::replaceScene: no scene given");
+        return;
+    }
+    if (sceneStack_.empty()) {
+        sceneStack_.emplace_back(scene);
+    } else {
+        sceneStack_.back() = scene;
+    }
+    sendCleanupToScene_ = true;
+    nextScene_ = scene;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) {
+        log("Director::pushScene: no scene given");
+        return;
+    }
+    sendCleanupToScene_ = false;
+    sceneStack_.emplace_back(scene);
+    nextScene_ = scene;
+}
+
+void Director::popScene() {
+    if (sceneStack_.empty()) {
+        return;
+    }
+    sceneStack_.pop_back();
+    if (sceneStack_.empty()) {
+        end();
+        return;
+    }
+    sendCleanupToScene_ = true;
+    nextScene_ = sceneStack_.back();
+}
+
+void Director::end() {
+    endRequested_ = true;
+}
+
+void Director::switchSceneIfNeeded() {
+    if (endRequested_) {
+        endRequested_ = false;
+        tearDownScenes();
+        ended_ = true;
+        return;
+    }
+    if (!nextScene_) {
+        return;
+    }
+    RefPtr<Scene> next = std::move(nextScene_);
+    nextScene_ = nullptr;
+    RefPtr<Scene> previous = runningScene_;
+    runningScene_ = next;
+    if (previous && previous != next) {
+        previous->onExit();
+        if (sendCleanupToScene_) {
+            previous->cleanup();
+        }
+    }
+    if (previous != next) {
+        next->onEnter();
+        next->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::tearDownScenes() {
+    RefPtr<Scene> running = std::move(runningScene_);
+    runningScene_ = nullptr;
+    nextScene_ = nullptr;
+    std::vector<RefPtr<Scene>> stack;
+    stack.swap(sceneStack_);
+    if (running) {
+        if (running->isRunning()) {
+            running->onExit();
+        }
+        running->cleanup();
+    }
+    for (auto& scene : stack) {
+        if (scene != running) {
+            scene->cleanup();
+        }
+    }
+}
+
+// ---- Frame and design resolution ----
+
+void Director::setFrameSize(float width, float height) {
+    frameSize_ = Size(width, height);
+    applyResolutionPolicy();
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width <= 0 || height <= 0) {
+        log("Director::setDesignResolutionSize: ignoring a design size of %g x %g", width, height);
+        return;
+    }
+    requestedDesignSize_ = Size(width, height);
+    policy_ = policy;
+    applyResolutionPolicy();
+}
+
+void Director::applyResolutionPolicy() {
+    designSize_ = requestedDesignSize_;
+    if (frameSize_.width <= 0 || frameSize_.height <= 0) {
+        scaleX_ = scaleY_ = 1;
+        return;
+    }
+    const float fitX = frameSize_.width / designSize_.width;
+    const float fitY = frameSize_.height / designSize_.height;
+    switch (policy_) {
+        case ResolutionPolicy::ExactFit:
+            scaleX_ = fitX;
+            scaleY_ = fitY;
+            break;
+        case ResolutionPolicy::NoBorder:
+            scaleX_ = scaleY_ = std::max(fitX, fitY);
+            break;
+        case ResolutionPolicy::ShowAll:
+            scaleX_ = scaleY_ = std::min(fitX, fitY);
+            break;
+        case ResolutionPolicy::FixedWidth:
+            // Whole points: the design height is rounded up so that the frame is covered.
+            scaleX_ = scaleY_ = fitX;
+            designSize_.height = std::ceil(frameSize_.height / scaleX_);
+            break;
+        case ResolutionPolicy::FixedHeight:
+            scaleX_ = scaleY_ = fitY;
+            designSize_.width = std::ceil(frameSize_.width / scaleY_);
+            break;
+    }
+}
+
+Size Director::getWinSizeInPixels() const {
+    return Size(designSize_.width * scaleX_, designSize_.height * scaleY_);
+}
+
+Size Director::getVisibleSize() const {
+    if (policy_ == ResolutionPolicy::NoBorder) {
+        return Size(frameSize_.width / scaleX_, frameSize_.height / scaleY_);
+    }
+    return designSize_;
+}
+
+Point Director::getVisibleOrigin() const {
+    if (policy_ == ResolutionPolicy::NoBorder) {
+        const Size visible = getVisibleSize();
+        return Point((designSize_.width - visible.width) / 2, (designSize_.height - visible.height) / 2);
+    }
+    return Point(0, 0);
+}
+
+Rect Director::getViewport() const {
+    const Size pixels = getWinSizeInPixels();
+    return Rect((frameSize_.width - pixels.width) / 2, (frameSize_.height - pixels.height) / 2, pixels.width,
+                pixels.height);
+}
+
+void Director::setContentScaleFactor(float factor) {
+    if (factor <= 0) {
+        log("Director::setContentScaleFactor: ignoring %g", factor);
+        return;
+    }
+    contentScaleFactor_ = factor;
+}
+
+Point Director::convertToGL(const Point& framePixels) const {
+    const Rect viewport = getViewport();
+    const float fromBottom = frameSize_.height - framePixels.y;
+    return Point((framePixels.x - viewport.origin.x) / scaleX_, (fromBottom - viewport.origin.y) / scaleY_);
+}
+
+Point Director::convertToUI(const Point& designPoint) const {
+    const Rect viewport = getViewport();
+    const float fromBottom = viewport.origin.y + designPoint.y * scaleY_;
+    return Point(viewport.origin.x + designPoint.x * scaleX_, frameSize_.height - fromBottom);
+}
+
+AffineTransform Director::getRootTransform() const {
+    const Rect viewport = getViewport();
+    return AffineTransform{scaleX_, 0, 0, -scaleY_, viewport.origin.x, frameSize_.height - viewport.origin.y};
+}
+
+// ---- Drawing and timing ----
+
+void Director::setAnimationInterval(double seconds) {
+    if (!(seconds > 0)) {
+        log("Director::setAnimationInterval: ignoring %g s", seconds);
+        return;
+    }
+    animationInterval_ = seconds;
+}
+
+void Director::stopAnimation() {
+    animationStopped_ = true;
+}
+
+void Director::startAnimation() {
+    animationStopped_ = false;
+}
+
+void Director::mainLoop(float dt, bool drawThisFrame) {
+    if (!animationStopped_ && !ended_) {
+        deltaTime_ = std::max(0.0f, dt);
+        deliverQueuedInput();
+        mainThreadQueue_->drain();
+        scheduler_->update(deltaTime_);
+        actionManager_->update(deltaTime_);
+        switchSceneIfNeeded();
+        if (drawThisFrame) {
+            drawScene();
+        }
+        ++totalFrames_;
+    }
+    AutoreleasePool::shared().drain();
+}
+
+void Director::drawScene() {
+    if (!renderer_) {
+        return;
+    }
+    renderer_->clear(clearColor_);
+    if (runningScene_) {
+        runningScene_->visit(*renderer_, getRootTransform());
+    }
+    renderer_->present();
+}
+
+// ---- Input ----
+
+void Director::queueTouchBegan(int id, float framePixelX, float framePixelY) {
+    queuedInput_.push_back({InputKind::TouchBegan, id, Point(framePixelX, framePixelY)});
+}
+
+void Director::queueTouchMoved(int id, float framePixelX, float framePixelY) {
+    queuedInput_.push_back({InputKind::TouchMoved, id, Point(framePixelX, framePixelY)});
+}
+
+void Director::queueTouchEnded(int id, float framePixelX, float framePixelY) {
+    queuedInput_.push_back({InputKind::TouchEnded, id, Point(framePixelX, framePixelY)});
+}
+
+void Director::queueTouchCancelled(int id, float framePixelX, float framePixelY) {
+    queuedInput_.push_back({InputKind::TouchCancelled, id, Point(framePixelX, framePixelY)});
+}
+
+void Director::queueKeyBack() {
+    queuedInput_.push_back({InputKind::KeyBack, 0, Point()});
+}
+
+void Director::queueKeyMenu() {
+    queuedInput_.push_back({InputKind::KeyMenu, 0, Point()});
+}
+
+void Director::deliverQueuedInput() {
+    // Handlers may queue more (a test harness, say): those wait for the next frame.
+    std::vector<QueuedInput> batch;
+    batch.swap(queuedInput_);
+    for (const QueuedInput& input : batch) {
+        switch (input.kind) {
+            case InputKind::KeyBack:
+                keypadDispatcher_->dispatchBack();
+                break;
+            case InputKind::KeyMenu:
+                keypadDispatcher_->dispatchMenu();
+                break;
+            default:
+                deliverTouch(input);
+                break;
+        }
+    }
+}
+
+void Director::deliverTouch(const QueuedInput& input) {
+    auto active = std::find_if(activeTouches_.begin(), activeTouches_.end(),
+                               [&](const auto& entry) { return entry.first == input.id; });
+    if (input.kind == InputKind::TouchBegan) {
+        if (active != activeTouches_.end()) {
+            // The host lost the end of this finger: finish it before starting afresh.
+            RefPtr<Touch> stale = active->second;
+            activeTouches_.erase(active);
+            touchDispatcher_->touchCancelled(stale);
+        }
+        RefPtr<Touch> touch(Touch::create(input.id));
+        touch->setTouchInfo(convertToGL(input.framePixels), input.framePixels);
+        activeTouches_.emplace_back(input.id, touch);
+        touchDispatcher_->touchBegan(touch);
+        return;
+    }
+    if (active == activeTouches_.end()) {
+        return;  // a move or end of a finger that never went down here
+    }
+    RefPtr<Touch> touch = active->second;
+    touch->setTouchInfo(convertToGL(input.framePixels), input.framePixels);
+    if (input.kind == InputKind::TouchMoved) {
+        touchDispatcher_->touchMoved(touch);
+        return;
+    }
+    activeTouches_.erase(std::find_if(activeTouches_.begin(), activeTouches_.end(),
+                                      [&](const auto& entry) { return entry.first == input.id; }));
+    if (input.kind == InputKind::TouchEnded) {
+        touchDispatcher_->touchEnded(touch);
+    } else {
+        touchDispatcher_->touchCancelled(touch);
+    }
+}
+
+// ---- Reset ----
+
+void Director::reset() {
+    tearDownScenes();
+    endRequested_ = false;
+    ended_ = false;
+    sendCleanupToScene_ = false;
+    scheduler_->unscheduleAll();
+    actionManager_->removeAllActions();
+    touchDispatcher_->removeAllDelegates();
+    touchDispatcher_->setDispatchEvents(true);
+    keypadDispatcher_->removeAllDelegates();
+    mainThreadQueue_->clear();
+    queuedInput_.clear();
+    activeTouches_.clear();
+    AutoreleasePool::shared().drain();
+
+    frameSize_ = kDefaultFrameSize;
+    requestedDesignSize_ = kDefaultFrameSize;
+    designSize_ = kDefaultFrameSize;
+    policy_ = ResolutionPolicy::ShowAll;
+    scaleX_ = scaleY_ = 1;
+    contentScaleFactor_ = 1;
+    renderer_ = nullptr;
+    animationInterval_ = 1.0 / 60;
+    animationStopped_ = false;
+    clearColor_ = Color4B{0, 0, 0, 255};
+    totalFrames_ = 0;
+    deltaTime_ = 0;
+}
+
+}  // namespace engine
