@@ -7,10 +7,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/actions/BezierBy.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/data/Dictionary.h"
 #include "engine/data/String.h"
 #include "engine/files/FileUtils.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture2D.h"
 #include "state/CryptoAes.h"
 #include "state/GameSettings.h"
 
@@ -81,6 +90,58 @@ float CommonFunction::angleInScene(const engine::Point& from, const engine::Poin
         return static_cast<float>(270.0 - angle);
     }
     return static_cast<float>(270.0 + angle);
+}
+
+engine::RepeatForever* CommonFunction::buildParticleMovePath(float a, float b, float d, bool mirrored) {
+    const float s = mirrored ? -1.0f : 1.0f;
+    engine::BezierConfig down;
+    down.controlPoint1 = engine::Point(s * a, 0);
+    down.controlPoint2 = engine::Point(s * a, -s * b);
+    down.endPosition = engine::Point(0, -s * b);
+    engine::BezierConfig up;
+    up.controlPoint1 = engine::Point(-s * a, 0);
+    up.controlPoint2 = engine::Point(-s * a, s * b);
+    up.endPosition = engine::Point(0, s * b);
+    engine::Sequence* loop = engine::Sequence::create({
+        engine::BezierBy::create(0.8f, down),
+        engine::MoveBy::create(1.0f, engine::Point(-s * d, 0)),
+        engine::BezierBy::create(0.8f, up),
+        engine::MoveBy::create(1.0f, engine::Point(s * d, 0)),
+    });
+    return engine::RepeatForever::create(loop);
+}
+
+engine::RenderTexture* CommonFunction::getRenderTexture(int w, int h, engine::Node* node, float x, float y) {
+    engine::RenderTexture* target = engine::RenderTexture::create(w, h);
+    if (!target) {
+        return nullptr;
+    }
+    target->begin();
+    // Mirrored top-bottom, so that a sprite made from the texture shows the picture upright.
+    node->setScaleY(-node->getScaleY());
+    node->setPosition(x, y);
+    target->visitNode(node);
+    target->end();
+    return target;
+}
+
+engine::Texture2D* CommonFunction::createTextureFromSpriteFrame(const std::string& name) {
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->spriteFrameByName(name);
+    if (!frame) {
+        return nullptr;
+    }
+    const engine::Size size = frame->getOriginalSize();
+    engine::RenderTexture* target =
+        getRenderTexture(static_cast<int>(size.width), static_cast<int>(size.height),
+                         engine::Sprite::createWithSpriteFrame(frame), size.width * 0.5f, size.height * 0.5f);
+    if (!target) {
+        return nullptr;
+    }
+    // The render target goes with the frame's pool; the texture must outlive it until the caller keeps it.
+    engine::Texture2D* texture = target->getTexture();
+    texture->retain();
+    texture->autorelease();
+    return texture;
 }
 
 std::string CommonFunction::getDateNow() {
