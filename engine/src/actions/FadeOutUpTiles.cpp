@@ -80,17 +80,64 @@ private:
             const float shownBottom = top - (top - bottom) * share;
             const Point corners[4] = {{0, shownBottom}, {1, shownBottom}, {1, top}, {0, top}};
             const Point sources[4] = {{0, bottom}, {1, bottom}, {1, top}, {0, top}};
-            const int first = static_cast<int>(vertices_.size());
+            std::vector<Vertex> strip;
             for (int i = 0; i < 4; ++i) {
                 const Point position = areaToTarget.apply(corners[i]);
                 const Point source = areaToTarget.apply(sources[i]);
-                vertices_.push_back(
+                strip.push_back(
                     {position.x, position.y, source.x / output.width, source.y / output.height, Color4B{}});
             }
-            indices_.insert(indices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+            appendClippedToPicture(strip);
         }
         if (!indices_.empty()) {
             renderer.drawTriangles(picture_.get(), vertices_, indices_, BlendMode::Normal);
+        }
+    }
+
+    // Keeps the part of the convex polygon `polygon` whose texture coordinates fall inside the
+    // picture (beyond it the picture holds nothing, and backends refuse such coordinates), and
+    // appends it as a triangle fan.
+    void appendClippedToPicture(std::vector<Vertex> polygon) {
+        // Each edge of the picture as "coordinate u (or v) at least or at most a limit".
+        const struct {
+            bool useU;
+            float limit;
+            bool keepAbove;
+        } edges[] = {{true, 0, true}, {true, 1, false}, {false, 0, true}, {false, 1, false}};
+        for (const auto& edge : edges) {
+            const auto distance = [&edge](const Vertex& v) {
+                const float coordinate = edge.useU ? v.u : v.v;
+                return edge.keepAbove ? coordinate - edge.limit : edge.limit - coordinate;
+            };
+            std::vector<Vertex> kept;
+            for (std::size_t i = 0; i < polygon.size(); ++i) {
+                const Vertex& from = polygon[i];
+                const Vertex& to = polygon[(i + 1) % polygon.size()];
+                const float a = distance(from);
+                const float b = distance(to);
+                if (a >= 0) {
+                    kept.push_back(from);
+                }
+                if ((a >= 0) != (b >= 0)) {
+                    const float t = a / (a - b);
+                    kept.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t,
+                                    from.u + (to.u - from.u) * t, from.v + (to.v - from.v) * t, Color4B{}});
+                }
+            }
+            polygon.swap(kept);
+            if (polygon.size() < 3) {
+                return;
+            }
+        }
+        const int first = static_cast<int>(vertices_.size());
+        for (Vertex& v : polygon) {
+            // Rounding in the cut may leave a coordinate a hair outside 0..1.
+            v.u = std::min(1.0f, std::max(0.0f, v.u));
+            v.v = std::min(1.0f, std::max(0.0f, v.v));
+            vertices_.push_back(v);
+        }
+        for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i) {
+            indices_.insert(indices_.end(), {first, first + i, first + i + 1});
         }
     }
 
