@@ -18,6 +18,7 @@ const char* const kDefaultWebServiceBaseUrl = "http://localhost:8080";
 const char* const kDefaultFileCipherKey = "R33fGl1mmerK3y16";
 const int kDefaultValueMask = 1548982357;
 const char* const kDefaultTextureArchiveKey = "5a1e7c3b9d2f4e6a8b0c1d2e3f405162";
+const char* const kDefaultRateUrl = "https://play.google.com/store/apps/details?id=com.lumora.reefglimmer";
 const int kDefaultConnectTimeoutSeconds = 10;
 const int kDefaultTotalTimeoutSeconds = 20;
 const long kDefaultMaxBodyBytes = 8388608;
@@ -82,6 +83,8 @@ void GameSettings::resetToDefaults() {
     adIds_ = {{"admobBanner", "desktop-banner"},
               {"admobInterstitial", "desktop-interstitial"},
               {"adsMogo", "desktop-mogo"}};
+    rateUrl_ = kDefaultRateUrl;
+    contactMail_.clear();
     httpConnectTimeoutSeconds_ = kDefaultConnectTimeoutSeconds;
     httpTotalTimeoutSeconds_ = kDefaultTotalTimeoutSeconds;
     httpMaxBodyBytes_ = kDefaultMaxBodyBytes;
@@ -137,6 +140,14 @@ bool GameSettings::applyJson(const std::string& json, const std::string& origin)
                 adIds_[entry->string] = entry->valuestring;
             }
         }
+    }
+    item = cJSON_GetObjectItemCaseSensitive(root.get(), "rateUrl");
+    if (cJSON_IsString(item)) {
+        rateUrl_ = item->valuestring;
+    }
+    item = cJSON_GetObjectItemCaseSensitive(root.get(), "contactMail");
+    if (cJSON_IsString(item)) {
+        contactMail_ = item->valuestring;
     }
     const cJSON* http = cJSON_GetObjectItemCaseSensitive(root.get(), "http");
     if (cJSON_IsObject(http)) {

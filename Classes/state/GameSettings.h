@@ -49,6 +49,10 @@ public:
     // The ad-network id of `name` ("admobBanner", "admobInterstitial", "adsMogo"...); empty when unset.
     std::string getAdId(const std::string& name) const;
 
+    // The store page that rating opens on the desktop, and the recipient of contact mail (may be empty).
+    const std::string& getRateUrl() const { return rateUrl_; }
+    const std::string& getContactMail() const { return contactMail_; }
+
     // HTTP connect time-out, whole-transfer time-out (seconds) and the largest accepted body (bytes).
     int getHttpConnectTimeoutSeconds() const { return httpConnectTimeoutSeconds_; }
     int getHttpTotalTimeoutSeconds() const { return httpTotalTimeoutSeconds_; }
@@ -62,6 +66,8 @@ private:
     int valueMask_ = 0;
     std::array<std::uint32_t, 4> textureArchiveKey_{};
     std::map<std::string, std::string> adIds_;
+    std::string rateUrl_;
+    std::string contactMail_;
     int httpConnectTimeoutSeconds_ = 0;
     int httpTotalTimeoutSeconds_ = 0;
     long httpMaxBodyBytes_ = 0;
