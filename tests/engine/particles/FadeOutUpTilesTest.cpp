@@ -10,11 +10,15 @@
 namespace engine {
 namespace {
 
+constexpr Color4B kPanelColor{40, 200, 90, 255};
+constexpr Color4B kStripeColor{220, 30, 30, 255};
+
 // A node that fills its content rectangle with one opaque colour.
 class SolidNode : public Node {
 public:
-    static SolidNode* create(const Size& size) {
+    static SolidNode* create(const Size& size, const Color4B& color = kPanelColor) {
         auto* node = new SolidNode();
+        node->color_ = color;
         node->init();
         node->setContentSize(size);
         node->setAnchorPoint({0, 0});
@@ -27,14 +31,20 @@ public:
         std::vector<Vertex> vertices;
         for (const Point& corner : corners) {
             const Point p = nodeToTarget.apply(corner);
-            vertices.push_back({p.x, p.y, 0, 0, Color4B{40, 200, 90, 255}});
+            vertices.push_back({p.x, p.y, 0, 0, color_});
         }
         renderer.drawTriangles(nullptr, vertices, {0, 1, 2, 0, 2, 3}, BlendMode::Normal);
     }
+
+private:
+    Color4B color_;
 };
 
+bool isColor(const std::vector<std::uint8_t>& rgba, const Color4B& color) {
+    return rgba[0] == color.r && rgba[1] == color.g && rgba[2] == color.b;
+}
 bool isContent(const std::vector<std::uint8_t>& rgba) {
-    return rgba[0] == 40 && rgba[1] == 200 && rgba[2] == 90;
+    return isColor(rgba, kPanelColor) || isColor(rgba, kStripeColor);
 }
 bool isBackground(const std::vector<std::uint8_t>& rgba) {
     return rgba[0] == 0 && rgba[1] == 0 && rgba[2] == 0;
@@ -61,6 +71,9 @@ TEST(FadeOutUpTilesRowShare, BottomRowsGoFirstAndEveryRowIsGoneAtTheEnd) {
 
 TEST_F(FadeOutUpTilesTest, TilesVanishFromTheBottomUpAndLeaveTheNodeHidden) {
     SolidNode* panel = SolidNode::create({64, 64});
+    SolidNode* stripe = SolidNode::create({64, 8}, kStripeColor);  // a child along the top edge
+    stripe->setPosition(0, 56);
+    panel->addChild(stripe);
     scene->addChild(panel, 3, 42);
     panel->runAction(FadeOutUpTiles::create(0.3f, Size(50, 50)));
     int bottomGoneAt = -1;
@@ -77,6 +90,10 @@ TEST_F(FadeOutUpTilesTest, TilesVanishFromTheBottomUpAndLeaveTheNodeHidden) {
         }
         if (topGoneAt < 0 && isBackground(pixel(32, 1))) {
             topGoneAt = frame;
+        }
+        if (frame == 3) {  // the picture is upright and holds the children
+            EXPECT_TRUE(isColor(pixel(32, 2), kStripeColor));
+            EXPECT_TRUE(isColor(pixel(32, 12), kPanelColor));
         }
         if (frame == 9) {  // halfway: the lower part is gone, the upper part still shows
             EXPECT_TRUE(isBackground(pixel(32, 50)));
@@ -110,6 +127,7 @@ TEST_F(FadeOutUpTilesTest, RunsWithAMoveInASpawnAndTheTilesFollowTheNode) {
     EXPECT_EQ(scene->getChildrenCount(), 1u);
     frames(12, true);
     EXPECT_NEAR(panel->getPositionY(), 64, 1e-3);
+    EXPECT_TRUE(logLines.empty()) << "the tiles leaving the screen draw without complaint";
     EXPECT_EQ(panel->numberOfRunningActions(), 0u);
 }
 
