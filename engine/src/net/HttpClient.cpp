@@ -87,6 +87,7 @@ void HttpClient::send(HttpRequest* request) {
     job.connectTimeoutMs = connectTimeoutSeconds_ * 1000L;
     job.totalTimeoutMs = totalTimeoutSeconds_ * 1000L;
     job.maxBodyBytes = maxBodyBytes_;
+    job.caCertificateFile = caCertificateFile_;
     inFlight_[job.id] = Pending{request, request->getCompletion(), request->getTarget()};
     transfer_->start(std::move(job));
 }

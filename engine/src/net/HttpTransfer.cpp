@@ -55,6 +55,9 @@ CURL* makeEasy(ActiveTransfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     restrictToWeb(easy);
+    if (!job.caCertificateFile.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, job.caCertificateFile.c_str());
+    }
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");  // the cap applies to the decoded body
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receiveBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);

@@ -16,6 +16,7 @@ struct HttpTransferJob {
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 20000;
     std::size_t maxBodyBytes = 8u << 20;
+    std::string caCertificateFile;  // empty: the system's authorities
 };
 
 // How one transfer ended.

@@ -37,6 +37,10 @@ public:
     // Largest body accepted, in bytes (default 8 MiB); a longer one makes the response fail.
     void setMaxBodyBytes(std::size_t bytes);
     std::size_t getMaxBodyBytes() const { return maxBodyBytes_; }
+    // A PEM file of the certificate authorities https servers are checked against, instead of the
+    // system's (a web service with its own authority); empty for the system's.
+    void setCaCertificateFile(const std::string& path) { caCertificateFile_ = path; }
+    const std::string& getCaCertificateFile() const { return caCertificateFile_; }
     // Requests sent whose completion has not yet run.
     std::size_t getInFlightCount() const { return inFlight_.size(); }
 
@@ -55,6 +59,7 @@ private:
     int connectTimeoutSeconds_ = 10;
     int totalTimeoutSeconds_ = 20;
     std::size_t maxBodyBytes_ = 8u << 20;
+    std::string caCertificateFile_;
 };
 
 }  // namespace engine
