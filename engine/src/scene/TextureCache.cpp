@@ -32,8 +32,21 @@ std::string TextureCache::keyFor(const std::string& key) const {
     return files->isFileExist(key) ? files->fullPathForFilename(key) : key;
 }
 
+bool TextureCache::resolve(const std::string& path, std::string& fullPath) const {
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isFileExist(path)) {
+        log("texture %s: file not found", path.c_str());
+        return false;
+    }
+    fullPath = files->fullPathForFilename(path);
+    return true;
+}
+
 Texture2D* TextureCache::addImage(const std::string& path) {
-    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    std::string fullPath;
+    if (!resolve(path, fullPath)) {
+        return nullptr;
+    }
     auto found = textures_.find(fullPath);
     if (found != textures_.end()) {
         return found->second;
@@ -50,7 +63,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 }
 
 void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback) {
-    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    std::string fullPath;
+    if (!resolve(path, fullPath)) {
+        return;
+    }
     MainThreadQueue* queue = Director::getInstance()->getMainThreadQueue();
     auto found = textures_.find(fullPath);
     if (found != textures_.end()) {

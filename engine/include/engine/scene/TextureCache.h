@@ -56,6 +56,8 @@ private:
 
     TextureCache() = default;
     ~TextureCache() = delete;
+    // The full path of the file `path`; false, with one log line naming it, when there is none.
+    bool resolve(const std::string& path, std::string& fullPath) const;
     // Resolves `key` to the map key, without logging for names that are not files.
     std::string keyFor(const std::string& key) const;
     void runWorker();
