@@ -16,6 +16,9 @@ std::unique_ptr<AudioEngine>& instance() {
     return shared;
 }
 
+constexpr float kMinPitch = 0.25f;
+constexpr float kMaxPitch = 4.0f;
+
 float clampUnit(float value) {
     return std::clamp(value, 0.0f, 1.0f);
 }
@@ -94,6 +97,8 @@ unsigned int AudioEngine::playEffect(const std::string& name, bool loop, float p
         log("audio: effect %s asked for pitch %g; playing it unpitched", name.c_str(), pitch);
         pitch = 1.0f;
     }
+    // Two octaves either way; beyond that a resampled copy would only waste memory.
+    pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
     return device_->playEffect(resolve(name), loop, pitch, std::clamp(pan, -1.0f, 1.0f), clampUnit(gain));
 }
 

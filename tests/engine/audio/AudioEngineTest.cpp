@@ -127,10 +127,15 @@ TEST_F(AudioEngineTest, MissingSoundPlaysNothingAndIsReportedOnce) {
     EXPECT_TRUE(recording->getRecord().empty());
 }
 
-TEST_F(AudioEngineTest, NonsensePitchPlaysUnpitched) {
-    audio->playEffect("button_click.mp3", false, 0.0f);
-    ASSERT_EQ(recording->getRecord().size(), 1u);
-    EXPECT_FLOAT_EQ(recording->getRecord()[0].pitch, 1.0f);
+TEST_F(AudioEngineTest, PitchIsKeptWithinTwoOctaves) {
+    const std::pair<float, float> cases[] = {
+        {0.0f, 1.0f}, {-2.0f, 1.0f}, {0.01f, 0.25f}, {100.0f, 4.0f}, {1.6f, 1.6f}};
+    for (const auto& [asked, played] : cases) {
+        recording->clearRecord();
+        audio->playEffect("button_click.mp3", false, asked);
+        ASSERT_EQ(recording->getRecord().size(), 1u);
+        EXPECT_FLOAT_EQ(recording->getRecord()[0].pitch, played) << asked;
+    }
 }
 
 }  // namespace

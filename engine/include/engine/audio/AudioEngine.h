@@ -44,7 +44,8 @@ public:
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const { return musicVolume_; }
 
-    // Plays the effect `name` with a pitch factor (1.0 unchanged), pan -1.0-1.0 and gain 0.0-1.0.
+    // Plays the effect `name` with a pitch factor (1.0 unchanged, kept within 0.25-4.0), pan -1.0-1.0
+    // and gain 0.0-1.0.
     // Returns its id, or 0 when nothing plays: the effects volume is 0, or the file is missing or
     // cannot be decoded (one log line per file).
     unsigned int playEffect(const std::string& name, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
