@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "TempWritableDir.h"
+#include "board/VariableCell.h"
+#include "state/LocalizedString.h"
+
+namespace {
+
+struct LineCase {
+    const char* line;
+    bool isEntry;
+    const char* key;
+    const char* value;
+};
+
+class LocalizedStringTest : public TempWritableDir {
+protected:
+    void SetUp() override {
+        TempWritableDir::SetUp();
+        savedSearchPaths_ = engine::FileUtils::getInstance()->getSearchPaths();
+        engine::FileUtils::getInstance()->setSearchPaths({directory_});
+        VariableCell::sharedBank()->setCurrentLanguage(0);
+        localized::clearCache();
+    }
+    void TearDown() override {
+        localized::clearCache();
+        engine::FileUtils::getInstance()->setSearchPaths(savedSearchPaths_);
+        TempWritableDir::TearDown();
+    }
+    void writeLanguageFile(const char* name, const std::string& text) {
+        std::ofstream(path(name), std::ios::binary) << text;
+        engine::FileUtils::getInstance()->purgeCachedEntries();
+    }
+
+    std::vector<std::string> savedSearchPaths_;
+};
+
+}  // namespace
+
+TEST(LocalizedLineTest, EntriesAreCutByTheFileRules) {
+    const LineCase cases[] = {
+        {R"("Win" = "You win!";)", true, "Win", "You win!"},
+        {R"("Two" = "first\nsecond";)", true, "Two", "first\nsecond"},
+        {"\t\"Tabbed\"\t = \t\"Value\";", true, "Tabbed", "Value"},
+        {R"("Semi" = "a;";;)", true, "Semi", "a;"},
+        {R"("Empty" = "";)", true, "Empty", ""},
+        {R"("Eq" = "a=b";)", true, "Eq", "a=b"},
+        {"W=x", true, "", "x"},
+        {"=starts", true, "", "starts"},
+        {"\"CR\" = \"v\";\r", true, "CR", "v\";\r"},
+        {R"(// "Commented" = "out";)", false, "", ""},
+        {R"("Slash" = "a /* b";)", false, "", ""},
+        {R"("Close" = "a */";)", false, "", ""},
+        {R"("Url" = "http://x";)", false, "", ""},
+        {"no equals sign here", false, "", ""},
+        {"", false, "", ""},
+    };
+    for (const LineCase& c : cases) {
+        std::string key = "unchanged";
+        std::string value = "unchanged";
+        ASSERT_EQ(localized::parseEntryLine(c.line, key, value), c.isEntry) << c.line;
+        if (c.isEntry) {
+            EXPECT_EQ(key, c.key) << c.line;
+            EXPECT_EQ(value, c.value) << c.line;
+        }
+    }
+}
+
+TEST(LocalizedLineTest, LanguageCodesPickTheirFiles) {
+    EXPECT_STREQ(localized::fileNameForLanguage(1), "Localized_zh");
+    EXPECT_STREQ(localized::fileNameForLanguage(9), "Localized_jp");
+    EXPECT_STREQ(localized::fileNameForLanguage(0), "Localized_en");
+    EXPECT_STREQ(localized::fileNameForLanguage(2), "Localized_en");
+}
+
+TEST_F(LocalizedStringTest, LooksKeysUpAndFallsBackToTheKey) {
+    writeLanguageFile("Localized_en",
+                      "/* strings */\n\"Win\" = \"You win!\";\n\"Blank\" = \"\";\n\"Twice\" = \"first\";\n"
+                      "\"Twice\" = \"second\";\n\"Lines\" = \"a\\nb\";");
+    EXPECT_STREQ(LocalizedString("Blank", ""), "Blank") << "an empty value gives the key on the first lookup";
+    EXPECT_STREQ(LocalizedString("Blank", ""), "");
+    EXPECT_STREQ(LocalizedString("Win", ""), "You win!");
+    EXPECT_STREQ(LocalizedString("Twice", ""), "first");
+    EXPECT_STREQ(LocalizedString("Lines", ""), "a\nb");
+    std::string temporary = "NotInTheFile";
+    const char* missing = LocalizedString(temporary.c_str(), "");
+    temporary = "overwritten";
+    EXPECT_STREQ(missing, "NotInTheFile") << "the returned text outlives the caller's";
+}
+
+TEST_F(LocalizedStringTest, TheFirstLookupOfADuplicateGivesTheLastValue) {
+    writeLanguageFile("Localized_en", "\"Twice\" = \"first\";\n\"Twice\" = \"second\";\n");
+    EXPECT_STREQ(LocalizedString("Twice", ""), "second");
+    EXPECT_STREQ(LocalizedString("Twice", ""), "first");
+}
+
+TEST_F(LocalizedStringTest, ChineseLanguageReadsItsOwnFile) {
+    writeLanguageFile("Localized_en", "\"Win\" = \"You win!\";\n");
+    writeLanguageFile("Localized_zh", "\"Win\" = \"\xe8\x83\x9c\xe5\x88\xa9\";\n");
+    VariableCell::sharedBank()->setCurrentLanguage(1);
+    EXPECT_STREQ(LocalizedString("Win", ""), "\xe8\x83\x9c\xe5\x88\xa9");
+    VariableCell::sharedBank()->setCurrentLanguage(0);
+}
+
+TEST_F(LocalizedStringTest, MissingOrOddFilesNeverCrash) {
+    EXPECT_STREQ(LocalizedString("Win", ""), "Win");
+    writeLanguageFile("Localized_en", "\"Long\" = \"" + std::string(1 << 20, 'x') +
+                                          "\";\r\n\"CR\" = \"v\";\r\n\"Last\" = \"no line feed\";");
+    EXPECT_EQ(std::string(LocalizedString("Long", "")).size(), (1u << 20) + 3) << "the quote, ; and CR stay";
+    EXPECT_STREQ(LocalizedString("CR", ""), "v\";\r");
+    EXPECT_STREQ(LocalizedString("Last", ""), "no line feed");
+}
+
+// Every key the screens ask for is in each shipped language file, with a text.
+TEST_F(LocalizedStringTest, ShippedFilesHoldEveryKeyTheGameAsksFor) {
+    const char* keys[] = {
+        "MenuBestScore",
+        "Stage",
+        "Target",
+        "Blocks",
+        "Bonus",
+        "Remain",
+        "GameTargetScore",
+        "GameStage",
+        "GameScore",
+        "NewGameConfirm",
+        "NewGame",
+        "ContinueGame",
+        "Over",
+        "Score",
+        "BestScore",
+        "Level",
+        "HelpRule1",
+        "HelpRule2",
+        "HelpRule3",
+        "HelpRule4",
+        "HelpRule5",
+        "HelpRule6",
+        "HelpRule7",
+        "ScoreHistory",
+        "Lose",
+        "ReplayLevel",
+        "NextLevel",
+        "skip",
+        "NoCoin",
+        "NoCoinTitle",
+        "UsePoint",
+        "Use",
+        "OneClick",
+        "DoubleClick",
+        "Pause",
+        "Rating",
+        "RatingMessage",
+        "RatingMessagePop",
+        "Ratingyes",
+        "Feedback",
+        "Store",
+        "Win",
+        "ScoreLevel",
+        "BestScoreLevel",
+        "DailyBonus",
+        "BonusGetDay1",
+        "BonusGetDay2",
+        "BonusGetDay3",
+        "BonusGetDay4",
+        "BonusGetDay5",
+        "BonusGetDay6",
+        "BonusGetDay7",
+        "BonusGetted",
+        "FontNameContent",
+        "FontNameBtn",
+        "FontNameTitleGreen",
+        "FontNameTitleRed",
+        "FontNameBonus",
+    };
+    for (const char* file : {"Localized_en", "Localized_zh", "Localized_jp"}) {
+        bool ok = false;
+        const std::string text = engine::FileUtils::getInstance()->getStringFromFile(
+            std::string(REEF_SOURCE_DIR) + "/assets/" + file, &ok);
+        ASSERT_TRUE(ok) << file;
+        std::map<std::string, std::string> entries;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            std::string key;
+            std::string value;
+            if (localized::parseEntryLine(text.substr(start, end - start), key, value)) {
+                entries.emplace(key, value);
+            }
+            start = end + 1;
+        }
+        for (const char* key : keys) {
+            const auto found = entries.find(key);
+            EXPECT_TRUE(found != entries.end() && !found->second.empty()) << file << " lacks " << key;
+        }
+    }
+}
