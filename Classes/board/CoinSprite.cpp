@@ -13,33 +13,32 @@ namespace {
 constexpr int kCoinFrames = 12;
 constexpr float kCoinFrameSeconds = 0.033f;
 
-} // namespace
+}  // namespace
 
-CoinSprite *CoinSprite::create() {
-  auto *coin = new CoinSprite();
-  if (!coin->init()) {
-    coin->release();
-    return nullptr;
-  }
-  coin->autorelease();
-  return coin;
+CoinSprite* CoinSprite::create() {
+    auto* coin = new CoinSprite();
+    if (!coin->init()) {
+        coin->release();
+        return nullptr;
+    }
+    coin->autorelease();
+    return coin;
 }
 
 bool CoinSprite::init() {
-  if (!engine::Sprite::init()) {
-    return false;
-  }
-  engine::Texture2D *strip = engine::TextureCache::getInstance()->addImage(
-      VariableCell::sharedBank()->getPngFile("coin_animation"));
-  if (!strip) {
-    return true; // a coin without its picture still flies and pays
-  }
-  engine::Animation *spin = SpriteHelper::animationWithStripTexture(
-      strip, kCoinFrames, kCoinFrameSeconds, kCoinFrames, 1, 0,
-      CommonFunction::random(1, 11));
-  if (spin && !spin->getFrames().empty()) {
-    setDisplayFrame(spin->getFrames().front());
-    runAction(engine::RepeatForever::create(engine::Animate::create(spin)));
-  }
-  return true;
+    if (!engine::Sprite::init()) {
+        return false;
+    }
+    engine::Texture2D* strip = engine::TextureCache::getInstance()->addImage(
+        VariableCell::sharedBank()->getPngFile("coin_animation"));
+    if (!strip) {
+        return true;  // a coin without its picture still flies and pays
+    }
+    engine::Animation* spin = SpriteHelper::animationWithStripTexture(
+        strip, kCoinFrames, kCoinFrameSeconds, kCoinFrames, 1, 0, CommonFunction::random(1, 11));
+    if (spin && !spin->getFrames().empty()) {
+        setDisplayFrame(spin->getFrames().front());
+        runAction(engine::RepeatForever::create(engine::Animate::create(spin)));
+    }
+    return true;
 }

@@ -1,22 +1,22 @@
 #pragma once
 
 #include "engine/scene/Sprite.h"
-#include "engine/scene/Texture2D.h" // Sprite.h keeps a RefPtr<Texture2D> without including it
+#include "engine/scene/Texture2D.h"  // Sprite.h keeps a RefPtr<Texture2D> without including it
 
 // A spinning coin flying to the coin read-out with the value it carries.
 class CoinSprite : public engine::Sprite {
 public:
-  // A new coin spinning from a random frame of the coin strip; nothing when it
-  // cannot be set up.
-  static CoinSprite *create();
+    // A new coin spinning from a random frame of the coin strip; nothing when it
+    // cannot be set up.
+    static CoinSprite* create();
 
-  int getCoins() const { return coins; }
-  void setCoins(int value) { coins = value; }
+    int getCoins() const { return coins; }
+    void setCoins(int value) { coins = value; }
 
 protected:
-  CoinSprite() = default;
-  bool init() override;
+    CoinSprite() = default;
+    bool init() override;
 
 private:
-  int coins = 0;
+    int coins = 0;
 };

@@ -54,556 +54,516 @@ namespace {
 
 // How far the HUD plates start above their places before sliding in, points.
 constexpr float kHudSlide = 150;
-const char *const kCellFileName = "cell_info_file.plist";
-const char *const kScoreFileName = "scores_info_file.plist";
+const char* const kCellFileName = "cell_info_file.plist";
+const char* const kScoreFileName = "scores_info_file.plist";
 // Cells on a board and score pop-ups a snapshot may hold.
 constexpr int kMostSnapshotCells = 100;
 constexpr int kMostSnapshotScores = 100;
 
-engine::Sprite *spriteOf(const char *frameName) {
-  engine::Sprite *sprite = engine::Sprite::createWithSpriteFrameName(frameName);
-  return sprite ? sprite : engine::Sprite::create();
+engine::Sprite* spriteOf(const char* frameName) {
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
+    return sprite ? sprite : engine::Sprite::create();
 }
 
-engine::MenuItemSprite *buttonOf(const char *normal, const char *selected,
-                                 std::function<void(engine::Ref *)> callback) {
-  return engine::MenuItemSprite::create(spriteOf(normal), spriteOf(selected),
-                                        std::move(callback));
+engine::MenuItemSprite* buttonOf(const char* normal, const char* selected,
+                                 std::function<void(engine::Ref*)> callback) {
+    return engine::MenuItemSprite::create(spriteOf(normal), spriteOf(selected), std::move(callback));
 }
 
 std::string decimal(int value) {
-  return engine::String::createWithFormat("%d", value)->getString();
+    return engine::String::createWithFormat("%d", value)->getString();
 }
 
-std::string fontFile(const char *fontKey) {
-  return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
+std::string fontFile(const char* fontKey) {
+    return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
 }
 
-engine::LabelAtlas *digitLabel(const char *image, const std::string &text) {
-  return engine::LabelAtlas::create(
-      text, VariableCell::sharedBank()->getPngFile(image), 15, 18, '.');
+engine::LabelAtlas* digitLabel(const char* image, const std::string& text) {
+    return engine::LabelAtlas::create(text, VariableCell::sharedBank()->getPngFile(image), 15, 18, '.');
 }
 
-} // namespace
+}  // namespace
 
-engine::Scene *GamePlayLayer::scene() {
-  engine::Scene *scene = engine::Scene::create();
-  GamePlayLayer *layer = create();
-  if (!scene || !layer) {
-    return nullptr;
-  }
-  scene->addChild(layer, 0, kTag);
-  return scene;
+engine::Scene* GamePlayLayer::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    GamePlayLayer* layer = create();
+    if (!scene || !layer) {
+        return nullptr;
+    }
+    scene->addChild(layer, 0, kTag);
+    return scene;
 }
 
-GamePlayLayer *GamePlayLayer::create() {
-  auto *layer = new GamePlayLayer();
-  if (!layer->init()) {
-    layer->release();
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+GamePlayLayer* GamePlayLayer::create() {
+    auto* layer = new GamePlayLayer();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
 }
 
-GamePlayLayer *GamePlayLayer::runningGamePlayLayer() {
-  engine::Scene *scene = engine::Director::getInstance()->getRunningScene();
-  return scene ? dynamic_cast<GamePlayLayer *>(scene->getChildByTag(kTag))
-               : nullptr;
+GamePlayLayer* GamePlayLayer::runningGamePlayLayer() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? dynamic_cast<GamePlayLayer*>(scene->getChildByTag(kTag)) : nullptr;
 }
 
-engine::Node *GamePlayLayer::runningBoardLayer() {
-  GamePlayLayer *screen = runningGamePlayLayer();
-  return screen ? screen->getBoardLayer() : nullptr;
+engine::Node* GamePlayLayer::runningBoardLayer() {
+    GamePlayLayer* screen = runningGamePlayLayer();
+    return screen ? screen->getBoardLayer() : nullptr;
 }
 
 GamePlayLayer::~GamePlayLayer() = default;
 
 bool GamePlayLayer::init() {
-  if (!engine::Layer::init()) {
-    return false;
-  }
-  selectedGroup = engine::Array::create();
-  popOrder = engine::Array::create();
-  probeGroup = engine::Array::create();
-  clearedByColumn = engine::Array::create();
-  engine::Director *director = engine::Director::getInstance();
-  engine::Size visible = director->getVisibleSize();
-  engine::Point origin = director->getVisibleOrigin();
-  visibleHeight = static_cast<int>(visible.height);
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    selectedGroup = engine::Array::create();
+    popOrder = engine::Array::create();
+    probeGroup = engine::Array::create();
+    clearedByColumn = engine::Array::create();
+    engine::Director* director = engine::Director::getInstance();
+    engine::Size visible = director->getVisibleSize();
+    engine::Point origin = director->getVisibleOrigin();
+    visibleHeight = static_cast<int>(visible.height);
 
-  buildBackground(visible.width, visible.height);
-  boardLayer = engine::Layer::create();
-  addChild(boardLayer, 0, kBoardLayerTag);
-  bgLightAnimation =
-      SpriteHelper::animationWithSingleFrames("lightb%04d.png", 15, 0.2f);
-  bgLight = spriteOf("lightb0000.png");
-  bgLight->setPosition(visible.width - 82, visible.height - 151);
-  addChild(bgLight, 6);
-  hintLabel = engine::LabelBMFont::create("", fontFile("FontNameContent"));
-  addChild(hintLabel, 2);
-  buildButtons(origin, visible.width, visible.height);
-  particleBatch = engine::ParticleBatchNode::create(
-      VariableCell::sharedBank()->getPngFile("blue_particle"), 500);
-  addChild(particleBatch, 2);
-  buildHud(origin, visible.width, visible.height);
+    buildBackground(visible.width, visible.height);
+    boardLayer = engine::Layer::create();
+    addChild(boardLayer, 0, kBoardLayerTag);
+    bgLightAnimation = SpriteHelper::animationWithSingleFrames("lightb%04d.png", 15, 0.2f);
+    bgLight = spriteOf("lightb0000.png");
+    bgLight->setPosition(visible.width - 82, visible.height - 151);
+    addChild(bgLight, 6);
+    hintLabel = engine::LabelBMFont::create("", fontFile("FontNameContent"));
+    addChild(hintLabel, 2);
+    buildButtons(origin, visible.width, visible.height);
+    particleBatch =
+        engine::ParticleBatchNode::create(VariableCell::sharedBank()->getPngFile("blue_particle"), 500);
+    addChild(particleBatch, 2);
+    buildHud(origin, visible.width, visible.height);
 
-  bonusLabel = engine::LabelBMFont::create("", fontFile("FontNameContent"));
-  bonusLabel->setPosition(160, 150);
-  bonusLabel->setScale(1.2f);
-  bonusLabel->setOpacity(0);
-  addChild(bonusLabel, 3);
-  remainLabel = engine::LabelBMFont::create("100", fontFile("FontNameContent"));
-  remainLabel->setPosition(160, 210);
-  remainLabel->setOpacity(0);
-  addChild(remainLabel, 3);
-  stageBanner = engine::LabelBMFont::create("", fontFile("FontNameContent"));
-  stageBanner->setPosition(visible.width + origin.x + 160,
-                           visible.height * 0.5f);
-  stageBanner->setScale(1.6f);
-  addChild(stageBanner, 0);
-  targetBanner = engine::LabelBMFont::create("", fontFile("FontNameContent"));
-  targetBanner->setPosition(visible.width + origin.x + 160,
-                            stageBanner->getPositionY() - 60);
-  addChild(targetBanner, 0);
-  levelClearAniInit();
+    bonusLabel = engine::LabelBMFont::create("", fontFile("FontNameContent"));
+    bonusLabel->setPosition(160, 150);
+    bonusLabel->setScale(1.2f);
+    bonusLabel->setOpacity(0);
+    addChild(bonusLabel, 3);
+    remainLabel = engine::LabelBMFont::create("100", fontFile("FontNameContent"));
+    remainLabel->setPosition(160, 210);
+    remainLabel->setOpacity(0);
+    addChild(remainLabel, 3);
+    stageBanner = engine::LabelBMFont::create("", fontFile("FontNameContent"));
+    stageBanner->setPosition(visible.width + origin.x + 160, visible.height * 0.5f);
+    stageBanner->setScale(1.6f);
+    addChild(stageBanner, 0);
+    targetBanner = engine::LabelBMFont::create("", fontFile("FontNameContent"));
+    targetBanner->setPosition(visible.width + origin.x + 160, stageBanner->getPositionY() - 60);
+    addChild(targetBanner, 0);
+    levelClearAniInit();
 
-  clearBadgeCentre = engine::Point(visible.width * 0.5f + origin.x,
-                                   visible.height * 0.5f + origin.y + 50);
-  hintLabel->setPosition(visible.width * 0.5f + origin.x, 380);
-  float scorePlateHome = VariableCell::sharedBank()->getScorePosition().y;
-  if (director->getFrameSize().height > 960 && scorePlateHome - 380 > 60) {
-    hintLabel->setPositionY((380 + scorePlateHome) / 2);
-  }
-  buildEffectSprites();
-  startOpeningSlide();
+    clearBadgeCentre = engine::Point(visible.width * 0.5f + origin.x, visible.height * 0.5f + origin.y + 50);
+    hintLabel->setPosition(visible.width * 0.5f + origin.x, 380);
+    float scorePlateHome = VariableCell::sharedBank()->getScorePosition().y;
+    if (director->getFrameSize().height > 960 && scorePlateHome - 380 > 60) {
+        hintLabel->setPositionY((380 + scorePlateHome) / 2);
+    }
+    buildEffectSprites();
+    startOpeningSlide();
 
-  VariableBank *bank = VariableBank::sharedBank();
-  bank->setIsPlayingGame(true);
-  if (bank->getFromType() == EnterContinue) {
-    continueSavedGame();
-  } else if (bank->getFromType() == EnterNewGame) {
-    startGame();
-  }
-  if (bank->getIsBomb()) {
-    bompOff();
-  }
-  if (bank->getIsChangeColor()) {
-    changeColorOff();
-  }
-  BriagePlatform::sendScreenGoogleAnalytics("GamePlayView");
-  return true;
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setIsPlayingGame(true);
+    if (bank->getFromType() == EnterContinue) {
+        continueSavedGame();
+    } else if (bank->getFromType() == EnterNewGame) {
+        startGame();
+    }
+    if (bank->getIsBomb()) {
+        bompOff();
+    }
+    if (bank->getIsChangeColor()) {
+        changeColorOff();
+    }
+    BriagePlatform::sendScreenGoogleAnalytics("GamePlayView");
+    return true;
 }
 
 void GamePlayLayer::buildBackground(float width, float height) {
-  waveAnimation =
-      SpriteHelper::animationWithSingleFrames("wave%02d.png", 30, 0.12f);
-  waveSprite = spriteOf("wave00.png");
-  waveSprite->setPosition(width * 0.5f, height * 0.5f + 155);
-  if (waveAnimation) {
-    waveSprite->runAction(
-        engine::RepeatForever::create(engine::Animate::create(waveAnimation)));
-  }
-  addChild(waveSprite, 1);
-  engine::Sprite *background = spriteOf("bg_beijing.png");
-  background->setAnchorPoint(engine::Point(0, 0));
-  background->setPosition(
-      0, -std::trunc((background->getContentSize().height - height) * 0.5f));
-  addChild(background, 0);
+    waveAnimation = SpriteHelper::animationWithSingleFrames("wave%02d.png", 30, 0.12f);
+    waveSprite = spriteOf("wave00.png");
+    waveSprite->setPosition(width * 0.5f, height * 0.5f + 155);
+    if (waveAnimation) {
+        waveSprite->runAction(engine::RepeatForever::create(engine::Animate::create(waveAnimation)));
+    }
+    addChild(waveSprite, 1);
+    engine::Sprite* background = spriteOf("bg_beijing.png");
+    background->setAnchorPoint(engine::Point(0, 0));
+    background->setPosition(0, -std::trunc((background->getContentSize().height - height) * 0.5f));
+    addChild(background, 0);
 }
 
-void GamePlayLayer::buildButtons(const engine::Point &origin, float width,
-                                 float height) {
-  // The tool buttons are wired to their tools together with the tool dialogs;
-  // until then they only show.
-  engine::MenuItemSprite *pause =
-      buttonOf("btn_pause.png", "btn_pause.png",
-               [this](engine::Ref *sender) { menuPauseCallback(sender); });
-  engine::Size pauseSize = pause->getContentSize();
-  pause->setPosition(origin.x + width - pauseSize.width / 2 - 5,
-                     origin.y + height - pauseSize.height / 2 - 7);
-  engine::Sprite *plate = spriteOf("bg_item.png");
-  engine::Size plateSize = plate->getContentSize();
-  plate->setPosition(pause->getPositionX() - pauseSize.width -
-                         plateSize.width / 2,
-                     pause->getPositionY());
-  addChild(plate, 0);
-  colorToolItem = buttonOf("item_color.png", "item_color.png", nullptr);
-  colorToolItem->setPosition(plate->getPositionX(), plate->getPositionY() + 4);
-  engine::Point colourTool = colorToolItem->getPosition();
-  bombToolItem = buttonOf("item_boom.png", "item_boom.png", nullptr);
-  bombToolItem->setPosition(colourTool.x + bombToolItem->getContentSize().width,
-                            colourTool.y);
-  engine::MenuItemSprite *undo =
-      buttonOf("item_redo.png", "item_redo_on.png", nullptr);
-  undo->setPosition(colourTool.x - undo->getContentSize().width, colourTool.y);
-  engine::MenuItemSprite *coin =
-      buttonOf("screenbtncoin.png", "screenbtncoin.png",
-               [this](engine::Ref *sender) { buyCoins(sender); });
-  coin->setPosition(coin->getContentSize().width / 2,
-                    pause->getPositionY() + 3);
-  coinButton = coin;
+void GamePlayLayer::buildButtons(const engine::Point& origin, float width, float height) {
+    // The tool buttons are wired to their tools together with the tool dialogs;
+    // until then they only show.
+    engine::MenuItemSprite* pause = buttonOf("btn_pause.png", "btn_pause.png",
+                                             [this](engine::Ref* sender) { menuPauseCallback(sender); });
+    engine::Size pauseSize = pause->getContentSize();
+    pause->setPosition(origin.x + width - pauseSize.width / 2 - 5,
+                       origin.y + height - pauseSize.height / 2 - 7);
+    engine::Sprite* plate = spriteOf("bg_item.png");
+    engine::Size plateSize = plate->getContentSize();
+    plate->setPosition(pause->getPositionX() - pauseSize.width - plateSize.width / 2, pause->getPositionY());
+    addChild(plate, 0);
+    colorToolItem = buttonOf("item_color.png", "item_color.png", nullptr);
+    colorToolItem->setPosition(plate->getPositionX(), plate->getPositionY() + 4);
+    engine::Point colourTool = colorToolItem->getPosition();
+    bombToolItem = buttonOf("item_boom.png", "item_boom.png", nullptr);
+    bombToolItem->setPosition(colourTool.x + bombToolItem->getContentSize().width, colourTool.y);
+    engine::MenuItemSprite* undo = buttonOf("item_redo.png", "item_redo_on.png", nullptr);
+    undo->setPosition(colourTool.x - undo->getContentSize().width, colourTool.y);
+    engine::MenuItemSprite* coin =
+        buttonOf("screenbtncoin.png", "screenbtncoin.png", [this](engine::Ref* sender) { buyCoins(sender); });
+    coin->setPosition(coin->getContentSize().width / 2, pause->getPositionY() + 3);
+    coinButton = coin;
 
-  if (!VariableBank::sharedBank()->getIsToolUsed()) {
-    engine::ParticleSystem *tail =
-        engine::ParticleSystem::create("tooltail.plist");
-    if (tail) {
-      engine::ParticleBatchNode *tailBatch =
-          engine::ParticleBatchNode::create(tail->getTexture(), 500);
-      tail->setPosition(colourTool.x - plateSize.width / 2 + 2,
-                        colourTool.y - plateSize.height / 2);
-      tailBatch->addChild(tail, 0, 0);
-      addChild(tailBatch, 6, kToolHintTag);
-      tail->runAction(CommonFunction::buildParticleMovePath(
-          7, plateSize.height, plateSize.width - 14, true));
+    if (!VariableBank::sharedBank()->getIsToolUsed()) {
+        engine::ParticleSystem* tail = engine::ParticleSystem::create("tooltail.plist");
+        if (tail) {
+            engine::ParticleBatchNode* tailBatch = engine::ParticleBatchNode::create(tail->getTexture(), 500);
+            tail->setPosition(colourTool.x - plateSize.width / 2 + 2, colourTool.y - plateSize.height / 2);
+            tailBatch->addChild(tail, 0, 0);
+            addChild(tailBatch, 6, kToolHintTag);
+            tail->runAction(
+                CommonFunction::buildParticleMovePath(7, plateSize.height, plateSize.width - 14, true));
+        }
     }
-  }
 
-  greenColorItem = buttonOf("green.png", "green.png", nullptr);
-  redColorItem = buttonOf("red.png", "red.png", nullptr);
-  blueColorItem = buttonOf("blue.png", "blue.png", nullptr);
-  yellowColorItem = buttonOf("yellow.png", "yellow.png", nullptr);
-  pinkColorItem = buttonOf("pink.png", "pink.png", nullptr);
-  greenColorItem->setPosition(colourTool.x, colourTool.y - 40);
-  auto placeBeside = [](engine::MenuItemSprite *item,
-                        engine::MenuItemSprite *neighbour, float side) {
-    item->setPosition(neighbour->getPositionX() +
-                          side * (item->getContentSize().width + 7),
-                      neighbour->getPositionY());
-  };
-  placeBeside(redColorItem, greenColorItem, -1);
-  placeBeside(blueColorItem, redColorItem, -1);
-  placeBeside(yellowColorItem, greenColorItem, 1);
-  placeBeside(pinkColorItem, yellowColorItem, 1);
-  for (engine::MenuItemSprite *choice :
-       {greenColorItem, redColorItem, blueColorItem, yellowColorItem,
-        pinkColorItem}) {
-    choice->setScale(0.8f);
-    choice->setVisible(false);
-  }
-  hudMenu =
-      engine::Menu::create({pause, coin, colorToolItem, bombToolItem, undo});
-  hudMenu->setPosition(0, 0);
-  addChild(hudMenu, 7, kHudMenuTag);
-  colorMenu = engine::Menu::create({greenColorItem, redColorItem, pinkColorItem,
-                                    yellowColorItem, blueColorItem});
-  colorMenu->setPosition(0, 0);
-  addChild(colorMenu, 7);
+    greenColorItem = buttonOf("green.png", "green.png", nullptr);
+    redColorItem = buttonOf("red.png", "red.png", nullptr);
+    blueColorItem = buttonOf("blue.png", "blue.png", nullptr);
+    yellowColorItem = buttonOf("yellow.png", "yellow.png", nullptr);
+    pinkColorItem = buttonOf("pink.png", "pink.png", nullptr);
+    greenColorItem->setPosition(colourTool.x, colourTool.y - 40);
+    auto placeBeside = [](engine::MenuItemSprite* item, engine::MenuItemSprite* neighbour, float side) {
+        item->setPosition(neighbour->getPositionX() + side * (item->getContentSize().width + 7),
+                          neighbour->getPositionY());
+    };
+    placeBeside(redColorItem, greenColorItem, -1);
+    placeBeside(blueColorItem, redColorItem, -1);
+    placeBeside(yellowColorItem, greenColorItem, 1);
+    placeBeside(pinkColorItem, yellowColorItem, 1);
+    for (engine::MenuItemSprite* choice :
+         {greenColorItem, redColorItem, blueColorItem, yellowColorItem, pinkColorItem}) {
+        choice->setScale(0.8f);
+        choice->setVisible(false);
+    }
+    hudMenu = engine::Menu::create({pause, coin, colorToolItem, bombToolItem, undo});
+    hudMenu->setPosition(0, 0);
+    addChild(hudMenu, 7, kHudMenuTag);
+    colorMenu =
+        engine::Menu::create({greenColorItem, redColorItem, pinkColorItem, yellowColorItem, blueColorItem});
+    colorMenu->setPosition(0, 0);
+    addChild(colorMenu, 7);
 }
 
-void GamePlayLayer::buildHud(const engine::Point &origin, float width, float) {
-  VariableCell *registry = VariableCell::sharedBank();
-  auto addPlate = [this](const char *image, const engine::Point &home, int z,
-                         const char *digits, engine::LabelAtlas *&label,
-                         float labelDrop, const char *captionKey) {
-    engine::Sprite *plate = spriteOf(image);
-    plate->setPosition(home.x, home.y + kHudSlide);
-    addChild(plate, z);
-    label = digitLabel(digits, "0");
-    if (label) {
-      engine::Size size = plate->getContentSize();
-      label->setAnchorPoint(engine::Point(0.5f, 0.5f));
-      label->setPosition(size.width / 2, size.height / 2 - labelDrop);
-      plate->addChild(label);
+void GamePlayLayer::buildHud(const engine::Point& origin, float width, float) {
+    VariableCell* registry = VariableCell::sharedBank();
+    auto addPlate = [this](const char* image, const engine::Point& home, int z, const char* digits,
+                           engine::LabelAtlas*& label, float labelDrop, const char* captionKey) {
+        engine::Sprite* plate = spriteOf(image);
+        plate->setPosition(home.x, home.y + kHudSlide);
+        addChild(plate, z);
+        label = digitLabel(digits, "0");
+        if (label) {
+            engine::Size size = plate->getContentSize();
+            label->setAnchorPoint(engine::Point(0.5f, 0.5f));
+            label->setPosition(size.width / 2, size.height / 2 - labelDrop);
+            plate->addChild(label);
+        }
+        hudSlide.push_back(plate);
+        if (captionKey) {
+            engine::Sprite* caption = spriteOf(LocalizedString(captionKey, ""));
+            caption->setPosition(plate->getPositionX() - plate->getContentSize().width / 2 -
+                                     caption->getContentSize().width / 2 - 5,
+                                 plate->getPositionY());
+            addChild(caption, 1);
+            hudSlide.push_back(caption);
+        }
+        return plate;
+    };
+    // The coin read-out sits on the coin button and does not slide.
+    coinsLabel = digitLabel("number1", "0");
+    if (coinsLabel && coinButton) {
+        engine::Size size = coinButton->getContentSize();
+        coinsLabel->setAnchorPoint(engine::Point(0.5f, 0.5f));
+        coinsLabel->setPosition(size.width / 2, size.height / 2 - 3);
+        coinButton->addChild(coinsLabel);
     }
-    hudSlide.push_back(plate);
-    if (captionKey) {
-      engine::Sprite *caption = spriteOf(LocalizedString(captionKey, ""));
-      caption->setPosition(plate->getPositionX() -
-                               plate->getContentSize().width / 2 -
-                               caption->getContentSize().width / 2 - 5,
-                           plate->getPositionY());
-      addChild(caption, 1);
-      hudSlide.push_back(caption);
-    }
-    return plate;
-  };
-  // The coin read-out sits on the coin button and does not slide.
-  coinsLabel = digitLabel("number1", "0");
-  if (coinsLabel && coinButton) {
-    engine::Size size = coinButton->getContentSize();
-    coinsLabel->setAnchorPoint(engine::Point(0.5f, 0.5f));
-    coinsLabel->setPosition(size.width / 2, size.height / 2 - 3);
-    coinButton->addChild(coinsLabel);
-  }
-  engine::Node *pause = hudMenu->getChildren().front();
-  engine::Size targetSize = spriteOf("screennumbg3.png")->getContentSize();
-  engine::Point targetHome(origin.x + width - targetSize.width / 2 - 3,
-                           pause->getPositionY() -
-                               pause->getContentSize().height - 1);
-  targetPlate = addPlate("screennumbg3.png", targetHome, 5, "number1",
-                         targetLabel, 0, "GameTargetScore");
-  addPlate("screennumbg2.png",
-           engine::Point(width * 0.5f + origin.x - 50, targetHome.y), 0,
-           "number1", stageLabel, 0, "GameStage");
-  engine::Point scoreHome(width * 0.5f + origin.x, targetHome.y - 25);
-  addPlate("screennumbg3.png", scoreHome, 6, "number2", scoreLabel, 0,
-           "GameScore");
-  registry->setScorePosition(scoreHome);
-  registry->setCoinPosition(engine::Point(
-      coinButton->getPositionX() - coinButton->getContentSize().width / 2 + 10,
-      coinButton->getPositionY()));
-  clearBadgeHome = targetHome;
+    engine::Node* pause = hudMenu->getChildren().front();
+    engine::Size targetSize = spriteOf("screennumbg3.png")->getContentSize();
+    engine::Point targetHome(origin.x + width - targetSize.width / 2 - 3,
+                             pause->getPositionY() - pause->getContentSize().height - 1);
+    targetPlate = addPlate("screennumbg3.png", targetHome, 5, "number1", targetLabel, 0, "GameTargetScore");
+    addPlate("screennumbg2.png", engine::Point(width * 0.5f + origin.x - 50, targetHome.y), 0, "number1",
+             stageLabel, 0, "GameStage");
+    engine::Point scoreHome(width * 0.5f + origin.x, targetHome.y - 25);
+    addPlate("screennumbg3.png", scoreHome, 6, "number2", scoreLabel, 0, "GameScore");
+    registry->setScorePosition(scoreHome);
+    registry->setCoinPosition(
+        engine::Point(coinButton->getPositionX() - coinButton->getContentSize().width / 2 + 10,
+                      coinButton->getPositionY()));
+    clearBadgeHome = targetHome;
 }
 
 void GamePlayLayer::buildEffectSprites() {
-  clearPopo = spriteOf("clear_popo.png");
-  clearLighter = spriteOf("clear_lighter.png");
-  clearText = spriteOf("clear_text.png");
-  for (engine::Sprite *badge : {clearPopo, clearLighter, clearText}) {
-    badge->setPosition(1000, 1000);
-    badge->setScale(0.3f);
-    addChild(badge, 4);
-  }
-  colorEffectSprite = engine::Sprite::create();
-  colorEffectSprite->setVisible(false);
-  addChild(colorEffectSprite, 4);
-  colorStarLightA = spriteOf("starlight.png");
-  colorStarLightB = spriteOf("starlight.png");
-  for (engine::Sprite *light : {colorStarLightA, colorStarLightB}) {
-    light->setVisible(false);
-    light->setScale(2);
-    addChild(light, 4);
-  }
-  praisePopo = spriteOf("clear_popo.png");
-  praiseLighter = spriteOf("clear_lighter.png");
-  praiseText = spriteOf("clear_text.png");
-  for (engine::Sprite *badge : {praisePopo, praiseLighter, praiseText}) {
-    badge->setVisible(false);
-    badge->setPosition(clearBadgeCentre.x, clearBadgeCentre.y - 50);
-    addChild(badge, 7);
-  }
-  praiseOrigin = engine::Point(praiseLighter->getPositionX() - 250,
-                               praiseLighter->getPositionY());
-  praiseFish = engine::Sprite::create();
-  praiseFish->setPosition(praiseOrigin);
-  addChild(praiseFish, 7);
-  const char *const words[] = {"praise_good.png", "praise_perfect.png",
-                               "praise_excellent.png", "praise_impossible.png",
-                               "praise_ohmygod.png"};
-  for (std::size_t i = 0; i < praiseFrames.size(); ++i) {
-    praiseFrames[i] =
-        engine::SpriteFrameCache::getInstance()->spriteFrameByName(words[i]);
-  }
+    clearPopo = spriteOf("clear_popo.png");
+    clearLighter = spriteOf("clear_lighter.png");
+    clearText = spriteOf("clear_text.png");
+    for (engine::Sprite* badge : {clearPopo, clearLighter, clearText}) {
+        badge->setPosition(1000, 1000);
+        badge->setScale(0.3f);
+        addChild(badge, 4);
+    }
+    colorEffectSprite = engine::Sprite::create();
+    colorEffectSprite->setVisible(false);
+    addChild(colorEffectSprite, 4);
+    colorStarLightA = spriteOf("starlight.png");
+    colorStarLightB = spriteOf("starlight.png");
+    for (engine::Sprite* light : {colorStarLightA, colorStarLightB}) {
+        light->setVisible(false);
+        light->setScale(2);
+        addChild(light, 4);
+    }
+    praisePopo = spriteOf("clear_popo.png");
+    praiseLighter = spriteOf("clear_lighter.png");
+    praiseText = spriteOf("clear_text.png");
+    for (engine::Sprite* badge : {praisePopo, praiseLighter, praiseText}) {
+        badge->setVisible(false);
+        badge->setPosition(clearBadgeCentre.x, clearBadgeCentre.y - 50);
+        addChild(badge, 7);
+    }
+    praiseOrigin = engine::Point(praiseLighter->getPositionX() - 250, praiseLighter->getPositionY());
+    praiseFish = engine::Sprite::create();
+    praiseFish->setPosition(praiseOrigin);
+    addChild(praiseFish, 7);
+    const char* const words[] = {"praise_good.png", "praise_perfect.png", "praise_excellent.png",
+                                 "praise_impossible.png", "praise_ohmygod.png"};
+    for (std::size_t i = 0; i < praiseFrames.size(); ++i) {
+        praiseFrames[i] = engine::SpriteFrameCache::getInstance()->spriteFrameByName(words[i]);
+    }
 }
 
 void GamePlayLayer::startOpeningSlide() {
-  for (engine::Node *node : hudSlide) {
-    engine::Point home(node->getPositionX(), node->getPositionY() - kHudSlide);
-    engine::FiniteTimeAction *slide =
-        engine::EaseOut::create(engine::MoveTo::create(0.3f, home), 1.0f);
-    if (node == targetPlate) {
-      node->runAction(engine::Sequence::create(
-          {slide, engine::CallFunc::create([this] { GameScreenInited(); })}));
-    } else {
-      node->runAction(slide);
+    for (engine::Node* node : hudSlide) {
+        engine::Point home(node->getPositionX(), node->getPositionY() - kHudSlide);
+        engine::FiniteTimeAction* slide = engine::EaseOut::create(engine::MoveTo::create(0.3f, home), 1.0f);
+        if (node == targetPlate) {
+            node->runAction(
+                engine::Sequence::create({slide, engine::CallFunc::create([this] { GameScreenInited(); })}));
+        } else {
+            node->runAction(slide);
+        }
     }
-  }
 }
 
 void GamePlayLayer::onEnter() {
-  engine::Layer::onEnter();
-  setKeypadEnabled(true);
-  enterGame();
+    engine::Layer::onEnter();
+    setKeypadEnabled(true);
+    enterGame();
 }
 
 void GamePlayLayer::onExit() {
-  exitGame();
-  engine::Layer::onExit();
+    exitGame();
+    engine::Layer::onExit();
 }
 
 void GamePlayLayer::enterGame() {
-  setTouchPriority(0);
-  setSwallowsTouches(false);
-  setTouchEnabled(true);
-  scheduleUpdate();
-  hudMenu->setEnabled(true);
+    setTouchPriority(0);
+    setSwallowsTouches(false);
+    setTouchEnabled(true);
+    scheduleUpdate();
+    hudMenu->setEnabled(true);
 }
 
 void GamePlayLayer::exitGame() {
-  unscheduleUpdate();
-  setTouchEnabled(false);
-  hudMenu->setEnabled(false);
+    unscheduleUpdate();
+    setTouchEnabled(false);
+    hudMenu->setEnabled(false);
 }
 
-void GamePlayLayer::menuPauseCallback(engine::Ref *) {
-  // The pause dialog comes with the tools and the other dialogs that cover the
-  // board.
+void GamePlayLayer::menuPauseCallback(engine::Ref*) {
+    // The pause dialog comes with the tools and the other dialogs that cover the
+    // board.
 }
 
 void GamePlayLayer::keyBackClicked() {
-  engine::Node *scene = getParent();
-  if (!scene) {
-    return;
-  }
-  // The topmost dialog in this order is closed as its own close button would
-  // close it.
-  const int order[] = {kPauseTag,   kWinTag,  kHelpTag, kNoCoinTag,
-                       kConfirmTag, kLoseTag, kShopTag, kGameOverTag};
-  for (int tag : order) {
-    engine::Node *dialog = scene->getChildByTag(tag);
-    if (!dialog) {
-      continue;
+    engine::Node* scene = getParent();
+    if (!scene) {
+        return;
     }
-    if (auto *won = dynamic_cast<WinLayer *>(dialog)) {
-      won->NextLevelCallback(nullptr);
-    } else if (auto *lost = dynamic_cast<LoseLayer *>(dialog)) {
-      lost->SkipCallback(nullptr);
-    } else if (auto *over = dynamic_cast<GameOverLayer *>(dialog)) {
-      over->MenuCallback(nullptr);
+    // The topmost dialog in this order is closed as its own close button would
+    // close it.
+    const int order[] = {kPauseTag,   kWinTag,  kHelpTag, kNoCoinTag,
+                         kConfirmTag, kLoseTag, kShopTag, kGameOverTag};
+    for (int tag : order) {
+        engine::Node* dialog = scene->getChildByTag(tag);
+        if (!dialog) {
+            continue;
+        }
+        if (auto* won = dynamic_cast<WinLayer*>(dialog)) {
+            won->NextLevelCallback(nullptr);
+        } else if (auto* lost = dynamic_cast<LoseLayer*>(dialog)) {
+            lost->SkipCallback(nullptr);
+        } else if (auto* over = dynamic_cast<GameOverLayer*>(dialog)) {
+            over->MenuCallback(nullptr);
+        }
+        return;
     }
-    return;
-  }
-  menuPauseCallback(nullptr);
+    menuPauseCallback(nullptr);
 }
 
 void GamePlayLayer::keyMenuClicked() {}
 
 void GamePlayLayer::refreshScreen() {
-  scoreLabel->setString(decimal(VariableBank::sharedBank()->getScore()));
-  showCoins();
+    scoreLabel->setString(decimal(VariableBank::sharedBank()->getScore()));
+    showCoins();
 }
 
 void GamePlayLayer::showCoins() {
-  coinsLabel->setString(decimal(VariableBank::sharedBank()->getCoins()));
+    coinsLabel->setString(decimal(VariableBank::sharedBank()->getCoins()));
 }
 
-void GamePlayLayer::GameScreenInited() { screenReady = true; }
+void GamePlayLayer::GameScreenInited() {
+    screenReady = true;
+}
 
 void GamePlayLayer::toGameStateStart() {
-  VariableBank::sharedBank()->setGameState(GameStateDropIn);
+    VariableBank::sharedBank()->setGameState(GameStateDropIn);
 }
 
-void GamePlayLayer::buyCoins(engine::Ref *) {}
+void GamePlayLayer::buyCoins(engine::Ref*) {}
 
 void GamePlayLayer::toBlink() {
-  targetLabel->runAction(engine::Blink::create(2.0f, 6));
+    targetLabel->runAction(engine::Blink::create(2.0f, 6));
 }
 
-void GamePlayLayer::addClearParitle(const engine::Point &point) {
-  engine::ParticleSystem *bubbles =
-      engine::ParticleSystem::create("paopao.plist");
-  if (!bubbles || !particleBatch) {
-    return;
-  }
-  bubbles->setPositionType(engine::ParticleSystem::PositionType::Free);
-  bubbles->setAutoRemoveOnFinish(true);
-  bubbles->setPosition(point);
-  particleBatch->addChild(bubbles, 0, engine::Node::kInvalidTag);
+void GamePlayLayer::addClearParitle(const engine::Point& point) {
+    engine::ParticleSystem* bubbles = engine::ParticleSystem::create("paopao.plist");
+    if (!bubbles || !particleBatch) {
+        return;
+    }
+    bubbles->setPositionType(engine::ParticleSystem::PositionType::Free);
+    bubbles->setAutoRemoveOnFinish(true);
+    bubbles->setPosition(point);
+    particleBatch->addChild(bubbles, 0, engine::Node::kInvalidTag);
 }
 
 void GamePlayLayer::PlayFishPaopao(float) {
-  engine::ParticleSystem *bubbles =
-      engine::ParticleSystem::create("fishpaopao.plist");
-  if (!bubbles) {
-    return;
-  }
-  bubbles->setTexture(engine::TextureCache::getInstance()->addImage(
-      VariableCell::sharedBank()->getPngFile("paopao_particle")));
-  bubbles->setPositionType(engine::ParticleSystem::PositionType::Free);
-  bubbles->setAutoRemoveOnFinish(true);
-  bubbles->setPosition(praiseFish->getPositionX() - 70,
-                       praiseFish->getPositionY() - 200);
-  praiseFish->addChild(bubbles, 2);
+    engine::ParticleSystem* bubbles = engine::ParticleSystem::create("fishpaopao.plist");
+    if (!bubbles) {
+        return;
+    }
+    bubbles->setTexture(engine::TextureCache::getInstance()->addImage(
+        VariableCell::sharedBank()->getPngFile("paopao_particle")));
+    bubbles->setPositionType(engine::ParticleSystem::PositionType::Free);
+    bubbles->setAutoRemoveOnFinish(true);
+    bubbles->setPosition(praiseFish->getPositionX() - 70, praiseFish->getPositionY() - 200);
+    praiseFish->addChild(bubbles, 2);
 }
 
 void GamePlayLayer::levelClearAniInit() {
-  VariableBank *bank = VariableBank::sharedBank();
-  stageLabel->setString(decimal(bank->getLevel()));
-  targetLabel->setString(decimal(bank->getLevelTargetScore()));
-  scoreLabel->setString(decimal(bank->getScore()));
-  coinsLabel->setString(decimal(bank->getCoins()));
-  stageBanner->setString(
-      IntegerFormat::format(LocalizedString("Stage", ""), {bank->getLevel()}));
-  targetBanner->setString(IntegerFormat::format(LocalizedString("Target", ""),
-                                                {bank->getLevelTargetScore()}));
-  engine::Director *director = engine::Director::getInstance();
-  float offRight =
-      director->getVisibleOrigin().x + director->getVisibleSize().width + 160;
-  for (engine::LabelBMFont *banner : {stageBanner, targetBanner}) {
-    banner->stopAllActions();
-    banner->setPositionX(offRight);
-  }
+    VariableBank* bank = VariableBank::sharedBank();
+    stageLabel->setString(decimal(bank->getLevel()));
+    targetLabel->setString(decimal(bank->getLevelTargetScore()));
+    scoreLabel->setString(decimal(bank->getScore()));
+    coinsLabel->setString(decimal(bank->getCoins()));
+    stageBanner->setString(IntegerFormat::format(LocalizedString("Stage", ""), {bank->getLevel()}));
+    targetBanner->setString(
+        IntegerFormat::format(LocalizedString("Target", ""), {bank->getLevelTargetScore()}));
+    engine::Director* director = engine::Director::getInstance();
+    float offRight = director->getVisibleOrigin().x + director->getVisibleSize().width + 160;
+    for (engine::LabelBMFont* banner : {stageBanner, targetBanner}) {
+        banner->stopAllActions();
+        banner->setPositionX(offRight);
+    }
 }
 
 void GamePlayLayer::parkClearBadge() {
-  for (engine::Sprite *badge : {clearText, clearLighter, clearPopo}) {
-    badge->stopAllActions();
-    badge->setPosition(1000, 1000);
-    badge->setScale(0.3f);
-  }
+    for (engine::Sprite* badge : {clearText, clearLighter, clearPopo}) {
+        badge->stopAllActions();
+        badge->setPosition(1000, 1000);
+        badge->setScale(0.3f);
+    }
 }
 
 void GamePlayLayer::resetLevelFields() {
-  VariableBank *bank = VariableBank::sharedBank();
-  bank->setSteps(0);
-  bank->setLevelSameReplaceRateWithLevel();
-  bank->setBestPopLevel(0);
-  bank->setIsTargetCleared(false);
-  bank->setEffectType(EffectNone);
-  bank->setEffectKeepTimeNow(0);
-  bank->setEffectKeepTime(0);
-  bank->resetLevelTargetScore();
-  bank->setScoreWillAdd(0);
-  bank->setScoreLevel(0);
-  bank->setCoinsLevel(0);
-  bank->setGameState(GameStateIntro);
-  bank->setIsHandledClear(false);
-  selectedGroup->removeAllObjects();
-  probeGroup->removeAllObjects();
-  bank->setBonus(kLevelBonus);
-  bank->setIsBonusAdded(false);
-  bank->setLevelPassTime(0);
-  bank->setRoundyRemain(0);
-  bank->setColorRemainLevel(0);
-  bank->setBigWin(0);
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setSteps(0);
+    bank->setLevelSameReplaceRateWithLevel();
+    bank->setBestPopLevel(0);
+    bank->setIsTargetCleared(false);
+    bank->setEffectType(EffectNone);
+    bank->setEffectKeepTimeNow(0);
+    bank->setEffectKeepTime(0);
+    bank->resetLevelTargetScore();
+    bank->setScoreWillAdd(0);
+    bank->setScoreLevel(0);
+    bank->setCoinsLevel(0);
+    bank->setGameState(GameStateIntro);
+    bank->setIsHandledClear(false);
+    selectedGroup->removeAllObjects();
+    probeGroup->removeAllObjects();
+    bank->setBonus(kLevelBonus);
+    bank->setIsBonusAdded(false);
+    bank->setLevelPassTime(0);
+    bank->setRoundyRemain(0);
+    bank->setColorRemainLevel(0);
+    bank->setBigWin(0);
 }
 
 void GamePlayLayer::nextLevel() {
-  VariableBank *bank = VariableBank::sharedBank();
-  bonusShown = false;
-  parkClearBadge();
-  bonusLabel->setOpacity(0);
-  remainLabel->setOpacity(0);
-  bank->goNextLevel();
-  bank->setIsLevelInited(false);
-  bank->setGenerateRow(0);
-  VariableCell::sharedBank()->clearCellSprites();
-  bank->scoreStepsLevel.clear();
-  bank->coinsStepsLevel.clear();
-  resetLevelFields();
-  if (bank->getMaxLevel() < bank->getLevel()) {
-    bank->setMaxLevel(bank->getLevel());
-  }
-  levelClearAniInit();
-  if (bank->getIsBomb()) {
-    bompOff();
-  }
-  offChangeColorItems();
-  if (bank->getIsChangeColor()) {
-    changeColorOff();
-  }
-  hintLabel->setOpacity(0);
+    VariableBank* bank = VariableBank::sharedBank();
+    bonusShown = false;
+    parkClearBadge();
+    bonusLabel->setOpacity(0);
+    remainLabel->setOpacity(0);
+    bank->goNextLevel();
+    bank->setIsLevelInited(false);
+    bank->setGenerateRow(0);
+    VariableCell::sharedBank()->clearCellSprites();
+    bank->scoreStepsLevel.clear();
+    bank->coinsStepsLevel.clear();
+    resetLevelFields();
+    if (bank->getMaxLevel() < bank->getLevel()) {
+        bank->setMaxLevel(bank->getLevel());
+    }
+    levelClearAniInit();
+    if (bank->getIsBomb()) {
+        bompOff();
+    }
+    offChangeColorItems();
+    if (bank->getIsChangeColor()) {
+        changeColorOff();
+    }
+    hintLabel->setOpacity(0);
 }
 
 void GamePlayLayer::reviveGame() {
-  VariableBank *bank = VariableBank::sharedBank();
-  bonusShown = false;
-  boardLayer->removeAllChildren();
-  bank->setGameState(GameStateIntro);
-  bank->setScore(bank->getScore() - bank->getScoreLevel());
-  bank->setCoins(bank->getCoins() < bank->getCoinsLevel()
-                     ? 0
-                     : bank->getCoins() - bank->getCoinsLevel());
-  bank->setFromType(EnterRevive);
-  bank->setGenerateRow(0);
-  bank->setIsLevelInited(false);
-  parkClearBadge();
-  bonusLabel->setScaleX(1);
-  bonusLabel->setOpacity(0);
-  remainLabel->setOpacity(0);
-  resetLevelFields();
-  levelClearAniInit();
+    VariableBank* bank = VariableBank::sharedBank();
+    bonusShown = false;
+    boardLayer->removeAllChildren();
+    bank->setGameState(GameStateIntro);
+    bank->setScore(bank->getScore() - bank->getScoreLevel());
+    bank->setCoins(bank->getCoins() < bank->getCoinsLevel() ? 0 : bank->getCoins() - bank->getCoinsLevel());
+    bank->setFromType(EnterRevive);
+    bank->setGenerateRow(0);
+    bank->setIsLevelInited(false);
+    parkClearBadge();
+    bonusLabel->setScaleX(1);
+    bonusLabel->setOpacity(0);
+    remainLabel->setOpacity(0);
+    resetLevelFields();
+    levelClearAniInit();
 }
 
 // ---------------------------------------------------------------- praise of a
@@ -613,11 +573,11 @@ namespace {
 
 // What each praise tier shows, plays and pays.
 struct PraiseLook {
-  const char *word;
-  const char *fishPattern;
-  const char *sound;
-  int coinCount;
-  int coinValue;
+    const char* word;
+    const char* fishPattern;
+    const char* sound;
+    int coinCount;
+    int coinValue;
 };
 constexpr PraiseLook kPraiseLooks[] = {
     {"praise_good.png", "fish1_%d.png", "effect1", 2, 2},
@@ -627,242 +587,216 @@ constexpr PraiseLook kPraiseLooks[] = {
     {"praise_ohmygod.png", "fish5_%d.png", "effect5", 10, 10},
 };
 
-engine::Point plusOrMinus65(const engine::Point &light) {
-  return light +
-         engine::Point(0, CommonFunction::random(0, 2) == 0 ? 65.0f : -65.0f);
+engine::Point plusOrMinus65(const engine::Point& light) {
+    return light + engine::Point(0, CommonFunction::random(0, 2) == 0 ? 65.0f : -65.0f);
 }
 
-} // namespace
+}  // namespace
 
 void GamePlayLayer::updatePraise(float dt) {
-  VariableBank *bank = VariableBank::sharedBank();
-  EffectType type = bank->getEffectType();
-  if (type == EffectNone) {
-    return;
-  }
-  bank->addEffectKeepTimeNow(static_cast<int>(dt * 1000));
-  if (bank->getEffectKeepTimeNow() <= bank->getEffectKeepTime() ||
-      praisePopo->isVisible()) {
-    return;
-  }
-  if (type >= EffectFish1 && type <= EffectFish5) {
-    startPraise(type);
-  }
-  bank->setEffectType(EffectNone);
+    VariableBank* bank = VariableBank::sharedBank();
+    EffectType type = bank->getEffectType();
+    if (type == EffectNone) {
+        return;
+    }
+    bank->addEffectKeepTimeNow(static_cast<int>(dt * 1000));
+    if (bank->getEffectKeepTimeNow() <= bank->getEffectKeepTime() || praisePopo->isVisible()) {
+        return;
+    }
+    if (type >= EffectFish1 && type <= EffectFish5) {
+        startPraise(type);
+    }
+    bank->setEffectType(EffectNone);
 }
 
 void GamePlayLayer::startPraise(EffectType type) {
-  const PraiseLook &look = kPraiseLooks[type];
-  praisePopo->setVisible(true);
-  praiseLighter->setVisible(true);
-  praiseText->setVisible(true);
-  praiseFish->stopAllActions();
-  schedule([this](float elapsed) { PlayFishPaopao(elapsed); }, "PlayFishPaopao",
-           0.2f);
+    const PraiseLook& look = kPraiseLooks[type];
+    praisePopo->setVisible(true);
+    praiseLighter->setVisible(true);
+    praiseText->setVisible(true);
+    praiseFish->stopAllActions();
+    schedule([this](float elapsed) { PlayFishPaopao(elapsed); }, "PlayFishPaopao", 0.2f);
 
-  engine::Animation *swim =
-      SpriteHelper::animationWithSingleFrames(look.fishPattern, 2, 0.2f);
-  engine::FiniteTimeAction *swimming =
-      swim ? engine::Repeat::create(engine::Animate::create(swim), 20)
-           : nullptr;
-  engine::Point light = praiseLighter->getPosition();
-  engine::FiniteTimeAction *path = nullptr;
-  auto rotateThenFinish = [this](float degrees, float seconds) {
-    praiseLighter->runAction(engine::Sequence::create(
-        {engine::RotateBy::create(seconds, degrees),
-         engine::CallFunc::create([this] { finishLargeEffect(); })}));
-  };
-  switch (type) {
-  case EffectFish1:
-    rotateThenFinish(180, 2);
-    praiseFish->setPosition(praiseOrigin +
-                            engine::Point(0, CommonFunction::random(-80, 0)));
-    path = engine::Sequence::create(
-        {engine::MoveTo::create(1, plusOrMinus65(light)),
-         engine::MoveTo::create(
-             1, light + engine::Point(250, CommonFunction::random(-80, 80)))});
-    break;
-  case EffectFish2:
-    rotateThenFinish(180, 2);
-    praiseFish->setPosition(
-        praiseOrigin + engine::Point(420, CommonFunction::random(80, 180)));
-    path = engine::MoveTo::create(
-        3.5f, light + engine::Point(-250, -CommonFunction::random(80, 180)));
-    break;
-  case EffectFish3:
-    rotateThenFinish(180, 2);
-    praiseFish->setPosition(
-        praiseOrigin + engine::Point(420, CommonFunction::random(-80, 80)));
-    path = engine::Sequence::create(
-        {engine::MoveTo::create(1, plusOrMinus65(light)),
-         engine::MoveTo::create(
-             1, light + engine::Point(-250, CommonFunction::random(-80, 80)))});
-    break;
-  case EffectFish4:
-    rotateThenFinish(180, 2);
-    praiseFish->setPosition(
-        praiseOrigin + engine::Point(420, CommonFunction::random(-80, 80)));
-    path = engine::Sequence::create(
-        {engine::MoveTo::create(1.5f, plusOrMinus65(light)),
-         engine::MoveTo::create(
-             1.5f,
-             light + engine::Point(-300, CommonFunction::random(-80, 80)))});
-    break;
-  default: {
-    // The biggest praise: the whole badge rides along with the fish.
-    engine::Point start =
-        praiseOrigin + engine::Point(0, CommonFunction::random(-180, -80));
-    engine::Point middle = light + engine::Point(0, -80);
-    engine::Point end =
-        light + engine::Point(250, CommonFunction::random(80, 180));
-    praiseFish->setPosition(start);
-    auto ride = [](const engine::Point &via, const engine::Point &to) {
-      return engine::Sequence::create({engine::MoveTo::create(1.5f, via),
-                                       engine::DelayTime::create(0.3f),
-                                       engine::MoveTo::create(1.5f, to)});
+    engine::Animation* swim = SpriteHelper::animationWithSingleFrames(look.fishPattern, 2, 0.2f);
+    engine::FiniteTimeAction* swimming =
+        swim ? engine::Repeat::create(engine::Animate::create(swim), 20) : nullptr;
+    engine::Point light = praiseLighter->getPosition();
+    engine::FiniteTimeAction* path = nullptr;
+    auto rotateThenFinish = [this](float degrees, float seconds) {
+        praiseLighter->runAction(
+            engine::Sequence::create({engine::RotateBy::create(seconds, degrees),
+                                      engine::CallFunc::create([this] { finishLargeEffect(); })}));
     };
-    path = ride(middle, end);
-    engine::Point badge(30, 160);
-    for (engine::Sprite *sprite : {praisePopo, praiseText, praiseLighter}) {
-      sprite->setPosition(start + badge);
-      sprite->runAction(ride(middle + badge, end + badge));
+    switch (type) {
+        case EffectFish1:
+            rotateThenFinish(180, 2);
+            praiseFish->setPosition(praiseOrigin + engine::Point(0, CommonFunction::random(-80, 0)));
+            path = engine::Sequence::create(
+                {engine::MoveTo::create(1, plusOrMinus65(light)),
+                 engine::MoveTo::create(1, light + engine::Point(250, CommonFunction::random(-80, 80)))});
+            break;
+        case EffectFish2:
+            rotateThenFinish(180, 2);
+            praiseFish->setPosition(praiseOrigin + engine::Point(420, CommonFunction::random(80, 180)));
+            path =
+                engine::MoveTo::create(3.5f, light + engine::Point(-250, -CommonFunction::random(80, 180)));
+            break;
+        case EffectFish3:
+            rotateThenFinish(180, 2);
+            praiseFish->setPosition(praiseOrigin + engine::Point(420, CommonFunction::random(-80, 80)));
+            path = engine::Sequence::create(
+                {engine::MoveTo::create(1, plusOrMinus65(light)),
+                 engine::MoveTo::create(1, light + engine::Point(-250, CommonFunction::random(-80, 80)))});
+            break;
+        case EffectFish4:
+            rotateThenFinish(180, 2);
+            praiseFish->setPosition(praiseOrigin + engine::Point(420, CommonFunction::random(-80, 80)));
+            path = engine::Sequence::create(
+                {engine::MoveTo::create(1.5f, plusOrMinus65(light)),
+                 engine::MoveTo::create(1.5f, light + engine::Point(-300, CommonFunction::random(-80, 80)))});
+            break;
+        default: {
+            // The biggest praise: the whole badge rides along with the fish.
+            engine::Point start = praiseOrigin + engine::Point(0, CommonFunction::random(-180, -80));
+            engine::Point middle = light + engine::Point(0, -80);
+            engine::Point end = light + engine::Point(250, CommonFunction::random(80, 180));
+            praiseFish->setPosition(start);
+            auto ride = [](const engine::Point& via, const engine::Point& to) {
+                return engine::Sequence::create({engine::MoveTo::create(1.5f, via),
+                                                 engine::DelayTime::create(0.3f),
+                                                 engine::MoveTo::create(1.5f, to)});
+            };
+            path = ride(middle, end);
+            engine::Point badge(30, 160);
+            for (engine::Sprite* sprite : {praisePopo, praiseText, praiseLighter}) {
+                sprite->setPosition(start + badge);
+                sprite->runAction(ride(middle + badge, end + badge));
+            }
+            rotateThenFinish(300, 3.3f);
+            break;
+        }
     }
-    rotateThenFinish(300, 3.3f);
-    break;
-  }
-  }
-  praiseFish->runAction(engine::Spawn::create({swimming, path}));
-  BriagePlatform::playSoundEffect(look.sound, false, false);
-  generateCoins(look.coinCount, look.coinValue);
-  VariableBank::sharedBank()->addCoinsLevel(look.coinCount * look.coinValue);
-  if (engine::SpriteFrame *word =
-          engine::SpriteFrameCache::getInstance()->spriteFrameByName(
-              look.word)) {
-    praiseText->setDisplayFrame(word);
-  }
+    praiseFish->runAction(engine::Spawn::create({swimming, path}));
+    BriagePlatform::playSoundEffect(look.sound, false, false);
+    generateCoins(look.coinCount, look.coinValue);
+    VariableBank::sharedBank()->addCoinsLevel(look.coinCount * look.coinValue);
+    if (engine::SpriteFrame* word = engine::SpriteFrameCache::getInstance()->spriteFrameByName(look.word)) {
+        praiseText->setDisplayFrame(word);
+    }
 }
 
 void GamePlayLayer::finishLargeEffect() {
-  praiseLighter->setPosition(praiseOrigin + engine::Point(250, 0));
-  praisePopo->setPosition(praiseLighter->getPosition());
-  praiseText->setPosition(praiseLighter->getPosition());
-  for (engine::Sprite *sprite : {praisePopo, praiseLighter, praiseText}) {
-    sprite->setVisible(false);
-  }
-  VariableBank::sharedBank()->setEffectType(EffectNone);
-  unschedule("PlayFishPaopao");
+    praiseLighter->setPosition(praiseOrigin + engine::Point(250, 0));
+    praisePopo->setPosition(praiseLighter->getPosition());
+    praiseText->setPosition(praiseLighter->getPosition());
+    for (engine::Sprite* sprite : {praisePopo, praiseLighter, praiseText}) {
+        sprite->setVisible(false);
+    }
+    VariableBank::sharedBank()->setEffectType(EffectNone);
+    unschedule("PlayFishPaopao");
 }
 
 // ---------------------------------------------------------------- coins in
 // flight
 
 void GamePlayLayer::generateCoins(int count, int value) {
-  engine::Point target = VariableCell::sharedBank()->getCoinPosition();
-  for (int i = 0; i < count; ++i) {
-    CoinSprite *coin = CoinSprite::create();
-    if (!coin) {
-      continue;
+    engine::Point target = VariableCell::sharedBank()->getCoinPosition();
+    for (int i = 0; i < count; ++i) {
+        CoinSprite* coin = CoinSprite::create();
+        if (!coin) {
+            continue;
+        }
+        coin->setCoins(value);
+        coin->setPosition(clearBadgeCentre +
+                          engine::Point(static_cast<float>(CommonFunction::random(-100, 100)),
+                                        -50.0f + CommonFunction::random(-100, 100)));
+        float flight = 1.5f - CommonFunction::random(-5, 5) / 10.0f;
+        coin->runAction(engine::Sequence::create({
+            engine::MoveBy::create(1, engine::Point(0, -3)),
+            engine::MoveTo::create(flight, target),
+            engine::CallFuncN::create([this](engine::Node* node) { coinReached(node); }),
+        }));
+        addChild(coin, 6);
     }
-    coin->setCoins(value);
-    coin->setPosition(
-        clearBadgeCentre +
-        engine::Point(static_cast<float>(CommonFunction::random(-100, 100)),
-                      -50.0f + CommonFunction::random(-100, 100)));
-    float flight = 1.5f - CommonFunction::random(-5, 5) / 10.0f;
-    coin->runAction(engine::Sequence::create({
-        engine::MoveBy::create(1, engine::Point(0, -3)),
-        engine::MoveTo::create(flight, target),
-        engine::CallFuncN::create(
-            [this](engine::Node *node) { coinReached(node); }),
-    }));
-    addChild(coin, 6);
-  }
 }
 
-void GamePlayLayer::coinReached(engine::Node *coin) {
-  if (auto *flying = dynamic_cast<CoinSprite *>(coin)) {
-    VariableBank::sharedBank()->addCoinWillAdd(flying->getCoins());
-  }
-  coin->removeFromParent();
+void GamePlayLayer::coinReached(engine::Node* coin) {
+    if (auto* flying = dynamic_cast<CoinSprite*>(coin)) {
+        VariableBank::sharedBank()->addCoinWillAdd(flying->getCoins());
+    }
+    coin->removeFromParent();
 }
 
 // ---------------------------------------------------------------- tools:
 // disarming
 
 void GamePlayLayer::bompOff() {
-  VariableBank::sharedBank()->setIsBomb(false);
-  if (bombToolItem) {
-    bombToolItem->setNormalImage(spriteOf("item_boom.png"));
-  }
-  removeChildByTag(kBombFlameTag);
+    VariableBank::sharedBank()->setIsBomb(false);
+    if (bombToolItem) {
+        bombToolItem->setNormalImage(spriteOf("item_boom.png"));
+    }
+    removeChildByTag(kBombFlameTag);
 }
 
 void GamePlayLayer::changeColorOff() {
-  VariableBank *bank = VariableBank::sharedBank();
-  if (colorToolItem) {
-    colorToolItem->setNormalImage(spriteOf("item_color.png"));
-  }
-  bank->setIsChangeColor(false);
-  bank->setColorTag(CellNone);
-  hideColorItems();
+    VariableBank* bank = VariableBank::sharedBank();
+    if (colorToolItem) {
+        colorToolItem->setNormalImage(spriteOf("item_color.png"));
+    }
+    bank->setIsChangeColor(false);
+    bank->setColorTag(CellNone);
+    hideColorItems();
 }
 
 void GamePlayLayer::offChangeColorItems() {
-  const std::pair<engine::MenuItemSprite *, const char *> choices[] = {
-      {greenColorItem, "green.png"},
-      {redColorItem, "red.png"},
-      {blueColorItem, "blue.png"},
-      {yellowColorItem, "yellow.png"},
-      {pinkColorItem, "pink.png"}};
-  for (const auto &[item, frame] : choices) {
-    if (item) {
-      item->setNormalImage(spriteOf(frame));
+    const std::pair<engine::MenuItemSprite*, const char*> choices[] = {{greenColorItem, "green.png"},
+                                                                       {redColorItem, "red.png"},
+                                                                       {blueColorItem, "blue.png"},
+                                                                       {yellowColorItem, "yellow.png"},
+                                                                       {pinkColorItem, "pink.png"}};
+    for (const auto& [item, frame] : choices) {
+        if (item) {
+            item->setNormalImage(spriteOf(frame));
+        }
     }
-  }
 }
 
 void GamePlayLayer::hideColorItems() {
-  for (engine::MenuItemSprite *item :
-       {greenColorItem, redColorItem, blueColorItem, yellowColorItem,
-        pinkColorItem}) {
-    if (item) {
-      item->setVisible(false);
+    for (engine::MenuItemSprite* item :
+         {greenColorItem, redColorItem, blueColorItem, yellowColorItem, pinkColorItem}) {
+        if (item) {
+            item->setVisible(false);
+        }
     }
-  }
 }
 
 // ---------------------------------------------------------------- board
 // snapshot
 
 void GamePlayLayer::saveCells() {
-  engine::Dictionary *root = engine::Dictionary::create();
-  int index = 0;
-  for (engine::Ref *object : *VariableCell::sharedBank()->getArrayCell()) {
-    auto *cell = static_cast<CellSprite *>(object);
-    root->setObject(
-        CommonFunction::encryptDictionary(cell->saveInfoToDictionary()),
-        engine::String::createWithFormat("cellsprite_%d", index)->getString());
-    root->setObject(
-        CommonFunction::encryptDictionary(cell->getStepsInfo()),
-        engine::String::createWithFormat("steps_%d", index)->getString());
-    ++index;
-  }
-  root->writeToFile(engine::FileUtils::getInstance()->getWritablePath() +
-                    kCellFileName);
+    engine::Dictionary* root = engine::Dictionary::create();
+    int index = 0;
+    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
+        auto* cell = static_cast<CellSprite*>(object);
+        root->setObject(CommonFunction::encryptDictionary(cell->saveInfoToDictionary()),
+                        engine::String::createWithFormat("cellsprite_%d", index)->getString());
+        root->setObject(CommonFunction::encryptDictionary(cell->getStepsInfo()),
+                        engine::String::createWithFormat("steps_%d", index)->getString());
+        ++index;
+    }
+    root->writeToFile(engine::FileUtils::getInstance()->getWritablePath() + kCellFileName);
 }
 
 void GamePlayLayer::saveScores() {
-  engine::Dictionary *root = engine::Dictionary::create();
-  int index = 0;
-  for (const engine::RefPtr<engine::Node> &child : boardLayer->getChildren()) {
-    if (auto *score = dynamic_cast<ScoreSprite *>(child.get())) {
-      root->setObject(
-          CommonFunction::encryptDictionary(score->saveInfoToDictionary()),
-          engine::String::createWithFormat("score_%d", index++)->getString());
+    engine::Dictionary* root = engine::Dictionary::create();
+    int index = 0;
+    for (const engine::RefPtr<engine::Node>& child : boardLayer->getChildren()) {
+        if (auto* score = dynamic_cast<ScoreSprite*>(child.get())) {
+            root->setObject(CommonFunction::encryptDictionary(score->saveInfoToDictionary()),
+                            engine::String::createWithFormat("score_%d", index++)->getString());
+        }
     }
-  }
-  root->writeToFile(engine::FileUtils::getInstance()->getWritablePath() +
-                    kScoreFileName);
+    root->writeToFile(engine::FileUtils::getInstance()->getWritablePath() + kScoreFileName);
 }
 
 namespace {
@@ -871,604 +805,576 @@ namespace {
 // cell, values
 // "<row>_<column>_<colour>" on the board (or -1_-1 for a cell that popped in
 // that step).
-bool stepsAreSound(const engine::Dictionary *steps, const CellSprite *cell,
-                   std::string &why) {
-  std::string prefix = engine::String::createWithFormat(
-                           "step_%d_%d_", cell->getOriRow(), cell->getOriCol())
-                           ->getString();
-  for (const engine::Dictionary::Entry &entry : *steps) {
-    const auto *value = dynamic_cast<const engine::String *>(entry.value.get());
-    int step = 0;
-    int row = 0;
-    int column = 0;
-    int colour = 0;
-    char tail = 0;
-    bool keyOk = entry.key.compare(0, prefix.size(), prefix) == 0 &&
-                 std::sscanf(entry.key.c_str() + prefix.size(), "%d%c", &step,
-                             &tail) == 1 &&
-                 step >= 0;
-    bool valueOk = value && std::sscanf(value->getCString(), "%d_%d_%d%c", &row,
-                                        &column, &colour, &tail) == 3;
-    bool popped = row == -1 && column == -1;
-    bool onBoard = row >= 0 && row < GamePlayLayer::kBoardRows && column >= 0 &&
-                   column < GamePlayLayer::kBoardColumns;
-    if (!keyOk || !valueOk || !(popped || onBoard) || colour < 0 ||
-        colour >= kCellColourCount) {
-      why = "step record \"" + entry.key.substr(0, 40) + "\" does not parse";
-      return false;
+bool stepsAreSound(const engine::Dictionary* steps, const CellSprite* cell, std::string& why) {
+    std::string prefix =
+        engine::String::createWithFormat("step_%d_%d_", cell->getOriRow(), cell->getOriCol())->getString();
+    for (const engine::Dictionary::Entry& entry : *steps) {
+        const auto* value = dynamic_cast<const engine::String*>(entry.value.get());
+        int step = 0;
+        int row = 0;
+        int column = 0;
+        int colour = 0;
+        char tail = 0;
+        bool keyOk = entry.key.compare(0, prefix.size(), prefix) == 0 &&
+                     std::sscanf(entry.key.c_str() + prefix.size(), "%d%c", &step, &tail) == 1 && step >= 0;
+        bool valueOk =
+            value && std::sscanf(value->getCString(), "%d_%d_%d%c", &row, &column, &colour, &tail) == 3;
+        bool popped = row == -1 && column == -1;
+        bool onBoard = row >= 0 && row < GamePlayLayer::kBoardRows && column >= 0 &&
+                       column < GamePlayLayer::kBoardColumns;
+        if (!keyOk || !valueOk || !(popped || onBoard) || colour < 0 || colour >= kCellColourCount) {
+            why = "step record \"" + entry.key.substr(0, 40) + "\" does not parse";
+            return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
-} // namespace
+}  // namespace
 
 bool GamePlayLayer::resetCells() {
-  std::string path =
-      engine::FileUtils::getInstance()->getWritablePath() + kCellFileName;
-  if (!engine::FileUtils::getInstance()->isFileExist(path)) {
-    engine::log("board snapshot %s is missing; the level starts afresh",
-                kCellFileName);
-    return false;
-  }
-  engine::Dictionary *root = engine::Dictionary::createWithContentsOfFile(path);
-  // Check everything first and register nothing until the whole file is sound:
-  // a half-restored board would break the registry's order (the cell made for a
-  // place sits at row * 10 + column).
-  std::string why;
-  std::vector<engine::RefPtr<CellSprite>> cells;
-  if (root->count() > 2 * kMostSnapshotCells) {
-    why = "more than 100 cells";
-  }
-  for (int index = 0; why.empty() && index < kMostSnapshotCells; ++index) {
-    std::string key =
-        engine::String::createWithFormat("cellsprite_%d", index)->getString();
-    auto *sealed = dynamic_cast<engine::Dictionary *>(root->objectForKey(key));
-    if (!sealed) {
-      if (root->objectForKey(key)) {
-        why = key + " is not a dictionary";
-      }
-      break;
+    std::string path = engine::FileUtils::getInstance()->getWritablePath() + kCellFileName;
+    if (!engine::FileUtils::getInstance()->isFileExist(path)) {
+        engine::log("board snapshot %s is missing; the level starts afresh", kCellFileName);
+        return false;
     }
-    engine::Dictionary *fields = CommonFunction::decryptDictionary(sealed);
-    CellSprite *cell = CellSprite::create(CellYellow);
-    std::string reason;
-    if (!cell || !cell->resetInfoFromDictionary(fields, &reason)) {
-      why = key + ": " + reason;
-      break;
+    engine::Dictionary* root = engine::Dictionary::createWithContentsOfFile(path);
+    // Check everything first and register nothing until the whole file is sound:
+    // a half-restored board would break the registry's order (the cell made for a
+    // place sits at row * 10 + column).
+    std::string why;
+    std::vector<engine::RefPtr<CellSprite>> cells;
+    if (root->count() > 2 * kMostSnapshotCells) {
+        why = "more than 100 cells";
     }
-    if (cell->getOriRow() * kBoardColumns + cell->getOriCol() != index) {
-      why = key + " was made for another place";
-      break;
+    for (int index = 0; why.empty() && index < kMostSnapshotCells; ++index) {
+        std::string key = engine::String::createWithFormat("cellsprite_%d", index)->getString();
+        auto* sealed = dynamic_cast<engine::Dictionary*>(root->objectForKey(key));
+        if (!sealed) {
+            if (root->objectForKey(key)) {
+                why = key + " is not a dictionary";
+            }
+            break;
+        }
+        engine::Dictionary* fields = CommonFunction::decryptDictionary(sealed);
+        CellSprite* cell = CellSprite::create(CellYellow);
+        std::string reason;
+        if (!cell || !cell->resetInfoFromDictionary(fields, &reason)) {
+            why = key + ": " + reason;
+            break;
+        }
+        if (cell->getOriRow() * kBoardColumns + cell->getOriCol() != index) {
+            why = key + " was made for another place";
+            break;
+        }
+        auto* sealedSteps = dynamic_cast<engine::Dictionary*>(
+            root->objectForKey(engine::String::createWithFormat("steps_%d", index)->getString()));
+        engine::Dictionary* steps = engine::Dictionary::create();
+        for (const engine::Dictionary::Entry& entry : *CommonFunction::decryptDictionary(sealedSteps)) {
+            steps->setObject(entry.value.get(), entry.key);
+        }
+        if (!stepsAreSound(steps, cell, why)) {
+            why = key + ": " + why;
+            break;
+        }
+        cell->setStepsInfo(steps);
+        cells.push_back(cell);
     }
-    auto *sealedSteps = dynamic_cast<engine::Dictionary *>(root->objectForKey(
-        engine::String::createWithFormat("steps_%d", index)->getString()));
-    engine::Dictionary *steps = engine::Dictionary::create();
-    for (const engine::Dictionary::Entry &entry :
-         *CommonFunction::decryptDictionary(sealedSteps)) {
-      steps->setObject(entry.value.get(), entry.key);
+    if (why.empty()) {
+        // Entries past a gap in the numbering would be lost or misplaced.
+        for (const engine::Dictionary::Entry& entry : *root) {
+            int index = -1;
+            char tail = 0;
+            bool numbered = std::sscanf(entry.key.c_str(), "cellsprite_%d%c", &index, &tail) == 1 ||
+                            std::sscanf(entry.key.c_str(), "steps_%d%c", &index, &tail) == 1;
+            if (!numbered || index < 0 || index >= static_cast<int>(cells.size())) {
+                why = "unexpected entry \"" + entry.key.substr(0, 40) + "\"";
+                break;
+            }
+        }
     }
-    if (!stepsAreSound(steps, cell, why)) {
-      why = key + ": " + why;
-      break;
+    if (!why.empty()) {
+        engine::log("board snapshot %s cannot be trusted (%s); the level starts afresh", kCellFileName,
+                    why.c_str());
+        return false;
     }
-    cell->setStepsInfo(steps);
-    cells.push_back(cell);
-  }
-  if (why.empty()) {
-    // Entries past a gap in the numbering would be lost or misplaced.
-    for (const engine::Dictionary::Entry &entry : *root) {
-      int index = -1;
-      char tail = 0;
-      bool numbered =
-          std::sscanf(entry.key.c_str(), "cellsprite_%d%c", &index, &tail) ==
-              1 ||
-          std::sscanf(entry.key.c_str(), "steps_%d%c", &index, &tail) == 1;
-      if (!numbered || index < 0 || index >= static_cast<int>(cells.size())) {
-        why = "unexpected entry \"" + entry.key.substr(0, 40) + "\"";
-        break;
-      }
+    VariableCell* registry = VariableCell::sharedBank();
+    bool won = VariableBank::sharedBank()->getGameState() == GameStateWon;
+    for (const engine::RefPtr<CellSprite>& cell : cells) {
+        registry->setCellSprite(cell);
+        if (!won && cell->isVisible()) {
+            boardLayer->addChild(cell, 1);
+        }
     }
-  }
-  if (!why.empty()) {
-    engine::log(
-        "board snapshot %s cannot be trusted (%s); the level starts afresh",
-        kCellFileName, why.c_str());
-    return false;
-  }
-  VariableCell *registry = VariableCell::sharedBank();
-  bool won = VariableBank::sharedBank()->getGameState() == GameStateWon;
-  for (const engine::RefPtr<CellSprite> &cell : cells) {
-    registry->setCellSprite(cell);
-    if (!won && cell->isVisible()) {
-      boardLayer->addChild(cell, 1);
-    }
-  }
-  return true;
+    return true;
 }
 
 void GamePlayLayer::resetScores() {
-  std::string path =
-      engine::FileUtils::getInstance()->getWritablePath() + kScoreFileName;
-  int restored = 0;
-  if (engine::FileUtils::getInstance()->isFileExist(path)) {
-    engine::Dictionary *root =
-        engine::Dictionary::createWithContentsOfFile(path);
-    if (root->count() > kMostSnapshotScores) {
-      engine::log("board snapshot %s holds %zu score pop-ups, more than %d; "
-                  "none restored",
-                  kScoreFileName, root->count(), kMostSnapshotScores);
-    } else {
-      for (const engine::Dictionary::Entry &entry : *root) {
-        auto *sealed = dynamic_cast<engine::Dictionary *>(entry.value.get());
-        engine::Dictionary *fields = CommonFunction::decryptDictionary(sealed);
-        ScoreSprite *score =
-            ScoreSprite::create(fields->valueForKey("isBonus")->boolValue());
-        std::string reason;
-        if (!sealed || !score ||
-            !score->resetInfoFromDictionary(fields, &reason)) {
-          engine::log("board snapshot %s: score pop-up \"%s\" skipped (%s)",
-                      kScoreFileName, entry.key.substr(0, 40).c_str(),
-                      sealed ? reason.c_str() : "not a dictionary");
-          continue;
+    std::string path = engine::FileUtils::getInstance()->getWritablePath() + kScoreFileName;
+    int restored = 0;
+    if (engine::FileUtils::getInstance()->isFileExist(path)) {
+        engine::Dictionary* root = engine::Dictionary::createWithContentsOfFile(path);
+        if (root->count() > kMostSnapshotScores) {
+            engine::log(
+                "board snapshot %s holds %zu score pop-ups, more than %d; "
+                "none restored",
+                kScoreFileName, root->count(), kMostSnapshotScores);
+        } else {
+            for (const engine::Dictionary::Entry& entry : *root) {
+                auto* sealed = dynamic_cast<engine::Dictionary*>(entry.value.get());
+                engine::Dictionary* fields = CommonFunction::decryptDictionary(sealed);
+                ScoreSprite* score = ScoreSprite::create(fields->valueForKey("isBonus")->boolValue());
+                std::string reason;
+                if (!sealed || !score || !score->resetInfoFromDictionary(fields, &reason)) {
+                    engine::log("board snapshot %s: score pop-up \"%s\" skipped (%s)", kScoreFileName,
+                                entry.key.substr(0, 40).c_str(),
+                                sealed ? reason.c_str() : "not a dictionary");
+                    continue;
+                }
+                score->scheduleUpdate();
+                boardLayer->addChild(score, 3);
+                ++restored;
+            }
         }
-        score->scheduleUpdate();
-        boardLayer->addChild(score, 3);
-        ++restored;
-      }
     }
-  }
-  if (restored == 0) {
-    VariableBank::sharedBank()->setIsBonusAdded(false);
-  }
+    if (restored == 0) {
+        VariableBank::sharedBank()->setIsBonusAdded(false);
+    }
 }
 
 void GamePlayLayer::clearSprites() {
-  for (engine::Ref *object : *VariableCell::sharedBank()->getArrayCell()) {
-    static_cast<CellSprite *>(object)->removeFromParent();
-  }
+    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
+        static_cast<CellSprite*>(object)->removeFromParent();
+    }
 }
 
 void GamePlayLayer::continueSavedGame() {
-  VariableBank *bank = VariableBank::sharedBank();
-  if (bank->getGameState() == GameStateIntro) {
-    // The level was about to start: it starts afresh.
-    bank->setIsLevelInited(false);
-    boardLayer->removeAllChildren();
-    return;
-  }
-  if (bank->getIsHandledClear() && bank->getGameState() != GameStateWon) {
-    bonusLabel->setOpacity(255);
-    remainLabel->setOpacity(255);
-    remainLabel->setString(IntegerFormat::format(LocalizedString("Remain", ""),
-                                                 {bank->getRoundyRemain()}));
-  }
-  if (!resetCells()) {
-    // A won level needs no board: its dialog comes back and the next level
-    // builds a new one.
-    if (bank->getGameState() != GameStateWon) {
-      restartLevelAfresh();
+    VariableBank* bank = VariableBank::sharedBank();
+    if (bank->getGameState() == GameStateIntro) {
+        // The level was about to start: it starts afresh.
+        bank->setIsLevelInited(false);
+        boardLayer->removeAllChildren();
+        return;
     }
-    return;
-  }
-  resetScores();
-  if (!is100CellInNormal() && bank->isHitteTarget()) {
-    for (engine::Sprite *badge : {clearPopo, clearText}) {
-      badge->setPosition(clearBadgeHome);
-      badge->setScale(0.3f);
+    if (bank->getIsHandledClear() && bank->getGameState() != GameStateWon) {
+        bonusLabel->setOpacity(255);
+        remainLabel->setOpacity(255);
+        remainLabel->setString(
+            IntegerFormat::format(LocalizedString("Remain", ""), {bank->getRoundyRemain()}));
     }
-  }
+    if (!resetCells()) {
+        // A won level needs no board: its dialog comes back and the next level
+        // builds a new one.
+        if (bank->getGameState() != GameStateWon) {
+            restartLevelAfresh();
+        }
+        return;
+    }
+    resetScores();
+    if (!is100CellInNormal() && bank->isHitteTarget()) {
+        for (engine::Sprite* badge : {clearPopo, clearText}) {
+            badge->setPosition(clearBadgeHome);
+            badge->setScale(0.3f);
+        }
+    }
 }
 
 void GamePlayLayer::restartLevelAfresh() {
-  // An empty, uninitialised level of the same number: banners, a new board, the
-  // level's counters back to their start. What the player has banked (score,
-  // coins) stays.
-  VariableBank *bank = VariableBank::sharedBank();
-  VariableCell::sharedBank()->clearCellSprites();
-  boardLayer->removeAllChildren();
-  bonusShown = false;
-  parkClearBadge();
-  bonusLabel->setOpacity(0);
-  remainLabel->setOpacity(0);
-  bank->setIsLevelInited(false);
-  bank->setGenerateRow(0);
-  bank->setFallControlKeepTime(0);
-  bank->setFromType(EnterContinue);
-  bank->scoreStepsLevel.clear();
-  bank->coinsStepsLevel.clear();
-  resetLevelFields();
-  levelClearAniInit();
+    // An empty, uninitialised level of the same number: banners, a new board, the
+    // level's counters back to their start. What the player has banked (score,
+    // coins) stays.
+    VariableBank* bank = VariableBank::sharedBank();
+    VariableCell::sharedBank()->clearCellSprites();
+    boardLayer->removeAllChildren();
+    bonusShown = false;
+    parkClearBadge();
+    bonusLabel->setOpacity(0);
+    remainLabel->setOpacity(0);
+    bank->setIsLevelInited(false);
+    bank->setGenerateRow(0);
+    bank->setFallControlKeepTime(0);
+    bank->setFromType(EnterContinue);
+    bank->scoreStepsLevel.clear();
+    bank->coinsStepsLevel.clear();
+    resetLevelFields();
+    levelClearAniInit();
 }
 // ---------------------------------------------------------------- board
 // generation
 
 void GamePlayLayer::startGame() {
-  VariableBank *bank = VariableBank::sharedBank();
-  bank->setLevel(0);
-  bank->setScore(0);
-  bank->setBombTimes(0);
-  bank->setChangeColorTimes(0);
-  bank->setUndoTimes(0);
-  boardLayer->removeAllChildren();
-  bank->setIsPlayingGame(true);
-  nextLevel();
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setLevel(0);
+    bank->setScore(0);
+    bank->setBombTimes(0);
+    bank->setChangeColorTimes(0);
+    bank->setUndoTimes(0);
+    boardLayer->removeAllChildren();
+    bank->setIsPlayingGame(true);
+    nextLevel();
 }
 
 int GamePlayLayer::getRealCellType(int row, int column, int colourCount) {
-  if (row == 0 && column == 0) {
-    return CommonFunction::random(0, colourCount);
-  }
-  VariableCell *registry = VariableCell::sharedBank();
-  auto colourAt = [registry](int r, int c) {
-    CellSprite *cell = registry->getCellSpriteArray(r, c);
-    return cell ? static_cast<int>(cell->getCellType())
-                : static_cast<int>(CellNone);
-  };
-  float rate = VariableBank::sharedBank()->getLevelSameReplaceRate();
-  if (column == 0 && row == 1) {
-    return getIndex(colourCount, colourAt(0, 0), rate);
-  }
-  if (row < 2) {
+    if (row == 0 && column == 0) {
+        return CommonFunction::random(0, colourCount);
+    }
+    VariableCell* registry = VariableCell::sharedBank();
+    auto colourAt = [registry](int r, int c) {
+        CellSprite* cell = registry->getCellSpriteArray(r, c);
+        return cell ? static_cast<int>(cell->getCellType()) : static_cast<int>(CellNone);
+    };
+    float rate = VariableBank::sharedBank()->getLevelSameReplaceRate();
+    if (column == 0 && row == 1) {
+        return getIndex(colourCount, colourAt(0, 0), rate);
+    }
+    if (row < 2) {
+        int left1 = colourAt(row, column - 1);
+        if (column == 1) {
+            return getIndex(colourCount, left1, rate);
+        }
+        int left2 = colourAt(row, column - 2);
+        return getIndex(colourCount, left1, rate + (left1 == left2 ? 0.2f : 0.1f));
+    }
+    int below1 = colourAt(row - 1, column);
+    int below2 = colourAt(row - 2, column);
+    if (column < 2) {
+        return getIndex(colourCount, below1, below1 == below2 ? rate + 0.1f : rate);
+    }
     int left1 = colourAt(row, column - 1);
-    if (column == 1) {
-      return getIndex(colourCount, left1, rate);
-    }
     int left2 = colourAt(row, column - 2);
-    return getIndex(colourCount, left1, rate + (left1 == left2 ? 0.2f : 0.1f));
-  }
-  int below1 = colourAt(row - 1, column);
-  int below2 = colourAt(row - 2, column);
-  if (column < 2) {
-    return getIndex(colourCount, below1, below1 == below2 ? rate + 0.1f : rate);
-  }
-  int left1 = colourAt(row, column - 1);
-  int left2 = colourAt(row, column - 2);
-  bool belowPair = below1 == below2;
-  bool leftPair = left1 == left2;
-  if (belowPair && leftPair) {
-    if (below1 == left1) {
-      return getIndex(colourCount, below1, rate + 0.2f);
+    bool belowPair = below1 == below2;
+    bool leftPair = left1 == left2;
+    if (belowPair && leftPair) {
+        if (below1 == left1) {
+            return getIndex(colourCount, below1, rate + 0.2f);
+        }
+        int reference = CommonFunction::randomUnit() < 0.5f ? below1 : left1;
+        return getIndex(colourCount, reference, rate + 0.1f);
     }
-    int reference = CommonFunction::randomUnit() < 0.5f ? below1 : left1;
-    return getIndex(colourCount, reference, rate + 0.1f);
-  }
-  if (belowPair != leftPair && below1 == left1) {
-    return getIndex(colourCount, below1, rate + 0.1f);
-  }
-  return getIndex(colourCount, below1, rate);
+    if (belowPair != leftPair && below1 == left1) {
+        return getIndex(colourCount, below1, rate + 0.1f);
+    }
+    return getIndex(colourCount, below1, rate);
 }
 
 int GamePlayLayer::getIndex(int colourCount, int previous, float rate) {
-  int colour = CommonFunction::random(0, colourCount);
-  int level = VariableBank::sharedBank()->getLevel();
-  if (level > 5) {
-    if (colour == previous && CommonFunction::randomUnit() < rate) {
-      // Any of the other colours, each as likely.
-      int other = CommonFunction::random(0, colourCount - 1);
-      return other == colour ? colour + 1 : other;
+    int colour = CommonFunction::random(0, colourCount);
+    int level = VariableBank::sharedBank()->getLevel();
+    if (level > 5) {
+        if (colour == previous && CommonFunction::randomUnit() < rate) {
+            // Any of the other colours, each as likely.
+            int other = CommonFunction::random(0, colourCount - 1);
+            return other == colour ? colour + 1 : other;
+        }
+        return colour;
+    }
+    if (colour == previous) {
+        return colour;
+    }
+    if (CommonFunction::randomUnit() < 1.0f - 0.2f * level) {
+        return CommonFunction::random(0, colourCount);
     }
     return colour;
-  }
-  if (colour == previous) {
-    return colour;
-  }
-  if (CommonFunction::randomUnit() < 1.0f - 0.2f * level) {
-    return CommonFunction::random(0, colourCount);
-  }
-  return colour;
 }
 
 bool GamePlayLayer::is100CellInNormal() const {
-  engine::Array *cells = VariableCell::sharedBank()->getArrayCell();
-  if (cells->count() < kBoardCells) {
-    return false;
-  }
-  for (engine::Ref *object : *cells) {
-    if (static_cast<CellSprite *>(object)->getActionState() != StateIdle) {
-      return false;
+    engine::Array* cells = VariableCell::sharedBank()->getArrayCell();
+    if (cells->count() < kBoardCells) {
+        return false;
     }
-  }
-  return true;
+    for (engine::Ref* object : *cells) {
+        if (static_cast<CellSprite*>(object)->getActionState() != StateIdle) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- groups
 
 namespace {
 
-CellSprite *cellAt(engine::Array *cells, std::size_t index) {
-  return static_cast<CellSprite *>(cells->objectAtIndex(index));
+CellSprite* cellAt(engine::Array* cells, std::size_t index) {
+    return static_cast<CellSprite*>(cells->objectAtIndex(index));
 }
 
-int keyOf(const CellSprite *cell) {
-  return cell->getEndRow() * 10 + cell->getEndCol();
+int keyOf(const CellSprite* cell) {
+    return cell->getEndRow() * 10 + cell->getEndCol();
 }
 
-} // namespace
+}  // namespace
 
-bool GamePlayLayer::ccTouchBegan(engine::Touch *touch, engine::Event *) {
-  engine::Point location = touch->getLocation();
-  VariableBank *bank = VariableBank::sharedBank();
-  if (bank->getGameState() != GameStatePlay) {
-    return true;
-  }
-  selectedGroup->removeAllObjects();
-  selectedKeys.clear();
-  touchPoint = location;
-  if (bank->getIsBomb() || bank->getColorTag() != CellNone) {
-    // The bomb and colour taps belong to the tools, which come with their
-    // dialogs.
-    return true;
-  }
-  tapBoard();
-  return true;
-}
-
-void GamePlayLayer::ccTouchMoved(engine::Touch *, engine::Event *) {}
-
-void GamePlayLayer::tapBoard() {
-  CellSprite *tapped = nullptr;
-  for (engine::Ref *object : *VariableCell::sharedBank()->getArrayCell()) {
-    auto *cell = static_cast<CellSprite *>(object);
-    if (isStaticState(cell->getActionState()) &&
-        cell->detectCollision(touchPoint)) {
-      tapped = cell;
-      break;
+bool GamePlayLayer::ccTouchBegan(engine::Touch* touch, engine::Event*) {
+    engine::Point location = touch->getLocation();
+    VariableBank* bank = VariableBank::sharedBank();
+    if (bank->getGameState() != GameStatePlay) {
+        return true;
     }
-  }
-  bool wasSelected = false;
-  if (tapped) {
-    selectedKeys.clear();
-    visitedCells.fill(false);
-    wasSelected = tapped->getIsSelected();
-    ClearFindJewels();
-    selectedGroup->addObject(tapped);
-    selectedKeys.push_back(keyOf(tapped));
-    FindCanDecJewels(tapped, CheckAll, false);
-    if (!VariableBank::sharedBank()->getIsDoubleClick() || wasSelected) {
-      popSelectedGroup();
-    } else {
-      for (engine::Ref *object : *VariableCell::sharedBank()->getArrayCell()) {
-        static_cast<CellSprite *>(object)->setIsSelected(false);
-      }
-      if (selectedGroup->count() >= 2) {
-        selectHint(static_cast<int>(selectedGroup->count()));
-      }
-    }
-  }
-  if (!tapped || wasSelected) {
     selectedGroup->removeAllObjects();
     selectedKeys.clear();
-  }
+    touchPoint = location;
+    if (bank->getIsBomb() || bank->getColorTag() != CellNone) {
+        // The bomb and colour taps belong to the tools, which come with their
+        // dialogs.
+        return true;
+    }
+    tapBoard();
+    return true;
+}
+
+void GamePlayLayer::ccTouchMoved(engine::Touch*, engine::Event*) {}
+
+void GamePlayLayer::tapBoard() {
+    CellSprite* tapped = nullptr;
+    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
+        auto* cell = static_cast<CellSprite*>(object);
+        if (isStaticState(cell->getActionState()) && cell->detectCollision(touchPoint)) {
+            tapped = cell;
+            break;
+        }
+    }
+    bool wasSelected = false;
+    if (tapped) {
+        selectedKeys.clear();
+        visitedCells.fill(false);
+        wasSelected = tapped->getIsSelected();
+        ClearFindJewels();
+        selectedGroup->addObject(tapped);
+        selectedKeys.push_back(keyOf(tapped));
+        FindCanDecJewels(tapped, CheckAll, false);
+        if (!VariableBank::sharedBank()->getIsDoubleClick() || wasSelected) {
+            popSelectedGroup();
+        } else {
+            for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
+                static_cast<CellSprite*>(object)->setIsSelected(false);
+            }
+            if (selectedGroup->count() >= 2) {
+                selectHint(static_cast<int>(selectedGroup->count()));
+            }
+        }
+    }
+    if (!tapped || wasSelected) {
+        selectedGroup->removeAllObjects();
+        selectedKeys.clear();
+    }
 }
 
 void GamePlayLayer::findTouchCell() {
-  for (engine::Ref *object : *VariableCell::sharedBank()->getArrayCell()) {
-    auto *cell = static_cast<CellSprite *>(object);
-    if (isStaticState(cell->getActionState()) &&
-        cell->detectCollision(touchPoint)) {
-      ClearFindJewels();
-      selectedKeys.clear();
-      selectedGroup->addObject(cell);
-      selectedKeys.push_back(keyOf(cell));
-      return;
+    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
+        auto* cell = static_cast<CellSprite*>(object);
+        if (isStaticState(cell->getActionState()) && cell->detectCollision(touchPoint)) {
+            ClearFindJewels();
+            selectedKeys.clear();
+            selectedGroup->addObject(cell);
+            selectedKeys.push_back(keyOf(cell));
+            return;
+        }
     }
-  }
 }
 
-void GamePlayLayer::FindCanDecJewels(CellSprite *cell, CheckDirection direction,
-                                     bool probe) {
-  int row = cell->getRow();
-  int column = cell->getCol();
-  if (row < 0 || row >= kBoardRows || column < 0 || column >= kBoardColumns) {
-    return;
-  }
-  bool &visited = visitedCells[row * kBoardColumns + column];
-  if (visited) {
-    return;
-  }
-  visited = true;
-  // Neighbours in search order for each way of arriving; a search never looks
-  // straight back.
-  static const std::vector<CheckDirection> kNextSteps[] = {
-      /* CheckRight */ {CheckDown, CheckUp, CheckRight},
-      /* CheckLeft */ {CheckDown, CheckUp, CheckLeft},
-      /* CheckDown */ {CheckDown, CheckRight, CheckLeft},
-      /* CheckUp */ {CheckUp, CheckRight, CheckLeft},
-  };
-  static const std::vector<CheckDirection> kAllSteps = {CheckDown, CheckUp,
-                                                        CheckRight, CheckLeft};
-  const std::vector<CheckDirection> &steps =
-      direction == CheckAll ? kAllSteps : kNextSteps[direction];
-  VariableCell *registry = VariableCell::sharedBank();
-  int colour = cell->getCellType();
-  for (CheckDirection step : steps) {
-    int nextRow = row;
-    int nextColumn = column;
-    bool onBoard = false;
-    switch (step) {
-    case CheckDown:
-      nextRow = row - 1;
-      onBoard = row > 0;
-      break;
-    case CheckUp:
-      nextRow = row + 1;
-      onBoard = row <= 8;
-      break;
-    case CheckRight:
-      nextColumn = column + 1;
-      onBoard = column <= 8;
-      break;
-    case CheckLeft:
-      nextColumn = column - 1;
-      onBoard = column > 0;
-      break;
-    case CheckAll:
-      break;
+void GamePlayLayer::FindCanDecJewels(CellSprite* cell, CheckDirection direction, bool probe) {
+    int row = cell->getRow();
+    int column = cell->getCol();
+    if (row < 0 || row >= kBoardRows || column < 0 || column >= kBoardColumns) {
+        return;
     }
-    if (!onBoard) {
-      continue;
+    bool& visited = visitedCells[row * kBoardColumns + column];
+    if (visited) {
+        return;
     }
-    CellSprite *neighbour = registry->getStaticCellSprite(nextRow, nextColumn);
-    if (checkThisJewels(neighbour, colour, step, probe) == 1 && probe) {
-      return;
+    visited = true;
+    // Neighbours in search order for each way of arriving; a search never looks
+    // straight back.
+    static const std::vector<CheckDirection> kNextSteps[] = {
+        /* CheckRight */ {CheckDown, CheckUp, CheckRight},
+        /* CheckLeft */ {CheckDown, CheckUp, CheckLeft},
+        /* CheckDown */ {CheckDown, CheckRight, CheckLeft},
+        /* CheckUp */ {CheckUp, CheckRight, CheckLeft},
+    };
+    static const std::vector<CheckDirection> kAllSteps = {CheckDown, CheckUp, CheckRight, CheckLeft};
+    const std::vector<CheckDirection>& steps = direction == CheckAll ? kAllSteps : kNextSteps[direction];
+    VariableCell* registry = VariableCell::sharedBank();
+    int colour = cell->getCellType();
+    for (CheckDirection step : steps) {
+        int nextRow = row;
+        int nextColumn = column;
+        bool onBoard = false;
+        switch (step) {
+            case CheckDown:
+                nextRow = row - 1;
+                onBoard = row > 0;
+                break;
+            case CheckUp:
+                nextRow = row + 1;
+                onBoard = row <= 8;
+                break;
+            case CheckRight:
+                nextColumn = column + 1;
+                onBoard = column <= 8;
+                break;
+            case CheckLeft:
+                nextColumn = column - 1;
+                onBoard = column > 0;
+                break;
+            case CheckAll:
+                break;
+        }
+        if (!onBoard) {
+            continue;
+        }
+        CellSprite* neighbour = registry->getStaticCellSprite(nextRow, nextColumn);
+        if (checkThisJewels(neighbour, colour, step, probe) == 1 && probe) {
+            return;
+        }
     }
-  }
 }
 
-int GamePlayLayer::checkThisJewels(CellSprite *neighbour, int colour,
-                                   CheckDirection direction, bool probe) {
-  if (!neighbour || neighbour->getCellType() != colour) {
-    return 0;
-  }
-  if (probe) {
-    probeGroup->addObject(neighbour);
+int GamePlayLayer::checkThisJewels(CellSprite* neighbour, int colour, CheckDirection direction, bool probe) {
+    if (!neighbour || neighbour->getCellType() != colour) {
+        return 0;
+    }
+    if (probe) {
+        probeGroup->addObject(neighbour);
+        return 1;
+    }
+    int key = keyOf(neighbour);
+    if (std::find(selectedKeys.begin(), selectedKeys.end(), key) != selectedKeys.end()) {
+        return 0;
+    }
+    selectedGroup->addObject(neighbour);
+    selectedKeys.push_back(key);
+    FindCanDecJewels(neighbour, direction, false);
     return 1;
-  }
-  int key = keyOf(neighbour);
-  if (std::find(selectedKeys.begin(), selectedKeys.end(), key) !=
-      selectedKeys.end()) {
-    return 0;
-  }
-  selectedGroup->addObject(neighbour);
-  selectedKeys.push_back(key);
-  FindCanDecJewels(neighbour, direction, false);
-  return 1;
 }
 
 int GamePlayLayer::FindCanDecJewelsAll() {
-  visitedCells.fill(false);
-  int count = 0;
-  for (engine::Ref *object : *VariableCell::sharedBank()->getArrayCell()) {
-    auto *cell = static_cast<CellSprite *>(object);
-    if (!isStaticState(cell->getActionState())) {
-      continue;
+    visitedCells.fill(false);
+    int count = 0;
+    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
+        auto* cell = static_cast<CellSprite*>(object);
+        if (!isStaticState(cell->getActionState())) {
+            continue;
+        }
+        int row = cell->getRow();
+        int column = cell->getCol();
+        if (row < 0 || row >= kBoardRows || column < 0 || column >= kBoardColumns ||
+            visitedCells[row * kBoardColumns + column]) {
+            continue;
+        }
+        probeGroup->removeAllObjects();
+        probeGroup->addObject(cell);
+        FindCanDecJewels(cell, CheckAll, true);
+        count = static_cast<int>(probeGroup->count());
+        if (count > 1) {
+            break;
+        }
     }
-    int row = cell->getRow();
-    int column = cell->getCol();
-    if (row < 0 || row >= kBoardRows || column < 0 || column >= kBoardColumns ||
-        visitedCells[row * kBoardColumns + column]) {
-      continue;
-    }
-    probeGroup->removeAllObjects();
-    probeGroup->addObject(cell);
-    FindCanDecJewels(cell, CheckAll, true);
-    count = static_cast<int>(probeGroup->count());
-    if (count > 1) {
-      break;
-    }
-  }
-  return count;
+    return count;
 }
 
 bool GamePlayLayer::canClearUp(int remaining) {
-  return remaining != 0 && FindCanDecJewelsAll() > 1;
+    return remaining != 0 && FindCanDecJewelsAll() > 1;
 }
 
 void GamePlayLayer::ClearFindJewels() {
-  for (engine::Ref *object : *selectedGroup) {
-    static_cast<CellSprite *>(object)->setIsSelected(false);
-  }
-  selectedGroup->removeAllObjects();
+    for (engine::Ref* object : *selectedGroup) {
+        static_cast<CellSprite*>(object)->setIsSelected(false);
+    }
+    selectedGroup->removeAllObjects();
 }
 
 void GamePlayLayer::selectHint(int size) {
-  BriagePlatform::playSoundEffect("select", false, false);
-  std::string text =
-      engine::String::createWithFormat(LocalizedString("Blocks", ""), size,
-                                       5 * size * size, size * size)
-          ->getString();
-  hintLabel->stopAllActions();
-  hintLabel->setString(text);
-  hintLabel->setOpacity(255);
-  hintLabel->setScale(0.05f);
-  hintLabel->runAction(engine::Sequence::create(
-      {engine::ScaleTo::create(0.2f, 0.75f), engine::DelayTime::create(2.0f),
-       engine::FadeOut::create(1.0f)}));
-  bool doubleTap = VariableBank::sharedBank()->getIsDoubleClick();
-  for (engine::Ref *object : *selectedGroup) {
-    auto *cell = static_cast<CellSprite *>(object);
-    if (doubleTap) {
-      cell->setIsSelected(true);
-    } else {
-      cell->setIsSelected();
+    BriagePlatform::playSoundEffect("select", false, false);
+    std::string text =
+        engine::String::createWithFormat(LocalizedString("Blocks", ""), size, 5 * size * size, size * size)
+            ->getString();
+    hintLabel->stopAllActions();
+    hintLabel->setString(text);
+    hintLabel->setOpacity(255);
+    hintLabel->setScale(0.05f);
+    hintLabel->runAction(
+        engine::Sequence::create({engine::ScaleTo::create(0.2f, 0.75f), engine::DelayTime::create(2.0f),
+                                  engine::FadeOut::create(1.0f)}));
+    bool doubleTap = VariableBank::sharedBank()->getIsDoubleClick();
+    for (engine::Ref* object : *selectedGroup) {
+        auto* cell = static_cast<CellSprite*>(object);
+        if (doubleTap) {
+            cell->setIsSelected(true);
+        } else {
+            cell->setIsSelected();
+        }
     }
-  }
 }
 
 void GamePlayLayer::popSelectedGroup() {
-  VariableBank *bank = VariableBank::sharedBank();
-  int size = static_cast<int>(selectedGroup->count());
-  if (size > bank->getBestPopLevel()) {
-    bank->setBestPopLevel(size);
-  }
-  if (size <= 1) {
-    return;
-  }
-  bank->increaseSteps();
-  // Each member bursts 100 ms after the one before, in a random order.
-  popOrder->removeAllObjects();
-  float burstTime = 30.0f;
-  int popIndex = 0;
-  while (selectedGroup->count() > 0) {
-    int left = static_cast<int>(selectedGroup->count());
-    int pick = CommonFunction::random(0, left - 1);
-    if (pick < 0 || pick >= left) {
-      pick = left - 1;
+    VariableBank* bank = VariableBank::sharedBank();
+    int size = static_cast<int>(selectedGroup->count());
+    if (size > bank->getBestPopLevel()) {
+        bank->setBestPopLevel(size);
     }
-    CellSprite *cell = cellAt(selectedGroup, pick);
-    engine::RefPtr<CellSprite> keep(cell);
-    selectedGroup->removeObjectAtIndex(pick);
-    popOrder->addObject(cell);
-    burstTime += 100;
-    cell->setKeepTime(burstTime, popIndex, 100.0f * size - 40,
-                      10 * popIndex + 5);
-    ++popIndex;
-  }
-  for (engine::Ref *object : *popOrder) {
-    selectedGroup->addObject(object);
-  }
-  if (!bank->getIsDoubleClick()) {
-    selectHint(size);
-  }
-  int points = 5 * size * size;
-  bank->setScoreWillAddFrameNow(0);
-  bank->setScoreWillAddFrame(0);
-  bank->addScoreLevel(points);
-  bank->scoreStepsLevel.push_back(points);
-  showTotalLabel(points, burstTime);
-  bookPraise(size);
-  computeCloseUp();
+    if (size <= 1) {
+        return;
+    }
+    bank->increaseSteps();
+    // Each member bursts 100 ms after the one before, in a random order.
+    popOrder->removeAllObjects();
+    float burstTime = 30.0f;
+    int popIndex = 0;
+    while (selectedGroup->count() > 0) {
+        int left = static_cast<int>(selectedGroup->count());
+        int pick = CommonFunction::random(0, left - 1);
+        if (pick < 0 || pick >= left) {
+            pick = left - 1;
+        }
+        CellSprite* cell = cellAt(selectedGroup, pick);
+        engine::RefPtr<CellSprite> keep(cell);
+        selectedGroup->removeObjectAtIndex(pick);
+        popOrder->addObject(cell);
+        burstTime += 100;
+        cell->setKeepTime(burstTime, popIndex, 100.0f * size - 40, 10 * popIndex + 5);
+        ++popIndex;
+    }
+    for (engine::Ref* object : *popOrder) {
+        selectedGroup->addObject(object);
+    }
+    if (!bank->getIsDoubleClick()) {
+        selectHint(size);
+    }
+    int points = 5 * size * size;
+    bank->setScoreWillAddFrameNow(0);
+    bank->setScoreWillAddFrame(0);
+    bank->addScoreLevel(points);
+    bank->scoreStepsLevel.push_back(points);
+    showTotalLabel(points, burstTime);
+    bookPraise(size);
+    computeCloseUp();
 }
 
 void GamePlayLayer::showTotalLabel(int points, float burstTime) {
-  // Mean x of the first popped cell of each column, mean y of the first popped
-  // cell of each row.
-  std::vector<int> columnsSeen;
-  std::vector<int> rowsSeen;
-  float sumX = 0;
-  float sumY = 0;
-  for (engine::Ref *object : *selectedGroup) {
-    auto *cell = static_cast<CellSprite *>(object);
-    if (std::find(columnsSeen.begin(), columnsSeen.end(), cell->getCol()) ==
-        columnsSeen.end()) {
-      columnsSeen.push_back(cell->getCol());
-      sumX += cell->getPositionX();
+    // Mean x of the first popped cell of each column, mean y of the first popped
+    // cell of each row.
+    std::vector<int> columnsSeen;
+    std::vector<int> rowsSeen;
+    float sumX = 0;
+    float sumY = 0;
+    for (engine::Ref* object : *selectedGroup) {
+        auto* cell = static_cast<CellSprite*>(object);
+        if (std::find(columnsSeen.begin(), columnsSeen.end(), cell->getCol()) == columnsSeen.end()) {
+            columnsSeen.push_back(cell->getCol());
+            sumX += cell->getPositionX();
+        }
+        if (std::find(rowsSeen.begin(), rowsSeen.end(), cell->getRow()) == rowsSeen.end()) {
+            rowsSeen.push_back(cell->getRow());
+            sumY += cell->getPositionY();
+        }
     }
-    if (std::find(rowsSeen.begin(), rowsSeen.end(), cell->getRow()) ==
-        rowsSeen.end()) {
-      rowsSeen.push_back(cell->getRow());
-      sumY += cell->getPositionY();
-    }
-  }
-  float x = sumX / columnsSeen.size();
-  float y = sumY / rowsSeen.size();
-  ScoreLSprite *total = ScoreLSprite::create();
-  total->setThisScore(
-      engine::String::createWithFormat("%d", points)->getString(),
-      engine::Point(x, y + 32), y + 82, burstTime + 100);
-  total->scheduleUpdate();
-  addChild(total, 6);
+    float x = sumX / columnsSeen.size();
+    float y = sumY / rowsSeen.size();
+    ScoreLSprite* total = ScoreLSprite::create();
+    total->setThisScore(engine::String::createWithFormat("%d", points)->getString(), engine::Point(x, y + 32),
+                        y + 82, burstTime + 100);
+    total->scheduleUpdate();
+    addChild(total, 6);
 }
 
 namespace {
@@ -1476,450 +1382,430 @@ namespace {
 // Praise tiers of a large pop: the smallest group of each tier and the coins it
 // books.
 struct PraiseTier {
-  int smallestGroup;
-  EffectType effect;
-  int coins;
+    int smallestGroup;
+    EffectType effect;
+    int coins;
 };
 constexpr PraiseTier kPraiseTiers[] = {
     {23, EffectFish5, 100}, {19, EffectFish4, 36}, {15, EffectFish3, 16},
     {11, EffectFish2, 8},   {7, EffectFish1, 4},
 };
 
-} // namespace
+}  // namespace
 
 void GamePlayLayer::bookPraise(int size) {
-  VariableBank *bank = VariableBank::sharedBank();
-  for (const PraiseTier &tier : kPraiseTiers) {
-    if (size >= tier.smallestGroup) {
-      bank->setEffectType(tier.effect);
-      bank->coinsStepsLevel.push_back(tier.coins);
-      bank->setEffectKeepTimeNow(0);
-      bank->setEffectKeepTime(100 * size - 240);
-      return;
+    VariableBank* bank = VariableBank::sharedBank();
+    for (const PraiseTier& tier : kPraiseTiers) {
+        if (size >= tier.smallestGroup) {
+            bank->setEffectType(tier.effect);
+            bank->coinsStepsLevel.push_back(tier.coins);
+            bank->setEffectKeepTimeNow(0);
+            bank->setEffectKeepTime(100 * size - 240);
+            return;
+        }
     }
-  }
-  bank->coinsStepsLevel.push_back(0);
+    bank->coinsStepsLevel.push_back(0);
 }
 
 void GamePlayLayer::computeCloseUp() {
-  engine::Array *cells = VariableCell::sharedBank()->getArrayCell();
-  clearedColumns.clear();
-  clearedByColumn->removeAllObjects();
-  for (engine::Ref *object : *selectedGroup) {
-    auto *removed = static_cast<CellSprite *>(object);
-    auto listed = std::find(clearedColumns.begin(), clearedColumns.end(),
-                            removed->getEndCol());
-    if (listed == clearedColumns.end()) {
-      clearedColumns.push_back(removed->getEndCol());
-      engine::Array *column = engine::Array::create();
-      column->addObject(removed);
-      clearedByColumn->addObject(column);
-    } else {
-      auto *column = static_cast<engine::Array *>(
-          clearedByColumn->objectAtIndex(listed - clearedColumns.begin()));
-      column->addObject(removed);
-    }
-  }
-  auto isLive = [](const CellSprite *cell) {
-    return cell->getActionState() <= StateMovingLeft;
-  };
-  // Down into the gaps: every live cell drops by the removed cells below it in
-  // its column.
-  for (int column = 0; column < kBoardColumns; ++column) {
-    auto listed =
-        std::find(clearedColumns.begin(), clearedColumns.end(), column);
-    if (listed == clearedColumns.end()) {
-      continue;
-    }
-    auto *removedHere = static_cast<engine::Array *>(
-        clearedByColumn->objectAtIndex(listed - clearedColumns.begin()));
-    for (engine::Ref *object : *cells) {
-      auto *cell = static_cast<CellSprite *>(object);
-      if (!isLive(cell) || cell->getEndCol() != column) {
-        continue;
-      }
-      int below = 0;
-      for (engine::Ref *removedObject : *removedHere) {
-        if (static_cast<CellSprite *>(removedObject)->getEndRow() <
-            cell->getEndRow()) {
-          ++below;
+    engine::Array* cells = VariableCell::sharedBank()->getArrayCell();
+    clearedColumns.clear();
+    clearedByColumn->removeAllObjects();
+    for (engine::Ref* object : *selectedGroup) {
+        auto* removed = static_cast<CellSprite*>(object);
+        auto listed = std::find(clearedColumns.begin(), clearedColumns.end(), removed->getEndCol());
+        if (listed == clearedColumns.end()) {
+            clearedColumns.push_back(removed->getEndCol());
+            engine::Array* column = engine::Array::create();
+            column->addObject(removed);
+            clearedByColumn->addObject(column);
+        } else {
+            auto* column =
+                static_cast<engine::Array*>(clearedByColumn->objectAtIndex(listed - clearedColumns.begin()));
+            column->addObject(removed);
         }
-      }
-      cell->setEndRow(cell->getEndRow() - below);
-      cell->resetTargetPositionY();
     }
-  }
-  // Left into emptied columns, from the right so that the columns still to
-  // check keep their numbers.
-  std::vector<int> columnsRightFirst = clearedColumns;
-  CommonFunction::bubbleSort(columnsRightFirst, 1);
-  clearedColumns = columnsRightFirst;
-  for (int column : clearedColumns) {
-    bool stillUsed = false;
-    for (engine::Ref *object : *cells) {
-      auto *cell = static_cast<CellSprite *>(object);
-      if (isLive(cell) && cell->getEndCol() == column) {
-        stillUsed = true;
-        break;
-      }
+    auto isLive = [](const CellSprite* cell) { return cell->getActionState() <= StateMovingLeft; };
+    // Down into the gaps: every live cell drops by the removed cells below it in
+    // its column.
+    for (int column = 0; column < kBoardColumns; ++column) {
+        auto listed = std::find(clearedColumns.begin(), clearedColumns.end(), column);
+        if (listed == clearedColumns.end()) {
+            continue;
+        }
+        auto* removedHere =
+            static_cast<engine::Array*>(clearedByColumn->objectAtIndex(listed - clearedColumns.begin()));
+        for (engine::Ref* object : *cells) {
+            auto* cell = static_cast<CellSprite*>(object);
+            if (!isLive(cell) || cell->getEndCol() != column) {
+                continue;
+            }
+            int below = 0;
+            for (engine::Ref* removedObject : *removedHere) {
+                if (static_cast<CellSprite*>(removedObject)->getEndRow() < cell->getEndRow()) {
+                    ++below;
+                }
+            }
+            cell->setEndRow(cell->getEndRow() - below);
+            cell->resetTargetPositionY();
+        }
     }
-    if (stillUsed) {
-      continue;
+    // Left into emptied columns, from the right so that the columns still to
+    // check keep their numbers.
+    std::vector<int> columnsRightFirst = clearedColumns;
+    CommonFunction::bubbleSort(columnsRightFirst, 1);
+    clearedColumns = columnsRightFirst;
+    for (int column : clearedColumns) {
+        bool stillUsed = false;
+        for (engine::Ref* object : *cells) {
+            auto* cell = static_cast<CellSprite*>(object);
+            if (isLive(cell) && cell->getEndCol() == column) {
+                stillUsed = true;
+                break;
+            }
+        }
+        if (stillUsed) {
+            continue;
+        }
+        for (engine::Ref* object : *cells) {
+            auto* cell = static_cast<CellSprite*>(object);
+            if (isLive(cell) && cell->getEndCol() > column) {
+                cell->setEndCol(cell->getEndCol() - 1);
+            }
+        }
     }
-    for (engine::Ref *object : *cells) {
-      auto *cell = static_cast<CellSprite *>(object);
-      if (isLive(cell) && cell->getEndCol() > column) {
-        cell->setEndCol(cell->getEndCol() - 1);
-      }
+    int step = VariableBank::sharedBank()->getSteps();
+    for (engine::Ref* object : *cells) {
+        auto* cell = static_cast<CellSprite*>(object);
+        if (isLive(cell)) {
+            cell->addSteps(cell->getEndRow(), cell->getEndCol(), step);
+        }
     }
-  }
-  int step = VariableBank::sharedBank()->getSteps();
-  for (engine::Ref *object : *cells) {
-    auto *cell = static_cast<CellSprite *>(object);
-    if (isLive(cell)) {
-      cell->addSteps(cell->getEndRow(), cell->getEndCol(), step);
-    }
-  }
 }
 
 // ---------------------------------------------------------------- play loop
 
 void GamePlayLayer::update(float dt) {
-  VariableBank *bank = VariableBank::sharedBank();
-  switch (bank->getGameState()) {
-  case GameStateIntro:
-    if (!bank->getIsLevelInited()) {
-      bank->setIsLevelInited(true);
-      startBanners();
+    VariableBank* bank = VariableBank::sharedBank();
+    switch (bank->getGameState()) {
+        case GameStateIntro:
+            if (!bank->getIsLevelInited()) {
+                bank->setIsLevelInited(true);
+                startBanners();
+            }
+            break;
+        case GameStateDropIn:
+            updateDropIn(dt);
+            break;
+        case GameStatePlay:
+            updatePlay(dt);
+            break;
+        case GameStateWon:
+            if (screenReady) {
+                exitGame();
+                addDialog(WinLayer::create(1), kWinTag);
+            }
+            break;
+        default:
+            break;
     }
-    break;
-  case GameStateDropIn:
-    updateDropIn(dt);
-    break;
-  case GameStatePlay:
-    updatePlay(dt);
-    break;
-  case GameStateWon:
-    if (screenReady) {
-      exitGame();
-      addDialog(WinLayer::create(1), kWinTag);
-    }
-    break;
-  default:
-    break;
-  }
 }
 
 void GamePlayLayer::startBanners() {
-  float stageY = stageBanner->getPositionY();
-  float targetY = targetBanner->getPositionY();
-  stageBanner->runAction(engine::Sequence::create({
-      engine::EaseOut::create(
-          engine::MoveTo::create(0.3f, engine::Point(160, stageY)), 3.0f),
-      engine::DelayTime::create(1.0f),
-      engine::CallFunc::create([this] { toBlink(); }),
-      engine::DelayTime::create(1.8f),
-      engine::EaseIn::create(
-          engine::MoveTo::create(0.3f, engine::Point(-160, stageY)), 3.0f),
-      engine::CallFunc::create([this] { toGameStateStart(); }),
-  }));
-  targetBanner->runAction(engine::Sequence::create({
-      engine::DelayTime::create(1.3f),
-      engine::EaseOut::create(
-          engine::MoveTo::create(0.3f, engine::Point(160, targetY)), 3.0f),
-      engine::DelayTime::create(1.5f),
-      engine::EaseIn::create(
-          engine::MoveTo::create(0.3f, engine::Point(-160, targetY)), 3.0f),
-  }));
+    float stageY = stageBanner->getPositionY();
+    float targetY = targetBanner->getPositionY();
+    stageBanner->runAction(engine::Sequence::create({
+        engine::EaseOut::create(engine::MoveTo::create(0.3f, engine::Point(160, stageY)), 3.0f),
+        engine::DelayTime::create(1.0f),
+        engine::CallFunc::create([this] { toBlink(); }),
+        engine::DelayTime::create(1.8f),
+        engine::EaseIn::create(engine::MoveTo::create(0.3f, engine::Point(-160, stageY)), 3.0f),
+        engine::CallFunc::create([this] { toGameStateStart(); }),
+    }));
+    targetBanner->runAction(engine::Sequence::create({
+        engine::DelayTime::create(1.3f),
+        engine::EaseOut::create(engine::MoveTo::create(0.3f, engine::Point(160, targetY)), 3.0f),
+        engine::DelayTime::create(1.5f),
+        engine::EaseIn::create(engine::MoveTo::create(0.3f, engine::Point(-160, targetY)), 3.0f),
+    }));
 }
 
 void GamePlayLayer::updateDropIn(float dt) {
-  VariableBank *bank = VariableBank::sharedBank();
-  if (bank->getGenerateRow() != kBoardRows) {
-    HandJewelsAndPosition(dt);
-  }
-  VariableCell *registry = VariableCell::sharedBank();
-  registry->updateCellSprites(dt);
-  if (is100CellInNormal()) {
-    bank->setGameState(GameStatePlay);
-  }
+    VariableBank* bank = VariableBank::sharedBank();
+    if (bank->getGenerateRow() != kBoardRows) {
+        HandJewelsAndPosition(dt);
+    }
+    VariableCell* registry = VariableCell::sharedBank();
+    registry->updateCellSprites(dt);
+    if (is100CellInNormal()) {
+        bank->setGameState(GameStatePlay);
+    }
 }
 
 void GamePlayLayer::HandJewelsAndPosition(float dt) {
-  VariableBank *bank = VariableBank::sharedBank();
-  if (bank->getGenerateRow() > kBoardRows - 1) {
+    VariableBank* bank = VariableBank::sharedBank();
+    if (bank->getGenerateRow() > kBoardRows - 1) {
+        bank->plusGenerateRow();
+        return;
+    }
+    if (!(bank->getFallControlKeepTime() > 0.1f)) {
+        bank->addFallControlKeepTime(dt);
+        return;
+    }
+    VariableCell* registry = VariableCell::sharedBank();
+    int row = bank->getGenerateRow();
+    for (int column = 0; column < kBoardColumns; ++column) {
+        visitedCells[row * kBoardColumns + column] = false;
+        CellSprite* cell = nullptr;
+        if (bank->getFromType() == EnterRevive) {
+            cell = registry->getCellSpriteArray(row, column);
+            if (!cell) {
+                continue;
+            }
+            setRoundy(cell, row, column);
+            // Reset after the placement: a replayed cell drops from rest and keeps no
+            // step-0 record.
+            cell->init();
+            cell->resetStatus();
+            cell->resetStepsInfo();
+        } else {
+            cell = CellSprite::create(static_cast<CellType>(getRealCellType(row, column, kCellColourCount)));
+            if (!cell) {
+                continue;
+            }
+            setRoundy(cell, row, column);
+            cell->setTag(row * kBoardColumns + column);
+            registry->setCellSprite(cell);
+        }
+        if (cell->getParent()) {
+            cell->removeFromParentAndCleanup(false);
+        }
+        boardLayer->addChild(cell, 1);
+    }
     bank->plusGenerateRow();
-    return;
-  }
-  if (!(bank->getFallControlKeepTime() > 0.1f)) {
-    bank->addFallControlKeepTime(dt);
-    return;
-  }
-  VariableCell *registry = VariableCell::sharedBank();
-  int row = bank->getGenerateRow();
-  for (int column = 0; column < kBoardColumns; ++column) {
-    visitedCells[row * kBoardColumns + column] = false;
-    CellSprite *cell = nullptr;
-    if (bank->getFromType() == EnterRevive) {
-      cell = registry->getCellSpriteArray(row, column);
-      if (!cell) {
-        continue;
-      }
-      setRoundy(cell, row, column);
-      // Reset after the placement: a replayed cell drops from rest and keeps no
-      // step-0 record.
-      cell->init();
-      cell->resetStatus();
-      cell->resetStepsInfo();
-    } else {
-      cell = CellSprite::create(static_cast<CellType>(
-          getRealCellType(row, column, kCellColourCount)));
-      if (!cell) {
-        continue;
-      }
-      setRoundy(cell, row, column);
-      cell->setTag(row * kBoardColumns + column);
-      registry->setCellSprite(cell);
-    }
-    if (cell->getParent()) {
-      cell->removeFromParentAndCleanup(false);
-    }
-    boardLayer->addChild(cell, 1);
-  }
-  bank->plusGenerateRow();
-  bank->setFallControlKeepTime(0);
+    bank->setFallControlKeepTime(0);
 }
 
-void GamePlayLayer::setRoundy(CellSprite *cell, int row, int column) {
-  cell->setVisible(true);
-  cell->setRow(kBoardRows);
-  int stagger = column == 0 || column == kBoardColumns - 1
-                    ? 0
-                    : 20 * CommonFunction::random(0, 8);
-  cell->setPosition(column * CellSprite::kCellSize + CellSprite::kCellSize / 2,
-                    static_cast<float>(visibleHeight + 96 + stagger));
-  cell->setEndRow(row);
-  cell->setOriRow(row);
-  if (row == 5 && column == 5) {
-    cell->setIsTen(true);
-  }
-  cell->setCol(column);
-  cell->setEndCol(column);
-  cell->setOriCol(column);
-  if (row >= 0) {
-    cell->setStartSpeed(
-        cell->findStartSpeed((row - kBoardRows) * 60.0f, 2 - 0.1f * row));
-  }
-  cell->ChangeState(StateDropIn);
-  cell->addSteps(row, column, 0);
+void GamePlayLayer::setRoundy(CellSprite* cell, int row, int column) {
+    cell->setVisible(true);
+    cell->setRow(kBoardRows);
+    int stagger = column == 0 || column == kBoardColumns - 1 ? 0 : 20 * CommonFunction::random(0, 8);
+    cell->setPosition(column * CellSprite::kCellSize + CellSprite::kCellSize / 2,
+                      static_cast<float>(visibleHeight + 96 + stagger));
+    cell->setEndRow(row);
+    cell->setOriRow(row);
+    if (row == 5 && column == 5) {
+        cell->setIsTen(true);
+    }
+    cell->setCol(column);
+    cell->setEndCol(column);
+    cell->setOriCol(column);
+    if (row >= 0) {
+        cell->setStartSpeed(cell->findStartSpeed((row - kBoardRows) * 60.0f, 2 - 0.1f * row));
+    }
+    cell->ChangeState(StateDropIn);
+    cell->addSteps(row, column, 0);
 }
 
 void GamePlayLayer::updatePlay(float dt) {
-  VariableBank *bank = VariableBank::sharedBank();
-  VariableCell *registry = VariableCell::sharedBank();
-  bool busy = false;
-  releaseFallingCells(busy);
-  bank->addLevelPassTime(dt);
-  checkTargetReached();
-  int remaining = registry->updateCellSprites(dt);
-  if (!bank->getIsHandledClear() && remaining < kBoardCells) {
-    bool moving = false;
-    if (!busy) {
-      for (engine::Ref *object : *registry->getArrayCell()) {
-        auto *cell = static_cast<CellSprite *>(object);
-        if (cell->isVisible() && cell->getCol() > cell->getEndCol()) {
-          cell->ChangeState(StateMovingLeft);
-          moving = true;
+    VariableBank* bank = VariableBank::sharedBank();
+    VariableCell* registry = VariableCell::sharedBank();
+    bool busy = false;
+    releaseFallingCells(busy);
+    bank->addLevelPassTime(dt);
+    checkTargetReached();
+    int remaining = registry->updateCellSprites(dt);
+    if (!bank->getIsHandledClear() && remaining < kBoardCells) {
+        bool moving = false;
+        if (!busy) {
+            for (engine::Ref* object : *registry->getArrayCell()) {
+                auto* cell = static_cast<CellSprite*>(object);
+                if (cell->isVisible() && cell->getCol() > cell->getEndCol()) {
+                    cell->ChangeState(StateMovingLeft);
+                    moving = true;
+                }
+            }
         }
-      }
+        for (engine::Ref* object : *selectedGroup) {
+            if (!isStaticState(static_cast<CellSprite*>(object)->getActionState())) {
+                ClearFindJewels();
+                break;
+            }
+        }
+        if (!busy && !moving && !canClearUp(remaining) && bank->getEffectType() == EffectNone) {
+            beginEndPhase(remaining);
+        }
     }
-    for (engine::Ref *object : *selectedGroup) {
-      if (!isStaticState(static_cast<CellSprite *>(object)->getActionState())) {
-        ClearFindJewels();
-        break;
-      }
+    if (bank->getIsHandledClear()) {
+        settleBonus(dt, remaining);
     }
-    if (!busy && !moving && !canClearUp(remaining) &&
-        bank->getEffectType() == EffectNone) {
-      beginEndPhase(remaining);
-    }
-  }
-  if (bank->getIsHandledClear()) {
-    settleBonus(dt, remaining);
-  }
-  updatePraise(dt);
-  countUpScore();
-  countUpCoins();
+    updatePraise(dt);
+    countUpScore();
+    countUpCoins();
 }
 
-void GamePlayLayer::releaseFallingCells(bool &busy) {
-  engine::Array *cells = VariableCell::sharedBank()->getArrayCell();
-  for (engine::Ref *object : *cells) {
-    auto *cell = static_cast<CellSprite *>(object);
-    if (!cell->isVisible()) {
-      continue;
-    }
-    if (cell->getWaitTimeOver() && !cell->getIsFallingHandled()) {
-      cell->setIsFallingHandled(true);
-      for (engine::Ref *otherObject : *cells) {
-        auto *above = static_cast<CellSprite *>(otherObject);
-        if (above->isCellVisible() && above->getCol() == cell->getCol() &&
-            above->getRow() > cell->getRow()) {
-          above->ChangeState(above->getActionState() > StateMovingLeft
-                                 ? StateFallingDisappearing
-                                 : StateFalling);
+void GamePlayLayer::releaseFallingCells(bool& busy) {
+    engine::Array* cells = VariableCell::sharedBank()->getArrayCell();
+    for (engine::Ref* object : *cells) {
+        auto* cell = static_cast<CellSprite*>(object);
+        if (!cell->isVisible()) {
+            continue;
         }
-      }
-      busy = true;
-    } else if (!busy && !isStaticState(cell->getActionState())) {
-      busy = true;
+        if (cell->getWaitTimeOver() && !cell->getIsFallingHandled()) {
+            cell->setIsFallingHandled(true);
+            for (engine::Ref* otherObject : *cells) {
+                auto* above = static_cast<CellSprite*>(otherObject);
+                if (above->isCellVisible() && above->getCol() == cell->getCol() &&
+                    above->getRow() > cell->getRow()) {
+                    above->ChangeState(above->getActionState() > StateMovingLeft ? StateFallingDisappearing
+                                                                                 : StateFalling);
+                }
+            }
+            busy = true;
+        } else if (!busy && !isStaticState(cell->getActionState())) {
+            busy = true;
+        }
     }
-  }
 }
 
 // ---------------------------------------------------------------- level end
 
 void GamePlayLayer::checkTargetReached() {
-  VariableBank *bank = VariableBank::sharedBank();
-  if (bank->getIsTargetCleared() || !bank->isHitteTarget() ||
-      bank->getSteps() <= 0) {
-    return;
-  }
-  BriagePlatform::playSoundEffect("targetclear", false, false);
-  bank->setIsTargetCleared(true);
-  for (engine::Sprite *sprite : {clearPopo, clearLighter, clearText}) {
-    sprite->setPosition(clearBadgeCentre);
-  }
-  clearPopo->runAction(engine::Sequence::create({
-      engine::ScaleTo::create(0.3f, 1.0f),
-      engine::DelayTime::create(2.0f),
-      engine::CallFunc::create([this] { scaleTo(); }),
-      engine::MoveTo::create(0.3f, clearBadgeHome),
-  }));
-  clearLighter->runAction(engine::Sequence::create({
-      engine::ScaleTo::create(0.3f, 1.0f),
-      engine::RotateBy::create(2.0f, 180),
-      engine::MoveTo::create(0.3f, clearBadgeHome),
-  }));
-  clearText->runAction(engine::Sequence::create({
-      engine::ScaleTo::create(0.3f, 1.0f),
-      engine::DelayTime::create(2.0f),
-      engine::MoveTo::create(0.3f, clearBadgeHome),
-  }));
+    VariableBank* bank = VariableBank::sharedBank();
+    if (bank->getIsTargetCleared() || !bank->isHitteTarget() || bank->getSteps() <= 0) {
+        return;
+    }
+    BriagePlatform::playSoundEffect("targetclear", false, false);
+    bank->setIsTargetCleared(true);
+    for (engine::Sprite* sprite : {clearPopo, clearLighter, clearText}) {
+        sprite->setPosition(clearBadgeCentre);
+    }
+    clearPopo->runAction(engine::Sequence::create({
+        engine::ScaleTo::create(0.3f, 1.0f),
+        engine::DelayTime::create(2.0f),
+        engine::CallFunc::create([this] { scaleTo(); }),
+        engine::MoveTo::create(0.3f, clearBadgeHome),
+    }));
+    clearLighter->runAction(engine::Sequence::create({
+        engine::ScaleTo::create(0.3f, 1.0f),
+        engine::RotateBy::create(2.0f, 180),
+        engine::MoveTo::create(0.3f, clearBadgeHome),
+    }));
+    clearText->runAction(engine::Sequence::create({
+        engine::ScaleTo::create(0.3f, 1.0f),
+        engine::DelayTime::create(2.0f),
+        engine::MoveTo::create(0.3f, clearBadgeHome),
+    }));
 }
 
 void GamePlayLayer::scaleTo() {
-  clearText->runAction(engine::ScaleTo::create(0.3f, 0.3f));
-  clearLighter->runAction(engine::ScaleTo::create(0.3f, 0.0f));
-  clearPopo->runAction(engine::ScaleTo::create(0.3f, 0.3f));
+    clearText->runAction(engine::ScaleTo::create(0.3f, 0.3f));
+    clearLighter->runAction(engine::ScaleTo::create(0.3f, 0.0f));
+    clearPopo->runAction(engine::ScaleTo::create(0.3f, 0.3f));
 }
 
 void GamePlayLayer::beginEndPhase(int remaining) {
-  VariableBank *bank = VariableBank::sharedBank();
-  bank->setIsHandledClear(true);
-  bank->setEffectKeepTime(0);
-  bank->setEffectKeepTimeNow(0);
-  bonusLabel->setScaleX(1);
-  bonusLabel->setOpacity(255);
-  bonusLabel->setString(
-      IntegerFormat::format(LocalizedString("Bonus", ""), {kLevelBonus}));
-  remainLabel->setOpacity(255);
-  remainLabel->setString(
-      IntegerFormat::format(LocalizedString("Remain", ""), {remaining}));
-  bank->setRoundyRemain(remaining);
-  int number = 0;
-  for (engine::Ref *object : *VariableCell::sharedBank()->getArrayCell()) {
-    auto *cell = static_cast<CellSprite *>(object);
-    if (!cell->isVisible()) {
-      continue;
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setIsHandledClear(true);
+    bank->setEffectKeepTime(0);
+    bank->setEffectKeepTimeNow(0);
+    bonusLabel->setScaleX(1);
+    bonusLabel->setOpacity(255);
+    bonusLabel->setString(IntegerFormat::format(LocalizedString("Bonus", ""), {kLevelBonus}));
+    remainLabel->setOpacity(255);
+    remainLabel->setString(IntegerFormat::format(LocalizedString("Remain", ""), {remaining}));
+    bank->setRoundyRemain(remaining);
+    int number = 0;
+    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
+        auto* cell = static_cast<CellSprite*>(object);
+        if (!cell->isVisible()) {
+            continue;
+        }
+        ++number;
+        float start = number <= 10 ? 200.0f * number : 2000.0f + 50.0f * (number - 10);
+        cell->setKeepTime(start + 300, number, start + 1000, -1);
+        if (number <= 10) {
+            cell->setEndCol(cell->getCol());
+            cell->setEndRow(cell->getRow());
+        }
     }
-    ++number;
-    float start =
-        number <= 10 ? 200.0f * number : 2000.0f + 50.0f * (number - 10);
-    cell->setKeepTime(start + 300, number, start + 1000, -1);
-    if (number <= 10) {
-      cell->setEndCol(cell->getCol());
-      cell->setEndRow(cell->getRow());
-    }
-  }
 }
 
 void GamePlayLayer::PlayBonusAction() {
-  bonusLabel->runAction(
-      engine::Sequence::create({engine::ScaleTo::create(0.08f, 1.4f),
-                                engine::ScaleTo::create(0.12f, 1.1f)}));
+    bonusLabel->runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(0.08f, 1.4f), engine::ScaleTo::create(0.12f, 1.1f)}));
 }
 
 void GamePlayLayer::settleBonus(float dt, int visibleCells) {
-  VariableBank *bank = VariableBank::sharedBank();
-  bonusLabel->setString(
-      IntegerFormat::format(LocalizedString("Bonus", ""), {bank->getBonus()}));
-  if (bank->getEffectType() != EffectNone || visibleCells != 0) {
-    return;
-  }
-  int elapsedMs = static_cast<int>(dt * 1000);
-  if (bank->getBonus() == kLevelBonus && bank->getEffectKeepTimeNow() <= 1299) {
-    // A full bonus is shown for 1.3 s before it is paid.
-    bank->addEffectKeepTimeNow(elapsedMs);
-    return;
-  }
-  if (bank->getBonus() > 0) {
-    if (!bonusShown) {
-      bonusShown = true;
-      bonusLabel->runAction(engine::Sequence::create({
-          engine::ScaleTo::create(0.25f, 0.0f, 1.0f),
-          engine::CallFunc::create([this] { startBonusScoreScale(); }),
-      }));
-      ScoreSprite *bonusScore = ScoreSprite::create(true);
-      bonusScore->setThisScore(bank->getBonus(), engine::Point(160, 150));
-      bonusScore->setScaleX(0);
-      boardLayer->addChild(bonusScore, 3, kBonusScoreTag);
+    VariableBank* bank = VariableBank::sharedBank();
+    bonusLabel->setString(IntegerFormat::format(LocalizedString("Bonus", ""), {bank->getBonus()}));
+    if (bank->getEffectType() != EffectNone || visibleCells != 0) {
+        return;
     }
-    bank->addScoreLevel(bank->getBonus());
-    bank->setIsBonusAdded(true);
-    bank->setBonus(0);
-  } else if (!bonusShown) {
-    // Ten or more cells were left: the empty bonus is shown for 3 s.
-    if (bank->getEffectKeepTimeNow() <= 2999) {
-      bank->setIsBonusAdded(true);
-      bank->addEffectKeepTimeNow(elapsedMs);
-    } else {
-      bank->setIsBonusAdded(false);
+    int elapsedMs = static_cast<int>(dt * 1000);
+    if (bank->getBonus() == kLevelBonus && bank->getEffectKeepTimeNow() <= 1299) {
+        // A full bonus is shown for 1.3 s before it is paid.
+        bank->addEffectKeepTimeNow(elapsedMs);
+        return;
     }
-  }
-  if (bank->getScoreWillAdd() == 0 && !bank->getIsBonusAdded() && screenReady) {
-    exitGame();
-    if (bank->isPassedLevel()) {
-      addDialog(WinLayer::create(0), kWinTag);
-    } else {
-      loseGame();
+    if (bank->getBonus() > 0) {
+        if (!bonusShown) {
+            bonusShown = true;
+            bonusLabel->runAction(engine::Sequence::create({
+                engine::ScaleTo::create(0.25f, 0.0f, 1.0f),
+                engine::CallFunc::create([this] { startBonusScoreScale(); }),
+            }));
+            ScoreSprite* bonusScore = ScoreSprite::create(true);
+            bonusScore->setThisScore(bank->getBonus(), engine::Point(160, 150));
+            bonusScore->setScaleX(0);
+            boardLayer->addChild(bonusScore, 3, kBonusScoreTag);
+        }
+        bank->addScoreLevel(bank->getBonus());
+        bank->setIsBonusAdded(true);
+        bank->setBonus(0);
+    } else if (!bonusShown) {
+        // Ten or more cells were left: the empty bonus is shown for 3 s.
+        if (bank->getEffectKeepTimeNow() <= 2999) {
+            bank->setIsBonusAdded(true);
+            bank->addEffectKeepTimeNow(elapsedMs);
+        } else {
+            bank->setIsBonusAdded(false);
+        }
     }
-  }
+    if (bank->getScoreWillAdd() == 0 && !bank->getIsBonusAdded() && screenReady) {
+        exitGame();
+        if (bank->isPassedLevel()) {
+            addDialog(WinLayer::create(0), kWinTag);
+        } else {
+            loseGame();
+        }
+    }
 }
 
 void GamePlayLayer::startBonusScoreScale() {
-  engine::Node *bonusScore = boardLayer->getChildByTag(kBonusScoreTag);
-  if (!bonusScore) {
-    return;
-  }
-  bonusScore->runAction(engine::Sequence::create({
-      engine::ScaleTo::create(0.25f, 1.0f),
-      engine::DelayTime::create(0.25f),
-      engine::CallFuncN::create(
-          [this](engine::Node *node) { endBonusScoreScale(node); }),
-  }));
+    engine::Node* bonusScore = boardLayer->getChildByTag(kBonusScoreTag);
+    if (!bonusScore) {
+        return;
+    }
+    bonusScore->runAction(engine::Sequence::create({
+        engine::ScaleTo::create(0.25f, 1.0f),
+        engine::DelayTime::create(0.25f),
+        engine::CallFuncN::create([this](engine::Node* node) { endBonusScoreScale(node); }),
+    }));
 }
 
-void GamePlayLayer::endBonusScoreScale(engine::Node *node) {
-  node->scheduleUpdate();
+void GamePlayLayer::endBonusScoreScale(engine::Node* node) {
+    node->scheduleUpdate();
 }
 
-void GamePlayLayer::loseGame() { addDialog(LoseLayer::create(), kLoseTag); }
+void GamePlayLayer::loseGame() {
+    addDialog(LoseLayer::create(), kLoseTag);
+}
 
-void GamePlayLayer::addDialog(engine::Node *dialog, int tag) {
-  if (dialog && getParent()) {
-    getParent()->addChild(dialog, 3, tag);
-  }
+void GamePlayLayer::addDialog(engine::Node* dialog, int tag) {
+    if (dialog && getParent()) {
+        getParent()->addChild(dialog, 3, tag);
+    }
 }
 
 // ---------------------------------------------------------------- read-outs
@@ -1929,79 +1815,73 @@ namespace {
 // Score count-up bands: above `over` points waiting, a frame moves `step`
 // points.
 struct ScoreBand {
-  int over;
-  int step;
+    int over;
+    int step;
 };
-constexpr ScoreBand kScoreBands[] = {
-    {2000, 291}, {1000, 181}, {300, 61}, {100, 21}};
+constexpr ScoreBand kScoreBands[] = {{2000, 291}, {1000, 181}, {300, 61}, {100, 21}};
 
 // Frames between the last few single steps, by how many points (or coins) are
 // left.
-int pauseBeforeLast(int left, const std::vector<int> &pauses, int otherwise) {
-  return left >= 1 && left <= static_cast<int>(pauses.size()) ? pauses[left - 1]
-                                                              : otherwise;
+int pauseBeforeLast(int left, const std::vector<int>& pauses, int otherwise) {
+    return left >= 1 && left <= static_cast<int>(pauses.size()) ? pauses[left - 1] : otherwise;
 }
 
-} // namespace
+}  // namespace
 
 void GamePlayLayer::countUpScore() {
-  VariableBank *bank = VariableBank::sharedBank();
-  int waiting = bank->getScoreWillAdd();
-  if (waiting <= 0) {
-    return;
-  }
-  int step = 0;
-  for (const ScoreBand &band : kScoreBands) {
-    if (waiting > band.over) {
-      step = band.step;
-      bank->setScoreWillAddFrame(1);
-      break;
+    VariableBank* bank = VariableBank::sharedBank();
+    int waiting = bank->getScoreWillAdd();
+    if (waiting <= 0) {
+        return;
     }
-  }
-  if (step == 0 && waiting > 20) {
-    step = 11;
-    bank->setScoreWillAddFrameNow(0);
-    bank->setScoreWillAddFrame(1);
-  }
-  if (step == 0) {
-    if (bank->getScoreWillAddFrameNow() > bank->getScoreWillAddFrame()) {
-      step = 1;
-      bank->setScoreWillAddFrameNow(0);
-      bank->setScoreWillAddFrame(
-          pauseBeforeLast(waiting - step, {15, 8, 5, 3}, 2));
-    } else {
-      bank->increaseScoreWillAddFrameNow();
+    int step = 0;
+    for (const ScoreBand& band : kScoreBands) {
+        if (waiting > band.over) {
+            step = band.step;
+            bank->setScoreWillAddFrame(1);
+            break;
+        }
     }
-  }
-  if (step > 0) {
-    bank->minusScoreWillAdd(step);
-    bank->addScore(step);
-  }
-  scoreLabel->setString(
-      engine::String::createWithFormat("%d", bank->getScore())->getString());
+    if (step == 0 && waiting > 20) {
+        step = 11;
+        bank->setScoreWillAddFrameNow(0);
+        bank->setScoreWillAddFrame(1);
+    }
+    if (step == 0) {
+        if (bank->getScoreWillAddFrameNow() > bank->getScoreWillAddFrame()) {
+            step = 1;
+            bank->setScoreWillAddFrameNow(0);
+            bank->setScoreWillAddFrame(pauseBeforeLast(waiting - step, {15, 8, 5, 3}, 2));
+        } else {
+            bank->increaseScoreWillAddFrameNow();
+        }
+    }
+    if (step > 0) {
+        bank->minusScoreWillAdd(step);
+        bank->addScore(step);
+    }
+    scoreLabel->setString(engine::String::createWithFormat("%d", bank->getScore())->getString());
 }
 
 void GamePlayLayer::countUpCoins() {
-  VariableBank *bank = VariableBank::sharedBank();
-  if (bank->getCoinsWillAdd() < 1) {
-    return;
-  }
-  if (bank->getCoinWillAddFrameNow() <= bank->getCoinWillAddFrame()) {
-    bank->increaseCoinWillAddFrameNow();
-    return;
-  }
-  if (bank->getCoinsWillAdd() > 20) {
-    bank->setCoinWillAddFrame(1);
-    bank->minusCoinsWillAdd(2);
-    bank->addCoins(2);
-  } else {
-    bank->setCoinWillAddFrameNow(0);
-    bank->setCoinWillAddFrame(1);
-    bank->minusCoinsWillAdd(1);
-    bank->addCoins(1);
-    bank->setCoinWillAddFrame(
-        pauseBeforeLast(bank->getCoinsWillAdd(), {15, 8, 5, 3, 2}, 1));
-  }
-  coinsLabel->setString(
-      engine::String::createWithFormat("%d", bank->getCoins())->getString());
+    VariableBank* bank = VariableBank::sharedBank();
+    if (bank->getCoinsWillAdd() < 1) {
+        return;
+    }
+    if (bank->getCoinWillAddFrameNow() <= bank->getCoinWillAddFrame()) {
+        bank->increaseCoinWillAddFrameNow();
+        return;
+    }
+    if (bank->getCoinsWillAdd() > 20) {
+        bank->setCoinWillAddFrame(1);
+        bank->minusCoinsWillAdd(2);
+        bank->addCoins(2);
+    } else {
+        bank->setCoinWillAddFrameNow(0);
+        bank->setCoinWillAddFrame(1);
+        bank->minusCoinsWillAdd(1);
+        bank->addCoins(1);
+        bank->setCoinWillAddFrame(pauseBeforeLast(bank->getCoinsWillAdd(), {15, 8, 5, 3, 2}, 1));
+    }
+    coinsLabel->setString(engine::String::createWithFormat("%d", bank->getCoins())->getString());
 }

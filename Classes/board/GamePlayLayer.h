@@ -19,16 +19,16 @@ class ParticleBatchNode;
 class Scene;
 class Sprite;
 class SpriteFrame;
-} // namespace engine
+}  // namespace engine
 
 // The step by which the group search reached a cell, so that it does not look
 // straight back.
 enum CheckDirection {
-  CheckAll = -1, // start of a search: all four neighbours
-  CheckRight = 0,
-  CheckLeft = 1,
-  CheckDown = 2,
-  CheckUp = 3,
+    CheckAll = -1,  // start of a search: all four neighbours
+    CheckRight = 0,
+    CheckLeft = 1,
+    CheckDown = 2,
+    CheckUp = 3,
 };
 
 // The game screen: the board layer with the cells, the head-up display, the
@@ -39,261 +39,260 @@ enum CheckDirection {
 // tag 1.
 class GamePlayLayer : public engine::Layer {
 public:
-  // Tags of the game screen in its scene, of the dialogs above it and of its
-  // own children.
-  static constexpr int kTag = 1;
-  static constexpr int kPauseTag = 2;
-  static constexpr int kWinTag = 3;
-  static constexpr int kLoseTag = 4;
-  static constexpr int kGameOverTag = 5;
-  static constexpr int kNoCoinTag = 6;
-  static constexpr int kShopTag = 12;
-  static constexpr int kHelpTag = 16;
-  static constexpr int kConfirmTag = 20;
-  static constexpr int kBoardLayerTag = 11;
-  static constexpr int kHudMenuTag = 99;
-  static constexpr int kToolHintTag = 50;
-  static constexpr int kBonusScoreTag = 101;
-  static constexpr int kBombFlameTag = 98;
-  // Places on the board and the bonus a level starts with.
-  static constexpr int kBoardRows = 10;
-  static constexpr int kBoardColumns = 10;
-  static constexpr int kBoardCells = kBoardRows * kBoardColumns;
-  static constexpr int kLevelBonus = 2000;
+    // Tags of the game screen in its scene, of the dialogs above it and of its
+    // own children.
+    static constexpr int kTag = 1;
+    static constexpr int kPauseTag = 2;
+    static constexpr int kWinTag = 3;
+    static constexpr int kLoseTag = 4;
+    static constexpr int kGameOverTag = 5;
+    static constexpr int kNoCoinTag = 6;
+    static constexpr int kShopTag = 12;
+    static constexpr int kHelpTag = 16;
+    static constexpr int kConfirmTag = 20;
+    static constexpr int kBoardLayerTag = 11;
+    static constexpr int kHudMenuTag = 99;
+    static constexpr int kToolHintTag = 50;
+    static constexpr int kBonusScoreTag = 101;
+    static constexpr int kBombFlameTag = 98;
+    // Places on the board and the bonus a level starts with.
+    static constexpr int kBoardRows = 10;
+    static constexpr int kBoardColumns = 10;
+    static constexpr int kBoardCells = kBoardRows * kBoardColumns;
+    static constexpr int kLevelBonus = 2000;
 
-  // A new scene holding a new game screen at z 0, tag 1; nothing when the
-  // screen cannot be built.
-  static engine::Scene *scene();
-  // A new game screen, set up by init(); nothing when init() fails.
-  static GamePlayLayer *create();
-  // The game screen of the running scene (its child with tag 1), or nothing.
-  static GamePlayLayer *runningGamePlayLayer();
-  // The board layer of the running game screen, or nothing.
-  static engine::Node *runningBoardLayer();
+    // A new scene holding a new game screen at z 0, tag 1; nothing when the
+    // screen cannot be built.
+    static engine::Scene* scene();
+    // A new game screen, set up by init(); nothing when init() fails.
+    static GamePlayLayer* create();
+    // The game screen of the running scene (its child with tag 1), or nothing.
+    static GamePlayLayer* runningGamePlayLayer();
+    // The board layer of the running game screen, or nothing.
+    static engine::Node* runningBoardLayer();
 
-  ~GamePlayLayer() override;
-  // Per-frame play loop, dispatched on the game state; dt in seconds.
-  void update(float dt) override;
-  // Builds the whole screen and starts or restores the game according to the
-  // entry type.
-  bool init() override;
-  void onEnter() override;
-  void onExit() override;
-  // Closes the topmost dialog as its own close button would, or opens the pause
-  // dialog.
-  void keyBackClicked() override;
-  void keyMenuClicked() override;
-  // The board's touch handler: taps are taken only while playing. Always claims
-  // the touch.
-  bool ccTouchBegan(engine::Touch *touch, engine::Event *event) override;
-  void ccTouchMoved(engine::Touch *touch, engine::Event *event) override;
+    ~GamePlayLayer() override;
+    // Per-frame play loop, dispatched on the game state; dt in seconds.
+    void update(float dt) override;
+    // Builds the whole screen and starts or restores the game according to the
+    // entry type.
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    // Closes the topmost dialog as its own close button would, or opens the pause
+    // dialog.
+    void keyBackClicked() override;
+    void keyMenuClicked() override;
+    // The board's touch handler: taps are taken only while playing. Always claims
+    // the touch.
+    bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void ccTouchMoved(engine::Touch* touch, engine::Event* event) override;
 
-  // Starts the play loop and board touches, and enables the HUD menu (dialogs
-  // call it on closing).
-  void enterGame();
-  // Stops the play loop and board touches, and disables the HUD menu (dialogs
-  // call it on opening).
-  void exitGame();
-  // The pause button (the pause dialog is wired in with the tools; until then
-  // it does nothing).
-  void menuPauseCallback(engine::Ref *sender);
-  // Rewrites the score and coin read-outs.
-  void refreshScreen();
-  void showCoins();
-  // The opening slide of the target plate has finished.
-  void GameScreenInited();
-  // Ends the banners: the board starts dropping in.
-  void toGameStateStart();
-  // The coin button: does nothing.
-  void buyCoins(engine::Ref *sender);
+    // Starts the play loop and board touches, and enables the HUD menu (dialogs
+    // call it on closing).
+    void enterGame();
+    // Stops the play loop and board touches, and disables the HUD menu (dialogs
+    // call it on opening).
+    void exitGame();
+    // The pause button (the pause dialog is wired in with the tools; until then
+    // it does nothing).
+    void menuPauseCallback(engine::Ref* sender);
+    // Rewrites the score and coin read-outs.
+    void refreshScreen();
+    void showCoins();
+    // The opening slide of the target plate has finished.
+    void GameScreenInited();
+    // Ends the banners: the board starts dropping in.
+    void toGameStateStart();
+    // The coin button: does nothing.
+    void buyCoins(engine::Ref* sender);
 
-  // ---- Board generation ----
-  // A new game from level 1.
-  void startGame();
-  // The colour of the new cell for (row, column), biased by the cells below and
-  // to the left.
-  int getRealCellType(int row, int column, int colourCount);
-  // A random colour that leans towards (levels 1-5) or away from (level 6 on)
-  // `previous`.
-  int getIndex(int colourCount, int previous, float rate);
-  // The registry holds 100 cells and every one of them is idle.
-  bool is100CellInNormal() const;
+    // ---- Board generation ----
+    // A new game from level 1.
+    void startGame();
+    // The colour of the new cell for (row, column), biased by the cells below and
+    // to the left.
+    int getRealCellType(int row, int column, int colourCount);
+    // A random colour that leans towards (levels 1-5) or away from (level 6 on)
+    // `previous`.
+    int getIndex(int colourCount, int previous, float rate);
+    // The registry holds 100 cells and every one of them is idle.
+    bool is100CellInNormal() const;
 
-  // ---- Groups ----
-  // Makes the first static cell under the touch point the only member of the
-  // selected group.
-  void findTouchCell();
-  // One step of the depth-first group search from `cell`.
-  void FindCanDecJewels(CellSprite *cell, CheckDirection direction, bool probe);
-  // Tests one neighbour (may be nothing); 1 when it joined the group (or
-  // matched, in a probe).
-  int checkThisJewels(CellSprite *neighbour, int colour,
-                      CheckDirection direction, bool probe);
-  // The size found by the any-group-left probe: 2 as soon as a group exists, 1
-  // when every static cell is alone, 0 without static cells.
-  int FindCanDecJewelsAll();
-  // Whether `remaining` is not 0 and a group of two or more is left.
-  bool canClearUp(int remaining);
-  // Deselects the selected group and empties it.
-  void ClearFindJewels();
-  // Shows the group hint (size, points, size squared) and highlights or selects
-  // the group.
-  void selectHint(int size);
-  // Gives every live cell its new target row and column after the selected
-  // group was removed, and records every live cell's step.
-  void computeCloseUp();
+    // ---- Groups ----
+    // Makes the first static cell under the touch point the only member of the
+    // selected group.
+    void findTouchCell();
+    // One step of the depth-first group search from `cell`.
+    void FindCanDecJewels(CellSprite* cell, CheckDirection direction, bool probe);
+    // Tests one neighbour (may be nothing); 1 when it joined the group (or
+    // matched, in a probe).
+    int checkThisJewels(CellSprite* neighbour, int colour, CheckDirection direction, bool probe);
+    // The size found by the any-group-left probe: 2 as soon as a group exists, 1
+    // when every static cell is alone, 0 without static cells.
+    int FindCanDecJewelsAll();
+    // Whether `remaining` is not 0 and a group of two or more is left.
+    bool canClearUp(int remaining);
+    // Deselects the selected group and empties it.
+    void ClearFindJewels();
+    // Shows the group hint (size, points, size squared) and highlights or selects
+    // the group.
+    void selectHint(int size);
+    // Gives every live cell its new target row and column after the selected
+    // group was removed, and records every live cell's step.
+    void computeCloseUp();
 
-  // ---- Play loop ----
-  // Drop-in pacing: one row every 0.1 s.
-  void HandJewelsAndPosition(float dt);
-  // Places `cell` above the board and starts its drop to (row, column).
-  void setRoundy(CellSprite *cell, int row, int column);
-  // Blinks the target read-out.
-  void toBlink();
-  // Ends the praise effect of a large pop.
-  void finishLargeEffect();
-  // One bubble burst behind the praise fish.
-  void PlayFishPaopao(float);
-  // One bubble burst at `point` (a popping cell).
-  void addClearParitle(const engine::Point &point);
+    // ---- Play loop ----
+    // Drop-in pacing: one row every 0.1 s.
+    void HandJewelsAndPosition(float dt);
+    // Places `cell` above the board and starts its drop to (row, column).
+    void setRoundy(CellSprite* cell, int row, int column);
+    // Blinks the target read-out.
+    void toBlink();
+    // Ends the praise effect of a large pop.
+    void finishLargeEffect();
+    // One bubble burst behind the praise fish.
+    void PlayFishPaopao(float);
+    // One bubble burst at `point` (a popping cell).
+    void addClearParitle(const engine::Point& point);
 
-  // ---- Level end ----
-  // Writes the level's read-outs and parks the banners off screen.
-  void levelClearAniInit();
-  // The next level with a new board.
-  void nextLevel();
-  // The current level again on the same board, taking back what the level
-  // earned.
-  void reviveGame();
-  // Shows the lose dialog.
-  void loseGame();
-  void scaleTo();
-  void PlayBonusAction();
-  void startBonusScoreScale();
-  void endBonusScoreScale(engine::Node *node);
+    // ---- Level end ----
+    // Writes the level's read-outs and parks the banners off screen.
+    void levelClearAniInit();
+    // The next level with a new board.
+    void nextLevel();
+    // The current level again on the same board, taking back what the level
+    // earned.
+    void reviveGame();
+    // Shows the lose dialog.
+    void loseGame();
+    void scaleTo();
+    void PlayBonusAction();
+    void startBonusScoreScale();
+    void endBonusScoreScale(engine::Node* node);
 
-  // ---- Tools: disarming only (the tools themselves come with their dialogs)
-  // ----
-  void bompOff();
-  void changeColorOff();
-  void offChangeColorItems();
-  void hideColorItems();
+    // ---- Tools: disarming only (the tools themselves come with their dialogs)
+    // ----
+    void bompOff();
+    void changeColorOff();
+    void offChangeColorItems();
+    void hideColorItems();
 
-  // ---- Board snapshot ----
-  // Write the snapshot files into the writable directory, replacing what was
-  // there.
-  void saveCells();
-  void saveScores();
-  // Rebuild the board and the score pop-ups from the snapshot files. resetCells
-  // returns false, with one log line, when the cell file is missing or holds a
-  // value that cannot be trusted (a colour, place or state out of range, a step
-  // record that does not parse, more than 100 cells, a gap in the numbering);
-  // nothing is then restored.
-  bool resetCells();
-  void resetScores();
-  // Removes every cell from the board layer.
-  void clearSprites();
+    // ---- Board snapshot ----
+    // Write the snapshot files into the writable directory, replacing what was
+    // there.
+    void saveCells();
+    void saveScores();
+    // Rebuild the board and the score pop-ups from the snapshot files. resetCells
+    // returns false, with one log line, when the cell file is missing or holds a
+    // value that cannot be trusted (a colour, place or state out of range, a step
+    // record that does not parse, more than 100 cells, a gap in the numbering);
+    // nothing is then restored.
+    bool resetCells();
+    void resetScores();
+    // Removes every cell from the board layer.
+    void clearSprites();
 
-  // ---- Pop-ups ----
-  // Flies `count` coins worth `value` each to the coin read-out.
-  void generateCoins(int count, int value);
-  // A coin arrived: its value goes to the coin count-up.
-  void coinReached(engine::Node *coin);
+    // ---- Pop-ups ----
+    // Flies `count` coins worth `value` each to the coin read-out.
+    void generateCoins(int count, int value);
+    // A coin arrived: its value goes to the coin count-up.
+    void coinReached(engine::Node* coin);
 
-  // Read access for the dialogs and tests.
-  engine::Node *getBoardLayer() const { return boardLayer; }
-  engine::Array *getSelectedGroup() const { return selectedGroup; }
-  engine::LabelBMFont *getHintLabel() const { return hintLabel; }
-  engine::LabelBMFont *getBonusLabel() const { return bonusLabel; }
-  engine::LabelBMFont *getRemainLabel() const { return remainLabel; }
-  engine::LabelAtlas *getScoreLabel() const { return scoreLabel; }
-  engine::LabelAtlas *getCoinsLabel() const { return coinsLabel; }
-  engine::Sprite *getPraiseText() const { return praiseText; }
-  engine::Sprite *getClearText() const { return clearText; }
-  bool getScreenReady() const { return screenReady; }
+    // Read access for the dialogs and tests.
+    engine::Node* getBoardLayer() const { return boardLayer; }
+    engine::Array* getSelectedGroup() const { return selectedGroup; }
+    engine::LabelBMFont* getHintLabel() const { return hintLabel; }
+    engine::LabelBMFont* getBonusLabel() const { return bonusLabel; }
+    engine::LabelBMFont* getRemainLabel() const { return remainLabel; }
+    engine::LabelAtlas* getScoreLabel() const { return scoreLabel; }
+    engine::LabelAtlas* getCoinsLabel() const { return coinsLabel; }
+    engine::Sprite* getPraiseText() const { return praiseText; }
+    engine::Sprite* getClearText() const { return clearText; }
+    bool getScreenReady() const { return screenReady; }
 
 protected:
-  GamePlayLayer() = default;
+    GamePlayLayer() = default;
 
 private:
-  void buildBackground(float width, float height);
-  void buildButtons(const engine::Point &origin, float width, float height);
-  void buildHud(const engine::Point &origin, float width, float height);
-  void buildEffectSprites();
-  void startOpeningSlide();
-  void continueSavedGame();
-  void restartLevelAfresh();
-  void startBanners();
-  void tapBoard();
-  void popSelectedGroup();
-  void showTotalLabel(int points, float burstTime);
-  void bookPraise(int size);
-  void updateDropIn(float dt);
-  void updatePlay(float dt);
-  void releaseFallingCells(bool &busy);
-  void beginEndPhase(int remaining);
-  void settleBonus(float dt, int visibleCells);
-  void updatePraise(float dt);
-  void startPraise(EffectType type);
-  void countUpScore();
-  void countUpCoins();
-  void checkTargetReached();
-  void resetLevelFields();
-  void parkClearBadge();
-  void addDialog(engine::Node *dialog, int tag);
+    void buildBackground(float width, float height);
+    void buildButtons(const engine::Point& origin, float width, float height);
+    void buildHud(const engine::Point& origin, float width, float height);
+    void buildEffectSprites();
+    void startOpeningSlide();
+    void continueSavedGame();
+    void restartLevelAfresh();
+    void startBanners();
+    void tapBoard();
+    void popSelectedGroup();
+    void showTotalLabel(int points, float burstTime);
+    void bookPraise(int size);
+    void updateDropIn(float dt);
+    void updatePlay(float dt);
+    void releaseFallingCells(bool& busy);
+    void beginEndPhase(int remaining);
+    void settleBonus(float dt, int visibleCells);
+    void updatePraise(float dt);
+    void startPraise(EffectType type);
+    void countUpScore();
+    void countUpCoins();
+    void checkTargetReached();
+    void resetLevelFields();
+    void parkClearBadge();
+    void addDialog(engine::Node* dialog, int tag);
 
-  engine::ParticleBatchNode *particleBatch = nullptr;
-  engine::MenuItemSprite *colorToolItem = nullptr;
-  engine::MenuItemSprite *bombToolItem = nullptr;
-  engine::MenuItemSprite *greenColorItem = nullptr;
-  engine::MenuItemSprite *redColorItem = nullptr;
-  engine::MenuItemSprite *blueColorItem = nullptr;
-  engine::MenuItemSprite *yellowColorItem = nullptr;
-  engine::MenuItemSprite *pinkColorItem = nullptr;
-  engine::Sprite *colorEffectSprite = nullptr;
-  engine::Sprite *colorStarLightB = nullptr;
-  engine::Sprite *colorStarLightA = nullptr;
-  engine::Layer *boardLayer = nullptr;
-  engine::LabelBMFont *hintLabel = nullptr;
-  engine::LabelAtlas *targetLabel = nullptr;
-  engine::LabelAtlas *stageLabel = nullptr;
-  engine::LabelAtlas *scoreLabel = nullptr;
-  engine::LabelAtlas *coinsLabel = nullptr;
-  engine::LabelBMFont *stageBanner = nullptr;
-  engine::LabelBMFont *targetBanner = nullptr;
-  engine::LabelBMFont *bonusLabel = nullptr;
-  engine::LabelBMFont *remainLabel = nullptr;
-  engine::Point clearBadgeCentre;
-  engine::Point clearBadgeHome;
-  engine::Sprite *clearText = nullptr;
-  engine::Sprite *clearLighter = nullptr;
-  engine::Sprite *clearPopo = nullptr;
-  engine::Sprite *bgLight = nullptr;
-  engine::RefPtr<engine::Animation> bgLightAnimation;
-  engine::Point praiseOrigin;
-  engine::Sprite *praiseFish = nullptr;
-  engine::Sprite *praiseText = nullptr;
-  engine::Sprite *praiseLighter = nullptr;
-  engine::Sprite *praisePopo = nullptr;
-  std::array<engine::RefPtr<engine::SpriteFrame>, 5> praiseFrames;
-  std::array<bool, kBoardCells> visitedCells{};
-  engine::RefPtr<engine::Array> selectedGroup;
-  engine::RefPtr<engine::Array> popOrder;
-  engine::RefPtr<engine::Array> probeGroup;
-  std::vector<int> clearedColumns;
-  engine::RefPtr<engine::Array> clearedByColumn;
-  std::vector<int> selectedKeys;
-  int visibleHeight = 0;
-  bool screenReady = false;
-  bool bonusShown = false;
-  engine::Point touchPoint;
-  engine::RefPtr<engine::Animation> waveAnimation;
-  engine::Sprite *waveSprite = nullptr;
-  engine::Menu *hudMenu = nullptr;
-  engine::Menu *colorMenu = nullptr;
-  engine::MenuItemSprite *coinButton = nullptr;
-  // The HUD plates and captions that slide into place on entering; the target
-  // plate among them.
-  std::vector<engine::Node *> hudSlide;
-  engine::Node *targetPlate = nullptr;
+    engine::ParticleBatchNode* particleBatch = nullptr;
+    engine::MenuItemSprite* colorToolItem = nullptr;
+    engine::MenuItemSprite* bombToolItem = nullptr;
+    engine::MenuItemSprite* greenColorItem = nullptr;
+    engine::MenuItemSprite* redColorItem = nullptr;
+    engine::MenuItemSprite* blueColorItem = nullptr;
+    engine::MenuItemSprite* yellowColorItem = nullptr;
+    engine::MenuItemSprite* pinkColorItem = nullptr;
+    engine::Sprite* colorEffectSprite = nullptr;
+    engine::Sprite* colorStarLightB = nullptr;
+    engine::Sprite* colorStarLightA = nullptr;
+    engine::Layer* boardLayer = nullptr;
+    engine::LabelBMFont* hintLabel = nullptr;
+    engine::LabelAtlas* targetLabel = nullptr;
+    engine::LabelAtlas* stageLabel = nullptr;
+    engine::LabelAtlas* scoreLabel = nullptr;
+    engine::LabelAtlas* coinsLabel = nullptr;
+    engine::LabelBMFont* stageBanner = nullptr;
+    engine::LabelBMFont* targetBanner = nullptr;
+    engine::LabelBMFont* bonusLabel = nullptr;
+    engine::LabelBMFont* remainLabel = nullptr;
+    engine::Point clearBadgeCentre;
+    engine::Point clearBadgeHome;
+    engine::Sprite* clearText = nullptr;
+    engine::Sprite* clearLighter = nullptr;
+    engine::Sprite* clearPopo = nullptr;
+    engine::Sprite* bgLight = nullptr;
+    engine::RefPtr<engine::Animation> bgLightAnimation;
+    engine::Point praiseOrigin;
+    engine::Sprite* praiseFish = nullptr;
+    engine::Sprite* praiseText = nullptr;
+    engine::Sprite* praiseLighter = nullptr;
+    engine::Sprite* praisePopo = nullptr;
+    std::array<engine::RefPtr<engine::SpriteFrame>, 5> praiseFrames;
+    std::array<bool, kBoardCells> visitedCells{};
+    engine::RefPtr<engine::Array> selectedGroup;
+    engine::RefPtr<engine::Array> popOrder;
+    engine::RefPtr<engine::Array> probeGroup;
+    std::vector<int> clearedColumns;
+    engine::RefPtr<engine::Array> clearedByColumn;
+    std::vector<int> selectedKeys;
+    int visibleHeight = 0;
+    bool screenReady = false;
+    bool bonusShown = false;
+    engine::Point touchPoint;
+    engine::RefPtr<engine::Animation> waveAnimation;
+    engine::Sprite* waveSprite = nullptr;
+    engine::Menu* hudMenu = nullptr;
+    engine::Menu* colorMenu = nullptr;
+    engine::MenuItemSprite* coinButton = nullptr;
+    // The HUD plates and captions that slide into place on entering; the target
+    // plate among them.
+    std::vector<engine::Node*> hudSlide;
+    engine::Node* targetPlate = nullptr;
 };

@@ -10,6 +10,5 @@
 // read memory it was not given.
 class IntegerFormat {
 public:
-  static std::string format(const char *pattern,
-                            std::initializer_list<int> values);
+    static std::string format(const char* pattern, std::initializer_list<int> values);
 };

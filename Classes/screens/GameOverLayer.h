@@ -8,22 +8,22 @@
 // with tag 5.
 class GameOverLayer : public engine::LayerColor {
 public:
-  static constexpr int kPanelTag = 1;
-  static constexpr int kTitleTag = 2;
-  static constexpr int kRecordTag = 3;
+    static constexpr int kPanelTag = 1;
+    static constexpr int kTitleTag = 2;
+    static constexpr int kRecordTag = 3;
 
-  // A new game-over dialog; nothing when it cannot be built.
-  static GameOverLayer *create();
-  bool init() override;
+    // A new game-over dialog; nothing when it cannot be built.
+    static GameOverLayer* create();
+    bool init() override;
 
-  // A new game from level 1 on the same game screen.
-  void RePlayCallback(engine::Ref *sender);
-  // Saves the progress and leaves for the main menu (it comes with the start-up
-  // screens).
-  void MenuCallback(engine::Ref *sender);
-  // The record stamp lands.
-  void newRecord(float);
+    // A new game from level 1 on the same game screen.
+    void RePlayCallback(engine::Ref* sender);
+    // Saves the progress and leaves for the main menu (it comes with the start-up
+    // screens).
+    void MenuCallback(engine::Ref* sender);
+    // The record stamp lands.
+    void newRecord(float);
 
 protected:
-  GameOverLayer() = default;
+    GameOverLayer() = default;
 };

@@ -24,223 +24,206 @@
 
 namespace {
 
-engine::Sprite *spriteOf(const char *frameName) {
-  engine::Sprite *sprite = engine::Sprite::createWithSpriteFrameName(frameName);
-  return sprite ? sprite : engine::Sprite::create();
+engine::Sprite* spriteOf(const char* frameName) {
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
+    return sprite ? sprite : engine::Sprite::create();
 }
 
-std::string fontFile(const char *fontKey) {
-  return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
+std::string fontFile(const char* fontKey) {
+    return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
 }
 
 // A buy button: the picture, its label, a coin and the price.
-engine::MenuItemSprite *buyButton(const char *image, const char *pressed,
-                                  const char *labelKey, const char *price,
-                                  std::function<void(engine::Ref *)> callback) {
-  engine::MenuItemSprite *button = engine::MenuItemSprite::create(
-      spriteOf(image), spriteOf(pressed), std::move(callback));
-  engine::Size size = button->getContentSize();
-  engine::LabelBMFont *label = engine::LabelBMFont::create(
-      LocalizedString(labelKey, ""), fontFile("FontNameContent"));
-  label->setScale(0.6f);
-  label->setPosition(size.width * 0.62f, size.height / 2);
-  button->addChild(label);
-  engine::Sprite *coin = spriteOf("ico_coin.png");
-  coin->setPosition(size.width * 0.15f, size.height / 2);
-  button->addChild(coin);
-  if (engine::LabelAtlas *digits = engine::LabelAtlas::create(
-          price, VariableCell::sharedBank()->getPngFile("number6"), 10, 13,
-          '.')) {
-    digits->setAnchorPoint(engine::Point(0.5f, 0.5f));
-    digits->setPosition(size.width * 0.3f, size.height / 2);
-    button->addChild(digits);
-  }
-  return button;
+engine::MenuItemSprite* buyButton(const char* image, const char* pressed, const char* labelKey,
+                                  const char* price, std::function<void(engine::Ref*)> callback) {
+    engine::MenuItemSprite* button =
+        engine::MenuItemSprite::create(spriteOf(image), spriteOf(pressed), std::move(callback));
+    engine::Size size = button->getContentSize();
+    engine::LabelBMFont* label =
+        engine::LabelBMFont::create(LocalizedString(labelKey, ""), fontFile("FontNameContent"));
+    label->setScale(0.6f);
+    label->setPosition(size.width * 0.62f, size.height / 2);
+    button->addChild(label);
+    engine::Sprite* coin = spriteOf("ico_coin.png");
+    coin->setPosition(size.width * 0.15f, size.height / 2);
+    button->addChild(coin);
+    if (engine::LabelAtlas* digits = engine::LabelAtlas::create(
+            price, VariableCell::sharedBank()->getPngFile("number6"), 10, 13, '.')) {
+        digits->setAnchorPoint(engine::Point(0.5f, 0.5f));
+        digits->setPosition(size.width * 0.3f, size.height / 2);
+        button->addChild(digits);
+    }
+    return button;
 }
 
-} // namespace
+}  // namespace
 
-LoseLayer *LoseLayer::create() {
-  auto *layer = new LoseLayer();
-  if (!layer->init()) {
-    layer->release();
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+LoseLayer* LoseLayer::create() {
+    auto* layer = new LoseLayer();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
 }
 
 bool LoseLayer::init() {
-  if (!engine::LayerColor::initWithColor(engine::Color4B{0, 0, 0, 100})) {
-    return false;
-  }
-  skipDone = false;
-  VariableCell *registry = VariableCell::sharedBank();
-  engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-      registry->getPlistFile("losescreen"));
-  engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-  engine::Sprite *panel = spriteOf("pop_bg.png");
-  panel->setPosition(visible.width / 2, visible.height / 2 + 20);
-  addChild(panel, 0);
-  engine::Sprite *title = spriteOf("pop_title.png");
-  float panelTop = panel->getPositionY() + panel->getContentSize().height / 2;
-  title->setPosition(visible.width / 2,
-                     panelTop + title->getContentSize().height / 2 + 2);
-  addChild(title, 1);
-  engine::LabelBMFont *titleText = engine::LabelBMFont::create(
-      LocalizedString("Lose", ""), fontFile("FontNameTitleGreen"));
-  titleText->setPosition(title->getContentSize().width / 2,
-                         title->getContentSize().height / 2);
-  title->addChild(titleText);
+    if (!engine::LayerColor::initWithColor(engine::Color4B{0, 0, 0, 100})) {
+        return false;
+    }
+    skipDone = false;
+    VariableCell* registry = VariableCell::sharedBank();
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(registry->getPlistFile("losescreen"));
+    engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    engine::Sprite* panel = spriteOf("pop_bg.png");
+    panel->setPosition(visible.width / 2, visible.height / 2 + 20);
+    addChild(panel, 0);
+    engine::Sprite* title = spriteOf("pop_title.png");
+    float panelTop = panel->getPositionY() + panel->getContentSize().height / 2;
+    title->setPosition(visible.width / 2, panelTop + title->getContentSize().height / 2 + 2);
+    addChild(title, 1);
+    engine::LabelBMFont* titleText =
+        engine::LabelBMFont::create(LocalizedString("Lose", ""), fontFile("FontNameTitleGreen"));
+    titleText->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2);
+    title->addChild(titleText);
 
-  VariableBank::sharedBank()->setCountDown(kCountDownStart);
-  countDownLabel = engine::LabelAtlas::create(
-      "5", registry->getPngFile("number3"), 50, 55, '.');
-  if (countDownLabel) {
-    countDownLabel->setAnchorPoint(engine::Point(0.5f, 0.5f));
-    countDownLabel->setPosition(visible.width / 2,
-                                title->getPositionY() -
-                                    title->getContentSize().height / 2 - 40);
-    addChild(countDownLabel, 1);
-  }
+    VariableBank::sharedBank()->setCountDown(kCountDownStart);
+    countDownLabel = engine::LabelAtlas::create("5", registry->getPngFile("number3"), 50, 55, '.');
+    if (countDownLabel) {
+        countDownLabel->setAnchorPoint(engine::Point(0.5f, 0.5f));
+        countDownLabel->setPosition(visible.width / 2,
+                                    title->getPositionY() - title->getContentSize().height / 2 - 40);
+        addChild(countDownLabel, 1);
+    }
 
-  engine::MenuItemSprite *replay =
-      buyButton("buy_replay.png", "buy_replay_on.png", "ReplayLevel", "500",
-                [this](engine::Ref *sender) { RePlayCallback(sender); });
-  engine::MenuItemSprite *next =
-      buyButton("buy_next.png", "buy_next_on.png", "NextLevel", "5000",
-                [this](engine::Ref *sender) { NextLevelCallback(sender); });
-  engine::MenuItemSprite *skip = engine::MenuItemSprite::create(
-      spriteOf("btn_common.png"), spriteOf("btn_common.png"),
-      [this](engine::Ref *sender) { SkipCallback(sender); });
-  skip->setScale(0.6f);
-  engine::LabelBMFont *skipText = engine::LabelBMFont::create(
-      LocalizedString("skip", ""), fontFile("FontNameBtn"));
-  skipText->setPosition(skip->getContentSize().width / 2,
-                        skip->getContentSize().height / 2);
-  skip->addChild(skipText);
-  float centreY = panel->getPositionY();
-  replay->setPosition(visible.width / 2, centreY);
-  next->setPosition(visible.width / 2,
-                    centreY - replay->getContentSize().height - 8);
-  skip->setPosition(visible.width / 2,
-                    next->getPositionY() - next->getContentSize().height - 8);
-  menu = engine::Menu::create({replay, next, skip});
-  menu->setPosition(0, 0);
-  addChild(menu, 1, kMenuTag);
-  BriagePlatform::playSoundEffect("fail", false, false);
-  return true;
+    engine::MenuItemSprite* replay = buyButton("buy_replay.png", "buy_replay_on.png", "ReplayLevel", "500",
+                                               [this](engine::Ref* sender) { RePlayCallback(sender); });
+    engine::MenuItemSprite* next = buyButton("buy_next.png", "buy_next_on.png", "NextLevel", "5000",
+                                             [this](engine::Ref* sender) { NextLevelCallback(sender); });
+    engine::MenuItemSprite* skip =
+        engine::MenuItemSprite::create(spriteOf("btn_common.png"), spriteOf("btn_common.png"),
+                                       [this](engine::Ref* sender) { SkipCallback(sender); });
+    skip->setScale(0.6f);
+    engine::LabelBMFont* skipText =
+        engine::LabelBMFont::create(LocalizedString("skip", ""), fontFile("FontNameBtn"));
+    skipText->setPosition(skip->getContentSize().width / 2, skip->getContentSize().height / 2);
+    skip->addChild(skipText);
+    float centreY = panel->getPositionY();
+    replay->setPosition(visible.width / 2, centreY);
+    next->setPosition(visible.width / 2, centreY - replay->getContentSize().height - 8);
+    skip->setPosition(visible.width / 2, next->getPositionY() - next->getContentSize().height - 8);
+    menu = engine::Menu::create({replay, next, skip});
+    menu->setPosition(0, 0);
+    addChild(menu, 1, kMenuTag);
+    BriagePlatform::playSoundEffect("fail", false, false);
+    return true;
 }
 
 void LoseLayer::onEnter() {
-  engine::LayerColor::onEnter();
-  menu->setEnabled(true);
-  // Six ticks a second apart: 5 … 0 shown, the game over on the sixth.
-  schedule([this](float elapsed) { update(elapsed); }, "countDown", 1.0f, 6,
-           1.0f);
+    engine::LayerColor::onEnter();
+    menu->setEnabled(true);
+    // Six ticks a second apart: 5 … 0 shown, the game over on the sixth.
+    schedule([this](float elapsed) { update(elapsed); }, "countDown", 1.0f, 6, 1.0f);
 }
 
 void LoseLayer::onExit() {
-  pause();
-  engine::LayerColor::onExit();
+    pause();
+    engine::LayerColor::onExit();
 }
 
 void LoseLayer::pause() {
-  unschedule("countDown");
-  menu->setEnabled(false);
+    unschedule("countDown");
+    menu->setEnabled(false);
 }
 
 void LoseLayer::update(float) {
-  VariableBank *bank = VariableBank::sharedBank();
-  bank->decreaseCountDown();
-  if (bank->getCountDown() < 0) {
-    unschedule("countDown");
-    SkipCallback(nullptr);
-    return;
-  }
-  if (!countDownLabel) {
-    return;
-  }
-  countDownLabel->runAction(engine::Sequence::create({
-      engine::DelayTime::create(0.2f),
-      engine::ScaleTo::create(0.1f, 1.2f),
-      engine::ScaleTo::create(0.2f, 0.2f),
-      engine::CallFunc::create([this] { CountDownCallback(); }),
-  }));
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->decreaseCountDown();
+    if (bank->getCountDown() < 0) {
+        unschedule("countDown");
+        SkipCallback(nullptr);
+        return;
+    }
+    if (!countDownLabel) {
+        return;
+    }
+    countDownLabel->runAction(engine::Sequence::create({
+        engine::DelayTime::create(0.2f),
+        engine::ScaleTo::create(0.1f, 1.2f),
+        engine::ScaleTo::create(0.2f, 0.2f),
+        engine::CallFunc::create([this] { CountDownCallback(); }),
+    }));
 }
 
 void LoseLayer::CountDownCallback() {
-  countDownLabel->setString(
-      engine::String::createWithFormat(
-          "%d", VariableBank::sharedBank()->getCountDown())
-          ->getString());
-  countDownLabel->runAction(
-      engine::Sequence::create({engine::ScaleTo::create(0.2f, 1.2f),
-                                engine::ScaleTo::create(0.1f, 1.0f)}));
+    countDownLabel->setString(
+        engine::String::createWithFormat("%d", VariableBank::sharedBank()->getCountDown())->getString());
+    countDownLabel->runAction(
+        engine::Sequence::create({engine::ScaleTo::create(0.2f, 1.2f), engine::ScaleTo::create(0.1f, 1.0f)}));
 }
 
-void LoseLayer::RePlayCallback(engine::Ref *) {
-  BriagePlatform::sendDataGoogleAnalytics("LoseView", "Lose", "retry",
-                                          "ThisLevel500");
-  VariableBank *bank = VariableBank::sharedBank();
-  if (bank->getCoins() < kReplayPrice) {
-    // The not-enough-coins dialog comes with the shop; the countdown goes on
-    // meanwhile.
-    bank->setNotEnoughCoin(kReplayPrice);
-    return;
-  }
-  bank->addCoins(-kReplayPrice);
-  if (GamePlayLayer *screen = GamePlayLayer::runningGamePlayLayer()) {
-    screen->reviveGame();
-    screen->enterGame();
-    screen->showCoins();
-  }
-  slideOutAndRemove();
+void LoseLayer::RePlayCallback(engine::Ref*) {
+    BriagePlatform::sendDataGoogleAnalytics("LoseView", "Lose", "retry", "ThisLevel500");
+    VariableBank* bank = VariableBank::sharedBank();
+    if (bank->getCoins() < kReplayPrice) {
+        // The not-enough-coins dialog comes with the shop; the countdown goes on
+        // meanwhile.
+        bank->setNotEnoughCoin(kReplayPrice);
+        return;
+    }
+    bank->addCoins(-kReplayPrice);
+    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
+        screen->reviveGame();
+        screen->enterGame();
+        screen->showCoins();
+    }
+    slideOutAndRemove();
 }
 
-void LoseLayer::NextLevelCallback(engine::Ref *) {
-  BriagePlatform::sendDataGoogleAnalytics("LoseView", "Lose", "retry",
-                                          "NextLevel5000");
-  VariableBank *bank = VariableBank::sharedBank();
-  if (bank->getCoins() < kSkipPrice) {
-    bank->setNotEnoughCoin(kSkipPrice);
-    return;
-  }
-  bank->addCoins(-kSkipPrice);
-  if (GamePlayLayer *screen = GamePlayLayer::runningGamePlayLayer()) {
-    screen->enterGame();
-    screen->nextLevel();
-    screen->showCoins();
-  }
-  bank->setFromType(EnterNewGame);
-  slideOutAndRemove();
+void LoseLayer::NextLevelCallback(engine::Ref*) {
+    BriagePlatform::sendDataGoogleAnalytics("LoseView", "Lose", "retry", "NextLevel5000");
+    VariableBank* bank = VariableBank::sharedBank();
+    if (bank->getCoins() < kSkipPrice) {
+        bank->setNotEnoughCoin(kSkipPrice);
+        return;
+    }
+    bank->addCoins(-kSkipPrice);
+    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
+        screen->enterGame();
+        screen->nextLevel();
+        screen->showCoins();
+    }
+    bank->setFromType(EnterNewGame);
+    slideOutAndRemove();
 }
 
-void LoseLayer::SkipCallback(engine::Ref *sender) {
-  if (skipDone) {
-    return;
-  }
-  skipDone = true;
-  pause();
-  if (sender) {
-    BriagePlatform::playSoundEffect("button_click", false, false);
-  }
-  float width = engine::Director::getInstance()->getVisibleSize().width;
-  GameOverLayer *over = GameOverLayer::create();
-  if (over && getParent()) {
-    over->setPosition(getPositionX() + width, getPositionY());
-    getParent()->addChild(over, 3, GamePlayLayer::kGameOverTag);
-    over->runAction(engine::MoveTo::create(0.2f, engine::Point(0, 0)));
-  }
-  slideOutAndRemove();
+void LoseLayer::SkipCallback(engine::Ref* sender) {
+    if (skipDone) {
+        return;
+    }
+    skipDone = true;
+    pause();
+    if (sender) {
+        BriagePlatform::playSoundEffect("button_click", false, false);
+    }
+    float width = engine::Director::getInstance()->getVisibleSize().width;
+    GameOverLayer* over = GameOverLayer::create();
+    if (over && getParent()) {
+        over->setPosition(getPositionX() + width, getPositionY());
+        getParent()->addChild(over, 3, GamePlayLayer::kGameOverTag);
+        over->runAction(engine::MoveTo::create(0.2f, engine::Point(0, 0)));
+    }
+    slideOutAndRemove();
 }
 
 void LoseLayer::slideOutAndRemove() {
-  pause();
-  float width = engine::Director::getInstance()->getVisibleSize().width;
-  runAction(engine::Sequence::create(
-      {engine::MoveBy::create(0.2f, engine::Point(-width, 0)),
-       engine::CallFunc::create([this] { ActionCallback(); })}));
+    pause();
+    float width = engine::Director::getInstance()->getVisibleSize().width;
+    runAction(engine::Sequence::create({engine::MoveBy::create(0.2f, engine::Point(-width, 0)),
+                                        engine::CallFunc::create([this] { ActionCallback(); })}));
 }
 
-void LoseLayer::ActionCallback() { removeFromParent(); }
+void LoseLayer::ActionCallback() {
+    removeFromParent();
+}

@@ -5,7 +5,7 @@
 namespace engine {
 class LabelAtlas;
 class Menu;
-} // namespace engine
+}  // namespace engine
 
 // The dialog over the game screen when a level ends below its target: five
 // seconds to buy a way on (a replay of the same board for 500 coins, or the
@@ -13,39 +13,39 @@ class Menu;
 // at z 3 with tag 4.
 class LoseLayer : public engine::LayerColor {
 public:
-  static constexpr int kReplayPrice = 500;
-  static constexpr int kSkipPrice = 5000;
-  static constexpr int kMenuTag = 10;
-  static constexpr int kCountDownStart = 5;
+    static constexpr int kReplayPrice = 500;
+    static constexpr int kSkipPrice = 5000;
+    static constexpr int kMenuTag = 10;
+    static constexpr int kCountDownStart = 5;
 
-  // A new lose dialog; nothing when it cannot be built.
-  static LoseLayer *create();
-  bool init() override;
-  // Starts (or resumes) the countdown and enables the buttons.
-  void onEnter() override;
-  // Pauses the countdown and disables the buttons.
-  void onExit() override;
-  // One tick of the countdown (once a second).
-  void update(float dt) override;
+    // A new lose dialog; nothing when it cannot be built.
+    static LoseLayer* create();
+    bool init() override;
+    // Starts (or resumes) the countdown and enables the buttons.
+    void onEnter() override;
+    // Pauses the countdown and disables the buttons.
+    void onExit() override;
+    // One tick of the countdown (once a second).
+    void update(float dt) override;
 
-  void RePlayCallback(engine::Ref *sender);
-  void NextLevelCallback(engine::Ref *sender);
-  // The game-over dialog slides in (only once); `sender` is the pressed button
-  // (none: no click).
-  void SkipCallback(engine::Ref *sender);
-  void CountDownCallback();
-  void ActionCallback();
+    void RePlayCallback(engine::Ref* sender);
+    void NextLevelCallback(engine::Ref* sender);
+    // The game-over dialog slides in (only once); `sender` is the pressed button
+    // (none: no click).
+    void SkipCallback(engine::Ref* sender);
+    void CountDownCallback();
+    void ActionCallback();
 
-  engine::LabelAtlas *getCountDownLabel() const { return countDownLabel; }
+    engine::LabelAtlas* getCountDownLabel() const { return countDownLabel; }
 
 protected:
-  LoseLayer() = default;
+    LoseLayer() = default;
 
 private:
-  void pause();
-  void slideOutAndRemove();
+    void pause();
+    void slideOutAndRemove();
 
-  engine::LabelAtlas *countDownLabel = nullptr;
-  engine::Menu *menu = nullptr;
-  bool skipDone = false;
+    engine::LabelAtlas* countDownLabel = nullptr;
+    engine::Menu* menu = nullptr;
+    bool skipDone = false;
 };

@@ -26,332 +26,314 @@
 
 namespace {
 
-engine::Sprite *spriteOf(const char *frameName) {
-  engine::Sprite *sprite = engine::Sprite::createWithSpriteFrameName(frameName);
-  return sprite ? sprite : engine::Sprite::create();
+engine::Sprite* spriteOf(const char* frameName) {
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
+    return sprite ? sprite : engine::Sprite::create();
 }
 
-std::string fontFile(const char *fontKey) {
-  return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
+std::string fontFile(const char* fontKey) {
+    return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
 }
 
-void loadSheet(const char *name) {
-  engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-      VariableCell::sharedBank()->getPlistFile(name));
+void loadSheet(const char* name) {
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+        VariableCell::sharedBank()->getPlistFile(name));
 }
 
 // A row of the score list: a caption on the left, the number in "number4"
 // digits on the right.
-void addScoreRow(engine::Node *parent, const engine::Point &centre,
-                 const char *captionKey, int value) {
-  engine::Sprite *row = spriteOf("bg_score_list.png");
-  row->setPosition(centre);
-  parent->addChild(row, 1);
-  engine::Size size = row->getContentSize();
-  bool chinese = VariableCell::sharedBank()->getCurrentLanguage() ==
-                 VariableCell::kLanguageChinese;
-  engine::LabelBMFont *caption = engine::LabelBMFont::create(
-      LocalizedString(captionKey, ""), fontFile("FontNameContent"));
-  caption->setAnchorPoint(engine::Point(0, 0.5f));
-  caption->setScale(chinese ? 1.0f : 0.6f);
-  caption->setPosition(10, size.height / 2);
-  row->addChild(caption);
-  engine::LabelAtlas *number = engine::LabelAtlas::create(
-      engine::String::createWithFormat("%d", value)->getString(),
-      VariableCell::sharedBank()->getPngFile("number4"), 15, 18, '.');
-  if (number) {
-    number->setAnchorPoint(engine::Point(1, 0.5f));
-    number->setPosition(size.width - 10, size.height / 2);
-    row->addChild(number);
-  }
+void addScoreRow(engine::Node* parent, const engine::Point& centre, const char* captionKey, int value) {
+    engine::Sprite* row = spriteOf("bg_score_list.png");
+    row->setPosition(centre);
+    parent->addChild(row, 1);
+    engine::Size size = row->getContentSize();
+    bool chinese = VariableCell::sharedBank()->getCurrentLanguage() == VariableCell::kLanguageChinese;
+    engine::LabelBMFont* caption =
+        engine::LabelBMFont::create(LocalizedString(captionKey, ""), fontFile("FontNameContent"));
+    caption->setAnchorPoint(engine::Point(0, 0.5f));
+    caption->setScale(chinese ? 1.0f : 0.6f);
+    caption->setPosition(10, size.height / 2);
+    row->addChild(caption);
+    engine::LabelAtlas* number =
+        engine::LabelAtlas::create(engine::String::createWithFormat("%d", value)->getString(),
+                                   VariableCell::sharedBank()->getPngFile("number4"), 15, 18, '.');
+    if (number) {
+        number->setAnchorPoint(engine::Point(1, 0.5f));
+        number->setPosition(size.width - 10, size.height / 2);
+        row->addChild(number);
+    }
 }
 
-} // namespace
+}  // namespace
 
-WinLayer *WinLayer::create(int enterType) {
-  auto *layer = new WinLayer();
-  layer->fromType = enterType;
-  if (!layer->init()) {
-    layer->release();
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+WinLayer* WinLayer::create(int enterType) {
+    auto* layer = new WinLayer();
+    layer->fromType = enterType;
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
 }
 
 bool WinLayer::init() {
-  if (!engine::LayerColor::initWithColor(engine::Color4B{0, 0, 0, 100})) {
-    return false;
-  }
-  VariableBank *bank = VariableBank::sharedBank();
-  bank->setGameState(GameStateWon);
-  if (bank->getScore() > bank->getHighestScore()) {
-    bank->setHighestScore(bank->getScore());
-  }
-  // The cross-promotion record can raise the chance; without it the
-  // interstitial shows 30 % of the time.
-  int chance = 30;
-  if (VariableCell::sharedBank()->getCurrentLanguage() ==
-      VariableCell::kLanguageChinese) {
-    BriagePlatform::addMogoInterintitialAd(chance);
-  } else {
-    BriagePlatform::addInterintitialAd(chance);
-  }
-  return true;
+    if (!engine::LayerColor::initWithColor(engine::Color4B{0, 0, 0, 100})) {
+        return false;
+    }
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setGameState(GameStateWon);
+    if (bank->getScore() > bank->getHighestScore()) {
+        bank->setHighestScore(bank->getScore());
+    }
+    // The cross-promotion record can raise the chance; without it the
+    // interstitial shows 30 % of the time.
+    int chance = 30;
+    if (VariableCell::sharedBank()->getCurrentLanguage() == VariableCell::kLanguageChinese) {
+        BriagePlatform::addMogoInterintitialAd(chance);
+    } else {
+        BriagePlatform::addInterintitialAd(chance);
+    }
+    return true;
 }
 
 void WinLayer::onEnter() {
-  engine::LayerColor::onEnter();
-  if (laidOut) {
-    return;
-  }
-  laidOut = true;
-  VariableBank *bank = VariableBank::sharedBank();
-  if (bank->getBestScoreInLevel(0) < bank->getScoreLevel()) {
-    bank->setBestScoreInLevel(bank->getScoreLevel());
-  }
-  starCount = 1;
-  if (bank->getBestPopLevel() > 19) {
-    ++starCount;
-  }
-  if (bank->getRoundyRemain() <= 3) {
-    ++starCount;
-  }
-  if (bank->getBestStarsInLevel(0) < starCount) {
-    bank->setBestStarsInLevel(starCount);
-  }
-  bank->saveInfoToFile();
-  loadSheet("winscreen");
-  loadSheet("gameover");
-  loadSheet("losescreen");
-  layOut();
+    engine::LayerColor::onEnter();
+    if (laidOut) {
+        return;
+    }
+    laidOut = true;
+    VariableBank* bank = VariableBank::sharedBank();
+    if (bank->getBestScoreInLevel(0) < bank->getScoreLevel()) {
+        bank->setBestScoreInLevel(bank->getScoreLevel());
+    }
+    starCount = 1;
+    if (bank->getBestPopLevel() > 19) {
+        ++starCount;
+    }
+    if (bank->getRoundyRemain() <= 3) {
+        ++starCount;
+    }
+    if (bank->getBestStarsInLevel(0) < starCount) {
+        bank->setBestStarsInLevel(starCount);
+    }
+    bank->saveInfoToFile();
+    loadSheet("winscreen");
+    loadSheet("gameover");
+    loadSheet("losescreen");
+    layOut();
 }
 
 void WinLayer::layOut() {
-  VariableBank *bank = VariableBank::sharedBank();
-  engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-  engine::Sprite *panel = spriteOf("bg_panel.png");
-  panel->setPosition(visible.width / 2, visible.height / 2 + 20);
-  addChild(panel, 0);
-  engine::Size panelSize = panel->getContentSize();
-  float panelTop = panel->getPositionY() + panelSize.height / 2;
-  engine::Sprite *title = spriteOf("bg_title_win.png");
-  title->setPosition(visible.width / 2,
-                     panelTop + title->getContentSize().height / 2 + 2);
-  addChild(title, 1);
-  engine::LabelBMFont *titleText = engine::LabelBMFont::create(
-      LocalizedString("Win", ""), fontFile("FontNameTitleRed"));
-  titleText->setPosition(title->getContentSize().width / 2,
-                         title->getContentSize().height / 2);
-  title->addChild(titleText);
+    VariableBank* bank = VariableBank::sharedBank();
+    engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    engine::Sprite* panel = spriteOf("bg_panel.png");
+    panel->setPosition(visible.width / 2, visible.height / 2 + 20);
+    addChild(panel, 0);
+    engine::Size panelSize = panel->getContentSize();
+    float panelTop = panel->getPositionY() + panelSize.height / 2;
+    engine::Sprite* title = spriteOf("bg_title_win.png");
+    title->setPosition(visible.width / 2, panelTop + title->getContentSize().height / 2 + 2);
+    addChild(title, 1);
+    engine::LabelBMFont* titleText =
+        engine::LabelBMFont::create(LocalizedString("Win", ""), fontFile("FontNameTitleRed"));
+    titleText->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2);
+    title->addChild(titleText);
 
-  const char *const slots[] = {"star1_off.png", "star2_off.png",
-                               "star3_off.png"};
-  const char *const golds[] = {"star1.png", "star2.png", "star3.png"};
-  float starWidth = spriteOf("star2_off.png")->getContentSize().width;
-  float titleBottom =
-      title->getPositionY() - title->getContentSize().height / 2;
-  engine::Point places[] = {
-      {visible.width / 2 - starWidth - 20, titleBottom - 55},
-      {visible.width / 2, titleBottom - 45},
-      {visible.width / 2 + starWidth + 20, titleBottom - 55},
-  };
-  for (int i = 0; i < 3; ++i) {
-    engine::Sprite *slot = spriteOf(slots[i]);
-    slot->setPosition(places[i]);
-    addChild(slot, 0);
-    engine::Sprite *gold = spriteOf(golds[i]);
-    gold->setPosition(places[i]);
-    addChild(gold, 1, i + 1);
-  }
-  float firstStarY = places[0].y;
-  addScoreRow(this, engine::Point(visible.width / 2, firstStarY - 50),
-              "ScoreLevel", bank->getScoreLevel());
-  addScoreRow(this, engine::Point(visible.width / 2, firstStarY - 100),
-              "BestScoreLevel", bank->getBestScoreInLevel(0));
-
-  engine::MenuItemSprite *replayButton = engine::MenuItemSprite::create(
-      spriteOf("buy_replay.png"), spriteOf("buy_replay.png"),
-      [this](engine::Ref *sender) { RePlayCallback(sender); });
-  engine::Size replaySize = replayButton->getContentSize();
-  engine::Sprite *coinIcon = spriteOf("ico_coin.png");
-  coinIcon->setPosition(replaySize.width * 0.2f, replaySize.height / 2);
-  replayButton->addChild(coinIcon);
-  engine::LabelAtlas *price = engine::LabelAtlas::create(
-      "20", VariableCell::sharedBank()->getPngFile("number6"), 10, 13, '.');
-  if (price) {
-    price->setAnchorPoint(engine::Point(0.5f, 0.5f));
-    price->setPosition(replaySize.width * 0.35f, replaySize.height / 2);
-    replayButton->addChild(price);
-  }
-  engine::LabelBMFont *replayText = engine::LabelBMFont::create(
-      LocalizedString("ReplayLevel", ""), fontFile("FontNameContent"));
-  replayText->setScale(0.8f);
-  replayText->setPosition(replaySize.width * 0.68f, replaySize.height / 2);
-  replayButton->addChild(replayText);
-  float buttonsY = panel->getPositionY() - panelSize.height / 2 + 40;
-  replayButton->setPosition(visible.width / 2,
-                            buttonsY + replaySize.height + 6);
-  engine::MenuItemSprite *menuButton = engine::MenuItemSprite::create(
-      spriteOf("btn_menu.png"), spriteOf("btn_menu_on.png"),
-      [this](engine::Ref *sender) { MenuCallback(sender); });
-  menuButton->setPosition(visible.width / 2 - 25 -
-                              menuButton->getContentSize().width / 2,
-                          buttonsY);
-  engine::MenuItemSprite *nextButton = engine::MenuItemSprite::create(
-      spriteOf("btn_next.png"), spriteOf("btn_next_on.png"),
-      [this](engine::Ref *sender) { NextLevelCallback(sender); });
-  nextButton->setPosition(visible.width / 2 + 25 +
-                              nextButton->getContentSize().width / 2,
-                          buttonsY);
-  engine::Menu *menu =
-      engine::Menu::create({replayButton, menuButton, nextButton});
-  menu->setPosition(0, 0);
-  addChild(menu, 2);
-
-  if (fromType == WinJustEnded) {
-    animateStars();
-  } else {
-    for (int i = 1; i <= 3; ++i) {
-      goldStar(i)->setVisible(i <= starCount);
+    const char* const slots[] = {"star1_off.png", "star2_off.png", "star3_off.png"};
+    const char* const golds[] = {"star1.png", "star2.png", "star3.png"};
+    float starWidth = spriteOf("star2_off.png")->getContentSize().width;
+    float titleBottom = title->getPositionY() - title->getContentSize().height / 2;
+    engine::Point places[] = {
+        {visible.width / 2 - starWidth - 20, titleBottom - 55},
+        {visible.width / 2, titleBottom - 45},
+        {visible.width / 2 + starWidth + 20, titleBottom - 55},
+    };
+    for (int i = 0; i < 3; ++i) {
+        engine::Sprite* slot = spriteOf(slots[i]);
+        slot->setPosition(places[i]);
+        addChild(slot, 0);
+        engine::Sprite* gold = spriteOf(golds[i]);
+        gold->setPosition(places[i]);
+        addChild(gold, 1, i + 1);
     }
-  }
+    float firstStarY = places[0].y;
+    addScoreRow(this, engine::Point(visible.width / 2, firstStarY - 50), "ScoreLevel", bank->getScoreLevel());
+    addScoreRow(this, engine::Point(visible.width / 2, firstStarY - 100), "BestScoreLevel",
+                bank->getBestScoreInLevel(0));
+
+    engine::MenuItemSprite* replayButton =
+        engine::MenuItemSprite::create(spriteOf("buy_replay.png"), spriteOf("buy_replay.png"),
+                                       [this](engine::Ref* sender) { RePlayCallback(sender); });
+    engine::Size replaySize = replayButton->getContentSize();
+    engine::Sprite* coinIcon = spriteOf("ico_coin.png");
+    coinIcon->setPosition(replaySize.width * 0.2f, replaySize.height / 2);
+    replayButton->addChild(coinIcon);
+    engine::LabelAtlas* price =
+        engine::LabelAtlas::create("20", VariableCell::sharedBank()->getPngFile("number6"), 10, 13, '.');
+    if (price) {
+        price->setAnchorPoint(engine::Point(0.5f, 0.5f));
+        price->setPosition(replaySize.width * 0.35f, replaySize.height / 2);
+        replayButton->addChild(price);
+    }
+    engine::LabelBMFont* replayText =
+        engine::LabelBMFont::create(LocalizedString("ReplayLevel", ""), fontFile("FontNameContent"));
+    replayText->setScale(0.8f);
+    replayText->setPosition(replaySize.width * 0.68f, replaySize.height / 2);
+    replayButton->addChild(replayText);
+    float buttonsY = panel->getPositionY() - panelSize.height / 2 + 40;
+    replayButton->setPosition(visible.width / 2, buttonsY + replaySize.height + 6);
+    engine::MenuItemSprite* menuButton =
+        engine::MenuItemSprite::create(spriteOf("btn_menu.png"), spriteOf("btn_menu_on.png"),
+                                       [this](engine::Ref* sender) { MenuCallback(sender); });
+    menuButton->setPosition(visible.width / 2 - 25 - menuButton->getContentSize().width / 2, buttonsY);
+    engine::MenuItemSprite* nextButton =
+        engine::MenuItemSprite::create(spriteOf("btn_next.png"), spriteOf("btn_next_on.png"),
+                                       [this](engine::Ref* sender) { NextLevelCallback(sender); });
+    nextButton->setPosition(visible.width / 2 + 25 + nextButton->getContentSize().width / 2, buttonsY);
+    engine::Menu* menu = engine::Menu::create({replayButton, menuButton, nextButton});
+    menu->setPosition(0, 0);
+    addChild(menu, 2);
+
+    if (fromType == WinJustEnded) {
+        animateStars();
+    } else {
+        for (int i = 1; i <= 3; ++i) {
+            goldStar(i)->setVisible(i <= starCount);
+        }
+    }
 }
 
-engine::Sprite *WinLayer::goldStar(int number) const {
-  return static_cast<engine::Sprite *>(getChildByTag(number));
+engine::Sprite* WinLayer::goldStar(int number) const {
+    return static_cast<engine::Sprite*>(getChildByTag(number));
 }
 
 void WinLayer::animateStars() {
-  for (int i = 1; i <= 3; ++i) {
-    goldStar(i)->setScale(20);
-    goldStar(i)->setVisible(i == 1);
-  }
-  goldStar(1)->runAction(engine::Sequence::create({
-      engine::ScaleTo::create(0.15f, 1),
-      engine::CallFunc::create([this] { star1EffectCallback(); }),
-      engine::DelayTime::create(0.3f),
-      engine::CallFunc::create([this] { star2Callback(); }),
-  }));
+    for (int i = 1; i <= 3; ++i) {
+        goldStar(i)->setScale(20);
+        goldStar(i)->setVisible(i == 1);
+    }
+    goldStar(1)->runAction(engine::Sequence::create({
+        engine::ScaleTo::create(0.15f, 1),
+        engine::CallFunc::create([this] { star1EffectCallback(); }),
+        engine::DelayTime::create(0.3f),
+        engine::CallFunc::create([this] { star2Callback(); }),
+    }));
 }
 
 void WinLayer::star1EffectCallback() {
-  BriagePlatform::playSoundEffect(
-      engine::String::createWithFormat("star%d", starCount)->getString(), false,
-      false);
-  burstAt(goldStar(1));
-  shakeScreen();
+    BriagePlatform::playSoundEffect(engine::String::createWithFormat("star%d", starCount)->getString(), false,
+                                    false);
+    burstAt(goldStar(1));
+    shakeScreen();
 }
 
 void WinLayer::star2Callback() {
-  if (starCount < 2) {
-    return;
-  }
-  goldStar(2)->setVisible(true);
-  goldStar(2)->runAction(engine::Sequence::create({
-      engine::ScaleTo::create(0.15f, 1),
-      engine::CallFunc::create([this] { star2EffectCallback(); }),
-      engine::DelayTime::create(0.3f),
-      engine::CallFunc::create([this] { star3Callback(); }),
-  }));
+    if (starCount < 2) {
+        return;
+    }
+    goldStar(2)->setVisible(true);
+    goldStar(2)->runAction(engine::Sequence::create({
+        engine::ScaleTo::create(0.15f, 1),
+        engine::CallFunc::create([this] { star2EffectCallback(); }),
+        engine::DelayTime::create(0.3f),
+        engine::CallFunc::create([this] { star3Callback(); }),
+    }));
 }
 
 void WinLayer::star2EffectCallback() {
-  burstAt(goldStar(2));
-  shakeScreen();
+    burstAt(goldStar(2));
+    shakeScreen();
 }
 
 void WinLayer::star3Callback() {
-  if (starCount < 3) {
-    return;
-  }
-  goldStar(3)->setVisible(true);
-  goldStar(3)->runAction(engine::Sequence::create(
-      {engine::ScaleTo::create(0.15f, 1),
-       engine::CallFunc::create([this] { star4Callback(); })}));
+    if (starCount < 3) {
+        return;
+    }
+    goldStar(3)->setVisible(true);
+    goldStar(3)->runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(0.15f, 1), engine::CallFunc::create([this] { star4Callback(); })}));
 }
 
 void WinLayer::star4Callback() {
-  shakeScreen();
-  burstAt(goldStar(3));
+    shakeScreen();
+    burstAt(goldStar(3));
 }
 
-void WinLayer::burstAt(engine::Sprite *star) {
-  engine::ParticleSystem *burst =
-      engine::ParticleSystem::create("winstar.plist");
-  if (!burst) {
-    return;
-  }
-  burst->setTexture(engine::TextureCache::getInstance()->addImage(
-      VariableCell::sharedBank()->getPngFile("star_win_pr")));
-  burst->setPositionType(engine::ParticleSystem::PositionType::Free);
-  burst->setAutoRemoveOnFinish(true);
-  burst->setPosition(star->getPosition());
-  addChild(burst, 2);
+void WinLayer::burstAt(engine::Sprite* star) {
+    engine::ParticleSystem* burst = engine::ParticleSystem::create("winstar.plist");
+    if (!burst) {
+        return;
+    }
+    burst->setTexture(
+        engine::TextureCache::getInstance()->addImage(VariableCell::sharedBank()->getPngFile("star_win_pr")));
+    burst->setPositionType(engine::ParticleSystem::PositionType::Free);
+    burst->setAutoRemoveOnFinish(true);
+    burst->setPosition(star->getPosition());
+    addChild(burst, 2);
 }
 
 void WinLayer::shakeScreen() {
-  if (engine::Scene *scene =
-          engine::Director::getInstance()->getRunningScene()) {
-    scene->runAction(Shake::create(0.28f, 5));
-  }
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
+        scene->runAction(Shake::create(0.28f, 5));
+    }
 }
 
-void WinLayer::NextLevelCallback(engine::Ref *sender) {
-  if (sender) {
+void WinLayer::NextLevelCallback(engine::Ref* sender) {
+    if (sender) {
+        BriagePlatform::playSoundEffect("button_click", false, false);
+    }
+    VariableBank::sharedBank()->setFromType(EnterResume);
+    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
+        screen->nextLevel();
+        screen->enterGame();
+    }
+    removeSelf();
+}
+
+void WinLayer::RePlayCallback(engine::Ref*) {
     BriagePlatform::playSoundEffect("button_click", false, false);
-  }
-  VariableBank::sharedBank()->setFromType(EnterResume);
-  if (GamePlayLayer *screen = GamePlayLayer::runningGamePlayLayer()) {
-    screen->nextLevel();
-    screen->enterGame();
-  }
-  removeSelf();
-}
-
-void WinLayer::RePlayCallback(engine::Ref *) {
-  BriagePlatform::playSoundEffect("button_click", false, false);
-  VariableBank *bank = VariableBank::sharedBank();
-  if (bank->getCoins() >= kReplayPrice) {
-    replay();
-    return;
-  }
-  // The not-enough-coins dialog comes with the shop; until then the price is
-  // noted and nothing opens.
-  bank->setNotEnoughCoin(kReplayPrice);
+    VariableBank* bank = VariableBank::sharedBank();
+    if (bank->getCoins() >= kReplayPrice) {
+        replay();
+        return;
+    }
+    // The not-enough-coins dialog comes with the shop; until then the price is
+    // noted and nothing opens.
+    bank->setNotEnoughCoin(kReplayPrice);
 }
 
 void WinLayer::replay() {
-  VariableBank *bank = VariableBank::sharedBank();
-  bank->addCoins(-kReplayPrice);
-  if (GamePlayLayer *screen = GamePlayLayer::runningGamePlayLayer()) {
-    screen->reviveGame();
-    screen->enterGame();
-  }
-  removeSelf();
-  BriagePlatform::sendDataGoogleAnalytics(
-      "WinView", "Win", "RePlay",
-      engine::String::createWithFormat("%d", bank->getLevel())->getString());
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->addCoins(-kReplayPrice);
+    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
+        screen->reviveGame();
+        screen->enterGame();
+    }
+    removeSelf();
+    BriagePlatform::sendDataGoogleAnalytics(
+        "WinView", "Win", "RePlay", engine::String::createWithFormat("%d", bank->getLevel())->getString());
 }
 
-void WinLayer::MenuCallback(engine::Ref *) {
-  BriagePlatform::playSoundEffect("button_click", false, false);
-  if (GamePlayLayer *screen = GamePlayLayer::runningGamePlayLayer()) {
-    screen->saveCells();
-    screen->saveScores();
-    screen->clearSprites();
-  }
-  VariableBank::sharedBank()->saveInfoToFile();
-  VariableCell::sharedBank()->clearCellSprites();
-  // The hand-over to the main menu comes with the main menu; the game state
-  // stays "won", so continuing later shows this dialog again.
+void WinLayer::MenuCallback(engine::Ref*) {
+    BriagePlatform::playSoundEffect("button_click", false, false);
+    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
+        screen->saveCells();
+        screen->saveScores();
+        screen->clearSprites();
+    }
+    VariableBank::sharedBank()->saveInfoToFile();
+    VariableCell::sharedBank()->clearCellSprites();
+    // The hand-over to the main menu comes with the main menu; the game state
+    // stays "won", so continuing later shows this dialog again.
 }
 
 void WinLayer::removeSelf() {
-  float width = engine::Director::getInstance()->getVisibleSize().width;
-  runAction(engine::Sequence::create(
-      {engine::MoveBy::create(0.2f, engine::Point(-width, 0)),
-       engine::CallFunc::create([this] { ActionCallback(); })}));
+    float width = engine::Director::getInstance()->getVisibleSize().width;
+    runAction(engine::Sequence::create({engine::MoveBy::create(0.2f, engine::Point(-width, 0)),
+                                        engine::CallFunc::create([this] { ActionCallback(); })}));
 }
 
-void WinLayer::ActionCallback() { removeFromParent(); }
+void WinLayer::ActionCallback() {
+    removeFromParent();
+}

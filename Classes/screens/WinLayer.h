@@ -10,8 +10,8 @@ class Sprite;
 // it is shown again on entering the game screen while a won level is pending
 // (the stars are already in place).
 enum WinEnterType {
-  WinJustEnded = 0,
-  WinShownAgain = 1,
+    WinJustEnded = 0,
+    WinShownAgain = 1,
 };
 
 // The dialog over the game screen when a level ends at or above its target: one
@@ -20,50 +20,50 @@ enum WinEnterType {
 // z 3 with tag 3 while the play loop is stopped.
 class WinLayer : public engine::LayerColor {
 public:
-  // Coins a replay of the won level costs.
-  static constexpr int kReplayPrice = 20;
+    // Coins a replay of the won level costs.
+    static constexpr int kReplayPrice = 20;
 
-  // A new win dialog; nothing when it cannot be built.
-  static WinLayer *create(int enterType);
-  bool init() override;
-  // Records the level's best score and stars, saves the progress and lays the
-  // dialog out.
-  void onEnter() override;
+    // A new win dialog; nothing when it cannot be built.
+    static WinLayer* create(int enterType);
+    bool init() override;
+    // Records the level's best score and stars, saves the progress and lays the
+    // dialog out.
+    void onEnter() override;
 
-  // The next level. `sender` is the pressed button (nothing from the back key:
-  // no click).
-  void NextLevelCallback(engine::Ref *sender);
-  // A replay of the same board for 20 coins.
-  void RePlayCallback(engine::Ref *sender);
-  void replay();
-  // Saves the board and leaves for the main menu (the main menu comes with the
-  // start-up screens).
-  void MenuCallback(engine::Ref *sender);
+    // The next level. `sender` is the pressed button (nothing from the back key:
+    // no click).
+    void NextLevelCallback(engine::Ref* sender);
+    // A replay of the same board for 20 coins.
+    void RePlayCallback(engine::Ref* sender);
+    void replay();
+    // Saves the board and leaves for the main menu (the main menu comes with the
+    // start-up screens).
+    void MenuCallback(engine::Ref* sender);
 
-  void star2Callback();
-  void star3Callback();
-  void star4Callback();
-  void star1EffectCallback();
-  void star2EffectCallback();
-  void shakeScreen();
-  void removeSelf();
-  void ActionCallback();
+    void star2Callback();
+    void star3Callback();
+    void star4Callback();
+    void star1EffectCallback();
+    void star2EffectCallback();
+    void shakeScreen();
+    void removeSelf();
+    void ActionCallback();
 
-  int getFromType() const { return fromType; }
-  void setFromType(int type) { fromType = type; }
-  // Stars earned (1-3), known once the dialog has entered.
-  int getStarCount() const { return starCount; }
+    int getFromType() const { return fromType; }
+    void setFromType(int type) { fromType = type; }
+    // Stars earned (1-3), known once the dialog has entered.
+    int getStarCount() const { return starCount; }
 
 protected:
-  WinLayer() = default;
+    WinLayer() = default;
 
 private:
-  void layOut();
-  void animateStars();
-  void burstAt(engine::Sprite *star);
-  engine::Sprite *goldStar(int number) const;
+    void layOut();
+    void animateStars();
+    void burstAt(engine::Sprite* star);
+    engine::Sprite* goldStar(int number) const;
 
-  int fromType = WinJustEnded;
-  int starCount = 1;
-  bool laidOut = false;
+    int fromType = WinJustEnded;
+    int starCount = 1;
+    bool laidOut = false;
 };
