@@ -1,0 +1,61 @@
+#include "FontBook.h"
+
+#include <set>
+
+#include "LanguageFile.h"
+
+namespace assetgen {
+
+using paint::hex;
+
+namespace {
+
+struct FontKey {
+    const char* key;
+    bool bold;
+    int pixelSize;
+    unsigned top, bottom, outline;
+    double outlinePixels;
+};
+
+// Sizes are pixels of the "-hd" fonts (twice the point size on screen).
+const FontKey kFontKeys[5] = {
+    {"FontNameContent", false, 32, 0xffffff, 0xd4f6ff, 0x05263a, 3.0},
+    {"FontNameBtn", true, 36, 0xffffff, 0xf2fbff, 0x0b4a2a, 3.5},
+    {"FontNameTitleGreen", true, 44, 0xeaffb0, 0x52d64a, 0x0b3a12, 4.0},
+    {"FontNameTitleRed", true, 44, 0xffe0c8, 0xff4a3a, 0x4a0a0a, 4.0},
+    {"FontNameBonus", true, 20, 0xffffff, 0xfff2c0, 0x5a0a12, 2.0},
+};
+
+}  // namespace
+
+std::vector<FontPlan> fontPlansForLanguage(const std::string& language, const LanguageFile& texts) {
+    std::set<char32_t> glyphs;
+    for (char32_t c = 0x20; c < 0x7f; ++c) {
+        glyphs.insert(c);
+    }
+    for (char32_t c : texts.codePoints()) {
+        glyphs.insert(c);
+    }
+    const std::u32string glyphText(glyphs.begin(), glyphs.end());
+    std::vector<FontPlan> plans;
+    for (const FontKey& key : kFontKeys) {
+        const std::string base = texts.value(key.key);
+        if (base.empty()) {
+            continue;
+        }
+        plans.push_back({base + "-hd",
+                         {typefaceForLanguage(language, key.bold), key.pixelSize, hex(key.top),
+                          hex(key.bottom), hex(key.outline), key.outlinePixels},
+                         glyphText});
+    }
+    return plans;
+}
+
+FontPlan spinNumberFont() {
+    return {"numberSpin",
+            {Typeface::SansBold, 40, hex(0xfff7c2), hex(0xffb030), hex(0x4a2a00), 4.0},
+            U"x0123456789"};
+}
+
+}  // namespace assetgen

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "Catalog.h"
+#include "TextureArchiveWriter.h"
+
+namespace assetgen {
+
+// Draws the frames of a sheet, packs them into one texture and writes the property list beside
+// the enciphered texture archive.
+class SheetWriter {
+public:
+    // Writes `plan` under `root` (root/folder/plistName and root/folder/textureName); false, with a
+    // message on stderr, when a file cannot be written or the frames do not fit in 8192 pixels.
+    static bool write(const SheetPlan& plan, const std::string& root, const TextureArchiveWriter::Key& key);
+};
+
+}  // namespace assetgen

@@ -1,0 +1,223 @@
+#include "SoundBook.h"
+
+#include <initializer_list>
+
+namespace assetgen {
+
+namespace {
+
+using Format = SoundPlan::Format;
+
+// A run of bell notes, `step` seconds apart, each ringing for `ring` seconds.
+SoundSynth chimes(std::initializer_list<int> notes, double step, double ring, double gain = 0.5) {
+    SoundSynth s(step * static_cast<double>(notes.size()) + ring);
+    double at = 0;
+    for (int note : notes) {
+        s.bell(at, ring, noteHz(note), gain);
+        at += step;
+    }
+    return s;
+}
+
+SoundSynth praise(int tier) {
+    // Each tier a longer, fuller rising phrase in C major, ending on a chord.
+    static const int phrases[5][7] = {{72, 76, 0, 0, 0, 0, 0},
+                                      {72, 76, 79, 0, 0, 0, 0},
+                                      {72, 76, 79, 84, 0, 0, 0},
+                                      {72, 74, 76, 79, 84, 0, 0},
+                                      {67, 72, 76, 79, 84, 88, 91}};
+    SoundSynth s(2.2);
+    double at = 0;
+    int last = 72;
+    for (int note : phrases[tier]) {
+        if (note == 0) {
+            break;
+        }
+        s.bell(at, 0.5, noteHz(note), 0.45);
+        last = note;
+        at += 0.09;
+    }
+    for (int chord : {0, 4, 7}) {
+        s.pad(at, 0.5 + tier * 0.15, noteHz(last - 12 + chord), 0.12 + tier * 0.02);
+    }
+    return s;
+}
+
+// The reef tune: eight bars at 100 beats a minute over A minor, F, C and G, a marimba line over a
+// soft pad and a round bass. Rendered with wrap-around so the last bar flows into the first.
+SoundSynth backgroundTune() {
+    const double beat = 0.6;
+    const int bars = 8;
+    SoundSynth s(bars * 4 * beat);
+    const int roots[4] = {57, 53, 48, 55};  // A3, F3, C3, G3
+    const int qualities[4][3] = {{0, 3, 7}, {0, 4, 7}, {0, 4, 7}, {0, 4, 7}};
+    const int pattern[8] = {0, 2, 1, 2, 0, 2, 1, 3};
+    for (int bar = 0; bar < bars; ++bar) {
+        const int chord = bar % 4;
+        const double barStart = bar * 4 * beat;
+        for (int tone = 0; tone < 3; ++tone) {
+            s.pad(barStart, 4 * beat + 0.5, noteHz(roots[chord] + 12 + qualities[chord][tone]), 0.06);
+        }
+        s.tone(barStart, 2 * beat, noteHz(roots[chord] - 12), noteHz(roots[chord] - 12), 0.22, 0.02, 1);
+        s.tone(barStart + 2 * beat, 2 * beat, noteHz(roots[chord] - 5), noteHz(roots[chord] - 5), 0.18, 0.02,
+               1);
+        for (int eighth = 0; eighth < 8; ++eighth) {
+            const int step = pattern[eighth];
+            const int octave = (step == 3) ? 12 : 0;
+            const int interval = qualities[chord][step % 3] + octave;
+            const int lift = (bar >= 4 && eighth % 4 == 3) ? 12 : 0;
+            s.bell(barStart + eighth * beat / 2, 0.7, noteHz(roots[chord] + 24 + interval + lift), 0.16);
+        }
+    }
+    s.wrapAround();
+    return s;
+}
+
+}  // namespace
+
+std::vector<SoundPlan> soundPlans() {
+    std::vector<SoundPlan> plans = {
+        {"button_click.mp3", Format::Mp3, false,
+         [] {
+             SoundSynth s(0.08);
+             s.tone(0, 0.06, 1500, 900, 0.5, 0.001);
+             s.noise(0, 0.015, 0.2, 0.6, 1);
+             return s;
+         }},
+        {"select.mp3", Format::Mp3, false,
+         [] {
+             return chimes({84, 88}, 0.05, 0.25, 0.4);
+         }},
+        {"landing.mp3", Format::Mp3, false,
+         [] {
+             SoundSynth s(0.12);
+             s.tone(0, 0.1, 190, 90, 0.6, 0.002);
+             s.noise(0, 0.04, 0.15, 0.2, 2);
+             return s;
+         }},
+        {"popsup.mp3", Format::Mp3, false,
+         [] {
+             SoundSynth s(0.14);
+             s.tone(0, 0.12, 320, 950, 0.55, 0.003, 1);
+             return s;
+         }},
+        {"clearpop.aac", Format::Wav, false,
+         [] {
+             SoundSynth s(0.12);
+             s.tone(0, 0.08, 700, 1500, 0.55, 0.001, 2);
+             s.noise(0, 0.05, 0.25, 0.5, 3);
+             return s;
+         }},
+        {"targetclear.mp3", Format::Mp3, false,
+         [] {
+             return chimes({72, 76, 79, 84, 88}, 0.08, 0.6);
+         }},
+        {"bomb.mp3", Format::Mp3, false,
+         [] {
+             SoundSynth s(0.8);
+             s.noise(0, 0.7, 0.9, 0.15, 4);
+             s.tone(0, 0.6, 90, 40, 0.7, 0.002);
+             return s;
+         }},
+        {"changecolor.mp3", Format::Mp3, false,
+         [] {
+             return chimes({79, 83, 86, 91, 95}, 0.045, 0.35, 0.35);
+         }},
+        {"undo.mp3", Format::Mp3, false,
+         [] {
+             SoundSynth s(0.25);
+             s.tone(0, 0.22, 900, 300, 0.45, 0.01, 1);
+             s.noise(0, 0.18, 0.1, 0.4, 5);
+             return s;
+         }},
+        {"fail.mp3", Format::Mp3, false,
+         [] {
+             SoundSynth s(1.2);
+             const int notes[3] = {67, 63, 60};
+             for (int i = 0; i < 3; ++i) {
+                 s.tone(i * 0.25, 0.45, noteHz(notes[i]), noteHz(notes[i]) * 0.98, 0.35, 0.02, 2);
+             }
+             s.pad(0.75, 0.45, noteHz(48), 0.15);
+             return s;
+         }},
+        {"newrecord.mp3", Format::Mp3, false,
+         [] {
+             SoundSynth s = chimes({72, 76, 79, 84, 88, 91, 96}, 0.07, 0.7, 0.4);
+             for (int note : {60, 64, 67}) {
+                 s.pad(0.5, 0.8, noteHz(note), 0.12);
+             }
+             return s;
+         }},
+        {"money_receive.mp3", Format::Mp3, false,
+         [] {
+             return chimes({95, 100, 95, 100}, 0.06, 0.3, 0.35);
+         }},
+        {"nocoins.mp3", Format::Mp3, false,
+         [] {
+             SoundSynth s(0.4);
+             s.tone(0, 0.13, 220, 200, 0.4, 0.005, 3);
+             s.tone(0.17, 0.16, 196, 170, 0.4, 0.005, 3);
+             return s;
+         }},
+        {"coins.mp3", Format::Mp3, false, [] { return chimes({98}, 0.02, 0.18, 0.35); }},
+        {"spinstart.mp3", Format::Mp3, false,
+         [] {
+             SoundSynth s(0.4);
+             for (int i = 0; i < 6; ++i) {
+                 s.tone(i * 0.05, 0.03, 1800 + i * 150, 1400 + i * 150, 0.35, 0.001);
+             }
+             return s;
+         }},
+        {"spingo.wav", Format::Wav, false,
+         [] {
+             // The wheel's clicks, slowing down as it turns.
+             SoundSynth s(4.0);
+             double at = 0;
+             double gap = 0.06;
+             while (at < 3.8) {
+                 s.tone(at, 0.025, 2200, 1600, 0.3, 0.0008);
+                 at += gap;
+                 gap *= 1.045;
+             }
+             return s;
+         }},
+        {"spinwin1.wav", Format::Wav, false,
+         [] {
+             return chimes({76, 79, 84, 88}, 0.1, 0.6);
+         }},
+        {"spinwin2.wav", Format::Wav, false,
+         [] {
+             SoundSynth s = chimes({72, 76, 79, 84, 79, 84, 88, 91, 96}, 0.09, 0.7, 0.4);
+             for (int note : {60, 64, 67, 72}) {
+                 s.pad(0.8, 1.0, noteHz(note), 0.1);
+             }
+             return s;
+         }},
+        {"spinlose.wav", Format::Wav, false,
+         [] {
+             SoundSynth s(0.8);
+             s.tone(0, 0.35, noteHz(64), noteHz(62), 0.35, 0.01, 2);
+             s.tone(0.3, 0.5, noteHz(60), noteHz(57), 0.35, 0.01, 2);
+             return s;
+         }},
+        {"background.mp3", Format::Mp3, true, backgroundTune},
+    };
+    for (int tier = 0; tier < 5; ++tier) {
+        plans.push_back({"effect" + std::to_string(tier + 1) + ".mp3", Format::Mp3, false,
+                         [tier] { return praise(tier); }});
+    }
+    for (int stars = 1; stars <= 3; ++stars) {
+        plans.push_back({"star" + std::to_string(stars) + ".mp3", Format::Mp3, false, [stars] {
+                             const int notes[3] = {79, 84, 88};
+                             SoundSynth s(0.9);
+                             for (int i = 0; i < stars; ++i) {
+                                 s.bell(i * 0.12, 0.6, noteHz(notes[i]), 0.45);
+                             }
+                             s.bell(0, 0.8, noteHz(67), 0.2);
+                             return s;
+                         }});
+    }
+    return plans;
+}
+
+}  // namespace assetgen
