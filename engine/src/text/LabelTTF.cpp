@@ -79,9 +79,10 @@ std::string fontFileFor(const std::string& fontName) {
     return lower.find("bold") != std::string::npos ? kSansBoldFont : kSansFont;
 }
 
-bool fontHasAll(TTF_Font* font, const std::vector<std::uint32_t>& codes) {
-    return std::all_of(codes.begin(), codes.end(), [font](std::uint32_t code) {
-        return code == '\n' || TTF_GlyphIsProvided32(font, code);
+// Whether `fallback` has some character of `codes` that `font` lacks.
+bool fallbackHelps(TTF_Font* font, TTF_Font* fallback, const std::vector<std::uint32_t>& codes) {
+    return std::any_of(codes.begin(), codes.end(), [font, fallback](std::uint32_t code) {
+        return !TTF_GlyphIsProvided32(font, code) && TTF_GlyphIsProvided32(fallback, code);
     });
 }
 
@@ -218,8 +219,9 @@ void LabelTTF::updateTexture() {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
     std::vector<std::uint32_t> codes = decodeUtf8(text_);
     TTF_Font* font = openFont(fontFileFor(fontName_), pixelSize);
-    if (font && !fontHasAll(font, codes)) {
-        if (TTF_Font* cjk = openFont(kCjkFont, pixelSize)) {
+    if (font) {
+        TTF_Font* cjk = openFont(kCjkFont, pixelSize);
+        if (cjk && fallbackHelps(font, cjk, codes)) {
             font = cjk;
         }
     }
