@@ -4,7 +4,9 @@
 
 #include "ParticleTestSupport.h"
 #include "engine/base/Ref.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Texture2D.h"
 
 namespace engine {
 namespace {
@@ -58,6 +60,20 @@ TEST_F(ParticleSystemTest, CreateReadsTheFileAndKeepsRunningWithoutItsTexture) {
     frames(6);
     EXPECT_EQ(system->getParticleCount(), 15u);  // 150 a second for 0.1 s
     EXPECT_TRUE(system->isActive());
+}
+
+TEST_F(ParticleSystemTest, LoadsTheTextureNamedBesideTheFileAndTakesAnotherLater) {
+    ASSERT_TRUE(Image(2, 2, std::vector<std::uint8_t>(16, 255)).savePng((folder / "dot.png").string()));
+    ParticleSystem* system = ParticleSystem::create(
+        writeFile("dots.plist", particleFile({{"maxParticles", 4}, {"life", 1}},
+                                             "<key>textureFileName</key><string>dot.png</string>")));
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(system->getTexture(), nullptr);
+    EXPECT_EQ(system->getTexture()->getPixelsWide(), 2);
+    EXPECT_TRUE(logLines.empty());
+    RefPtr<Texture2D> other = Texture2D::createTarget(8, 8);
+    system->setTexture(other);
+    EXPECT_EQ(system->getTexture(), other.get());
 }
 
 TEST_F(ParticleSystemTest, PositionTypeDecidesWhetherParticlesFollowTheEmitterOrItsParent) {
