@@ -1,0 +1,143 @@
+#include "GameApp.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "Common/CommonFunction.h"
+#include "board/GamePlayLayer.h"
+#include "board/VariableCell.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+#include "engine/render/TextureArchive.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "platform/BriagePlatform.h"
+#include "screens/WPSplash.h"
+#include "state/GameSettings.h"
+#include "state/VariableBank.h"
+
+namespace {
+
+constexpr float kDesignWidth = 320;
+constexpr float kDesignHeight = 480;
+// Screens at least this much taller than wide fill their width and show more height.
+constexpr float kTallScreenAspect = 1.5f;
+
+}  // namespace
+
+GameApp::GameApp(std::optional<long> randomSeed) : randomSeed_(randomSeed) {
+    const auto& key = GameSettings::shared().getTextureArchiveKey();
+    engine::TextureArchive::setKey(key[0], key[1], key[2], key[3]);
+}
+
+GameApp::~GameApp() = default;
+
+GameApp* GameApp::shared() {
+    return dynamic_cast<GameApp*>(engine::Application::sharedApplication());
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    srand48(randomSeed_ ? *randomSeed_ : static_cast<long>(std::time(nullptr)));
+
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size frame = director->getFrameSize();
+    VariableCell* cells = VariableCell::sharedBank();
+    cells->setResPrefix("-hd");
+    director->setContentScaleFactor(2.0f);
+    cells->setCurrentLanguage(static_cast<int>(getCurrentLanguage()));
+    VariableBank::sharedBank()->resetInfoFromFile();
+
+    const bool tall = frame.width > 0 && frame.height / frame.width >= kTallScreenAspect;
+    director->setDesignResolutionSize(
+        kDesignWidth, kDesignHeight,
+        tall ? engine::ResolutionPolicy::FixedWidth : engine::ResolutionPolicy::ShowAll);
+    setAnimationInterval(1.0 / 60);
+    BriagePlatform::initBriage();
+    director->runWithScene(WPSplash::scene());
+    return true;
+}
+
+int GameApp::focusLayerTag() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) {
+        return 0;
+    }
+    int bestZ = -1;
+    int tag = 0;
+    for (const auto& child : scene->getChildren()) {
+        if (dynamic_cast<engine::Layer*>(child.get()) && child->getZOrder() > bestZ) {
+            bestZ = child->getZOrder();
+            tag = child->getTag();
+        }
+    }
+    return tag;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    engine::Director* director = engine::Director::getInstance();
+    director->stopAnimation();
+    for (const std::string& sheet : WPSplash::residentSheetFiles()) {
+        engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
+    }
+    const int tag = focusLayerTag();
+    if (engine::Scene* scene = director->getRunningScene()) {
+        if (auto* game = dynamic_cast<GamePlayLayer*>(scene->getChildByTag(GamePlayLayer::kTag))) {
+            game->saveScores();
+            game->saveCells();
+        }
+    }
+
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setFocusLayerTag(tag);
+    bank->saveInfoToFile();
+    if (bank->getIsPlayMusic()) {
+        engine::AudioEngine::getInstance()->setBackgroundMusicVolume(0);
+    }
+}
+
+void GameApp::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->resetInfoFromFile();
+    for (const std::string& sheet : WPSplash::residentSheetFiles()) {
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    }
+    if (bank->getIsPlayMusic()) {
+        engine::AudioEngine::getInstance()->setBackgroundMusicVolume(1.0f);
+    }
+}
+
+float GameApp::getGameData(int which) {
+    VariableBank* bank = VariableBank::sharedBank();
+    return static_cast<float>(which == 1 ? bank->getHighestScore() : bank->getMaxLevel());
+}
+
+void GameApp::splashOver() {
+    if (CommonFunction::getDateNow() == VariableBank::sharedBank()->getDateSaved()) {
+        return;
+    }
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(GameSettings::shared().getWebServiceBaseUrl() + "/today.php");
+    request->setRequestType(engine::HttpRequest::Type::Get);
+    request->setResponseCallback(this, &GameApp::onHttpRequestDateCompleted);
+    engine::HttpClient::getInstance()->send(request);
+}
+
+void GameApp::onHttpRequestDateCompleted(engine::HttpClient*, engine::HttpResponse* response) {
+    if (!response || !response->isSucceed()) {
+        return;
+    }
+    const std::vector<char>* body = response->getResponseData();
+    const std::string today(body->begin(), body->end());
+    VariableBank* bank = VariableBank::sharedBank();
+    if (today == bank->getDateSaved()) {
+        return;
+    }
+    bank->setSpinTimes(0);
+    bank->setDateToday(today);
+    bank->saveInfoToFile();
+}
