@@ -32,7 +32,7 @@ void BM_ReplayCachedEffect(benchmark::State& state, float pitch) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     EffectFolder folder;
     auto* audio = engine::AudioEngine::getInstance();
-    audio->start(engine::AudioBackend::Sdl);
+    audio->start(engine::AudioBackend::Automatic);
     if (audio->getRecordingDevice()) {
         state.SkipWithError("no SDL audio device");
         return;

@@ -11,8 +11,7 @@ class RecordingAudioDevice;
 
 // Which device AudioEngine::start() opens.
 enum class AudioBackend {
-    Automatic,  // SDL2_mixer, falling back to recording when no audio device can be opened
-    Sdl,        // SDL2_mixer only; recording (with a log line) if it cannot be opened
+    Automatic,  // SDL2_mixer, falling back to recording (with a log line) when no sound output opens
     Recording,  // no sound at all, every request recorded (headless runs and tests)
 };
 
