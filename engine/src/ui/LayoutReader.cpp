@@ -379,11 +379,17 @@ Widget* LayoutReader::widgetFromJsonFile(const std::string& filename) {
 }
 
 Widget* LayoutReader::widgetFromJsonString(const std::string& json, const std::string& sourceName) {
+    const char* end = nullptr;
     const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> document(
-        cJSON_ParseWithLengthOpts(json.data(), json.size(), nullptr, true), cJSON_Delete);
-    if (!document) {
+        cJSON_ParseWithLengthOpts(json.data(), json.size(), &end, false), cJSON_Delete);
+    // Anything but white space after the document (a zero byte included) means the file is damaged.
+    while (document && end < json.data() + json.size() && std::strchr(" \t\r\n", *end) && *end) {
+        ++end;
+    }
+    if (!document || end != json.data() + json.size()) {
+        const char* at = document ? end : cJSON_GetErrorPtr();
         log("UI layout %s: malformed JSON near byte %lld", sourceName.c_str(),
-            static_cast<long long>(cJSON_GetErrorPtr() ? cJSON_GetErrorPtr() - json.data() : 0));
+            static_cast<long long>(at ? at - json.data() : 0));
         return nullptr;
     }
     const cJSON* version = member(document.get(), "version");
