@@ -137,6 +137,7 @@ void CellSprite::updateDropIn(float dt) {
         // The landing frame leaves the cell where it is; the wobble takes it to its
         // place.
         land();
+        ChangeState(StateIdle);
         if (col == 0) {
             BriagePlatform::playSoundEffect("landing", false, false);
         }
