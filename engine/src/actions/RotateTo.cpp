@@ -19,15 +19,16 @@ RotateTo* RotateTo::create(float duration, float degrees) {
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    // Start from the equivalent angle in (-360, 360) and turn at most half a turn either way.
-    start_ = std::fmod(target->getRotation(), 360.0f);
-    change_ = std::fmod(end_ - start_, 360.0f);
+    // Turn at most half a turn either way, and end on exactly the angle asked for: the start becomes
+    // the current angle's equivalent that lies within half a turn of the end.
+    change_ = std::fmod(end_ - target->getRotation(), 360.0f);
     if (change_ > 180) {
         change_ -= 360;
     }
     if (change_ < -180) {
         change_ += 360;
     }
+    start_ = end_ - change_;
 }
 
 void RotateTo::update(float progress) {

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/RefPtr.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/DirectorFixture.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/RecordingRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scheduler/MainThreadQueue.h"
+
+using namespace engine;
+
+using DirectorTest = DirectorFixture;
+
+TEST_F(DirectorTest, FitPoliciesGiveTheVisibleAreaOfEachFrame) {
+    struct Case {
+        float frameWidth, frameHeight;
+        ResolutionPolicy policy;
+        float scale;
+        Size visible;
+        Point origin;
+        Rect viewport;  // frame pixels, origin bottom-left
+    };
+    const Case cases[] = {
+        // 1024 / 768 = 1.33: letter-boxed, bars left and right.
+        {768,
+         1024,
+         ResolutionPolicy::ShowAll,
+         1024.0f / 480,
+         {320, 480},
+         {0, 0},
+         {(768 - 320 * 1024.0f / 480) / 2, 0, 320 * 1024.0f / 480, 1024}},
+        // Exactly 1.5: the design area fills the frame.
+        {640, 960, ResolutionPolicy::FixedWidth, 2, {320, 480}, {0, 0}, {0, 0, 640, 960}},
+        // Taller: the width fills, the height grows to whole points (1280 / 2.25 = 568.9 -> 569).
+        {720, 1280, ResolutionPolicy::FixedWidth, 2.25f, {320, 569}, {0, 0}, {0, -0.125f, 720, 1280.25f}},
+        // Show-all on a tall frame: bars above and below.
+        {720, 1280, ResolutionPolicy::ShowAll, 2.25f, {320, 480}, {0, 0}, {0, 100, 720, 1080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameWidth << "x" << c.frameHeight);
+        director().setFrameSize(c.frameWidth, c.frameHeight);
+        director().setDesignResolutionSize(320, 480, c.policy);
+        EXPECT_FLOAT_EQ(director().getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(director().getScaleY(), c.scale);
+        EXPECT_EQ(director().getVisibleSize(), c.visible);
+        EXPECT_EQ(director().getWinSize(), c.visible);
+        EXPECT_EQ(director().getVisibleOrigin(), c.origin);
+        const Rect viewport = director().getViewport();
+        EXPECT_NEAR(viewport.origin.x, c.viewport.origin.x, 1e-3);
+        EXPECT_NEAR(viewport.origin.y, c.viewport.origin.y, 1e-3);
+        EXPECT_NEAR(viewport.size.width, c.viewport.size.width, 1e-3);
+        EXPECT_NEAR(viewport.size.height, c.viewport.size.height, 1e-3);
+
+        // The frame's bottom-left pixel of the design area is the design origin, and back.
+        const Point corner(viewport.origin.x, c.frameHeight - viewport.origin.y);
+        const Point design = director().convertToGL(corner);
+        EXPECT_NEAR(design.x, 0, 1e-3);
+        EXPECT_NEAR(design.y, 0, 1e-3);
+        const Point top = director().getRootTransform().apply(Point(c.visible.width, c.visible.height));
+        EXPECT_NEAR(top.x, viewport.getMaxX(), 1e-3);
+        EXPECT_NEAR(top.y, c.frameHeight - viewport.getMaxY(), 1e-3);
+    }
+}
+
+TEST_F(DirectorTest, SettingTheFrameAgainRefitsTheDesignArea) {
+    director().setFrameSize(640, 960);
+    director().setDesignResolutionSize(320, 480, ResolutionPolicy::FixedWidth);
+    director().setFrameSize(720, 1280);
+    EXPECT_EQ(director().getWinSize(), Size(320, 569));
+    EXPECT_EQ(director().getDesignResolutionSize(), Size(320, 569));
+}
+
+TEST_F(DirectorTest, ReplacePushAndPopSwitchScenesAtTheNextFrame) {
+    RefPtr<Scene> first = Scene::create();
+    RefPtr<Scene> second = Scene::create();
+    RefPtr<Scene> third = Scene::create();
+    first->runAction(RepeatForever::create(DelayTime::create(1)));
+
+    director().runWithScene(first);
+    EXPECT_EQ(director().getRunningScene(), nullptr) << "switches happen inside a frame";
+    runFrames(1);
+    EXPECT_EQ(director().getRunningScene(), first.get());
+    EXPECT_TRUE(first->isRunning());
+
+    // A pushed scene covers the first, which exits but keeps its actions.
+    director().pushScene(second);
+    EXPECT_FALSE(director().isSendCleanupToScene());
+    runFrames(1);
+    EXPECT_EQ(director().getRunningScene(), second.get());
+    EXPECT_FALSE(first->isRunning());
+    EXPECT_EQ(first->numberOfRunningActions(), 1u);
+    EXPECT_EQ(director().getSceneStackSize(), 2u);
+
+    director().popScene();
+    EXPECT_TRUE(director().isSendCleanupToScene());
+    runFrames(1);
+    EXPECT_EQ(director().getRunningScene(), first.get());
+    EXPECT_TRUE(first->isRunning());
+    EXPECT_FALSE(second->isRunning());
+
+    // Replacing cleans the old scene up.
+    director().replaceScene(third);
+    runFrames(1);
+    EXPECT_EQ(director().getRunningScene(), third.get());
+    EXPECT_EQ(first->numberOfRunningActions(), 0u);
+    EXPECT_EQ(director().getSceneStackSize(), 1u);
+
+    // Popping the last scene ends the director.
+    director().popScene();
+    runFrames(1);
+    EXPECT_TRUE(director().hasEnded());
+    EXPECT_EQ(director().getRunningScene(), nullptr);
+    EXPECT_FALSE(third->isRunning());
+}
+
+TEST_F(DirectorTest, OneFrameRunsInputQueueSchedulerActionsDrawingThenThePool) {
+    RecordingRenderer renderer(Size(320, 480));
+    director().setRenderer(&renderer);
+    std::vector<std::string> order;
+
+    class TouchLayer : public Layer {
+    public:
+        explicit TouchLayer(std::vector<std::string>* order) : order_(order) {}
+        bool ccTouchBegan(Touch*, Event*) override {
+            order_->push_back("touch");
+            return true;
+        }
+        void update(float) override { order_->push_back("update"); }
+
+    private:
+        std::vector<std::string>* order_;
+    };
+    RefPtr<Scene> scene = Scene::create();
+    auto* layer = new TouchLayer(&order);
+    layer->init();
+    layer->autorelease();
+    layer->setTouchEnabled(true);
+    scene->addChild(layer);
+    director().runWithScene(scene);
+    runFrames(1);
+
+    layer->scheduleUpdate();
+    layer->runAction(Sequence::create({DelayTime::create(0), CallFunc::create([&] {
+                                           order.push_back("action");
+                                           // What a frame creates lives until the frame's end.
+                                           Node::create()->setTag(-5);
+                                       })}));
+    director().getMainThreadQueue()->post([&] { order.push_back("queue"); });
+    director().queueTouchBegan(0, 10, 10);
+    const std::size_t drawsBefore = renderer.calls.size();
+    director().mainLoop(1.0f / 60, true);
+
+    EXPECT_EQ(order, (std::vector<std::string>{"touch", "queue", "update", "action"}));
+    EXPECT_EQ(std::vector<std::string>(renderer.calls.begin() + drawsBefore, renderer.calls.end()),
+              (std::vector<std::string>{"clear", "present"}));
+    EXPECT_EQ(AutoreleasePool::shared().size(), 0u);
+    EXPECT_EQ(director().getTotalFrames(), 2u);
+}
+
+TEST_F(DirectorTest, AStoppedDirectorRunsNothingUntilStartedAgain) {
+    RefPtr<Scene> scene = Scene::create();
+    director().runWithScene(scene);
+    runFrames(1);
+    int ticks = 0;
+    scene->schedule([&](float) { ++ticks; }, "tick");
+    director().stopAnimation();
+    runFrames(5);
+    EXPECT_EQ(ticks, 0);
+    director().startAnimation();
+    runFrames(2);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(DirectorTest, AColourLayerDrawsItsRectangleInFramePixels) {
+    director().setFrameSize(640, 960);
+    director().setDesignResolutionSize(320, 480, ResolutionPolicy::FixedWidth);
+    RecordingRenderer renderer(Size(640, 960));
+    director().setRenderer(&renderer);
+    RefPtr<Scene> scene = Scene::create();
+    LayerColor* dim = LayerColor::create(Color4B{0, 0, 0, 100});
+    LayerColor* box = LayerColor::create(Color4B{255, 0, 0, 255}, 10, 20);
+    box->setPosition(5, 5);
+    scene->addChild(dim);
+    scene->addChild(box, 1);
+    Node* hidden = LayerColor::create(Color4B{0, 255, 0, 255});
+    hidden->setVisible(false);
+    scene->addChild(hidden, 2);
+    director().runWithScene(scene);
+    director().mainLoop(1.0f / 60, true);
+
+    ASSERT_EQ(renderer.batches.size(), 2u) << "the hidden layer draws nothing";
+    const auto& full = renderer.batches[0].vertices;
+    EXPECT_EQ(full[0].color, (Color4B{0, 0, 0, 100}));
+    EXPECT_FLOAT_EQ(full[0].x, 0);
+    EXPECT_FLOAT_EQ(full[0].y, 960);
+    EXPECT_FLOAT_EQ(full[2].x, 640);
+    EXPECT_FLOAT_EQ(full[2].y, 0);
+    const auto& small = renderer.batches[1].vertices;
+    EXPECT_FLOAT_EQ(small[0].x, 10);  // (5, 5) points
+    EXPECT_FLOAT_EQ(small[0].y, 950);
+    EXPECT_FLOAT_EQ(small[2].x, 30);  // (15, 25) points
+    EXPECT_FLOAT_EQ(small[2].y, 910);
+    EXPECT_EQ(renderer.batches[1].indices, (std::vector<int>{0, 1, 2, 0, 2, 3}));
+}
+
+TEST_F(DirectorTest, TearingTheSceneDownReturnsLiveObjectsToTheBaseline) {
+    const std::size_t baseline = Ref::liveObjectCount();
+    {
+        RefPtr<Scene> scene = Scene::create();
+        Layer* layer = Layer::create();
+        layer->setTouchEnabled(true);
+        layer->setKeypadEnabled(true);
+        scene->addChild(layer);
+        for (int i = 0; i < 20; ++i) {
+            Node* node = LayerColor::create(Color4B{}, 4, 4);
+            layer->addChild(node, i % 3, i);
+            node->runAction(RepeatForever::create(MoveBy::create(0.5f, Point(1, 1))));
+            node->schedule([node](float) { node->setRotation(node->getRotation() + 1); }, "spin", 0.1f);
+        }
+        director().runWithScene(scene);
+        director().queueTouchBegan(1, 100, 100);
+        runFrames(30);
+        director().replaceScene(Scene::create());
+        runFrames(1);
+        EXPECT_EQ(director().getTouchDispatcher()->isRegistered(layer), false);
+    }
+    director().reset();
+    EXPECT_EQ(Ref::liveObjectCount(), baseline);
+}
+
+TEST_F(DirectorTest, AnOffscreenFrameShowsTheColourLayersWhereTheyAre) {
+    director().setFrameSize(640, 960);
+    director().setDesignResolutionSize(320, 480, ResolutionPolicy::FixedWidth);
+    std::unique_ptr<Renderer> renderer = Renderer::createOffscreen(640, 960);
+    ASSERT_NE(renderer, nullptr);
+    director().setRenderer(renderer.get());
+    RefPtr<Scene> scene = Scene::create();
+    LayerColor* red = LayerColor::create(Color4B{255, 0, 0, 255}, 100, 50);
+    red->setPosition(20, 10);  // points: x 20..120, y 10..60
+    scene->addChild(red);
+    // A dialog's dimming layer over everything.
+    scene->addChild(LayerColor::create(Color4B{0, 0, 0, 100}), 1);
+    director().runWithScene(scene);
+    director().mainLoop(1.0f / 60, true);
+
+    const std::vector<std::uint8_t> pixels = renderer->readPixels();
+    ASSERT_EQ(pixels.size(), 640u * 960u * 4u);
+    auto pixelAt = [&](int x, int y) {  // frame pixels, origin top-left
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * 640 + x) * 4];
+        return Color4B{p[0], p[1], p[2], p[3]};
+    };
+    // Inside the red rectangle (point (70, 35) is pixel (140, 960 - 70)), dimmed by 100/255 black.
+    const Color4B inside = pixelAt(140, 890);
+    EXPECT_NEAR(inside.r, 255 * (255 - 100) / 255, 2);
+    EXPECT_EQ(inside.g, 0);
+    EXPECT_EQ(inside.b, 0);
+    // Just outside its right edge (point 121): only the black clear colour.
+    EXPECT_EQ(pixelAt(243, 890).r, 0);
+    EXPECT_EQ(pixelAt(140, 700).r, 0);
+    director().setRenderer(nullptr);
+}
