@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,19 +20,40 @@ namespace {
 
 constexpr std::size_t kBlockSize = 16;
 
+using CipherPointer = std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)>;
+using ContextPointer = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+// The ciphers are fetched once: looking an algorithm up on every call costs more than enciphering a
+// progress-file value.
 const EVP_CIPHER* cipherForKeyLength(int keyLength) {
+    static const CipherPointer aes128(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr), EVP_CIPHER_free);
+    static const CipherPointer aes192(EVP_CIPHER_fetch(nullptr, "AES-192-CBC", nullptr), EVP_CIPHER_free);
+    static const CipherPointer aes256(EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr), EVP_CIPHER_free);
     switch (keyLength) {
         case 16:
-            return EVP_aes_128_cbc();
+            return aes128.get();
         case 24:
-            return EVP_aes_192_cbc();
+            return aes192.get();
         case 32:
-            return EVP_aes_256_cbc();
+            return aes256.get();
         default:
             engine::log("AES key of %d bytes refused: 16, 24 or 32 expected", keyLength);
             return nullptr;
     }
 }
+
+// A cipher context that keeps its key schedule while the same key comes back, which it nearly always
+// does (one key for every file); only the initialisation vector is set afresh then.
+struct KeyedContext {
+    ContextPointer context{EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free};
+    const EVP_CIPHER* cipher = nullptr;
+    std::array<unsigned char, 32> key{};
+
+    bool holds(const EVP_CIPHER* wanted, const unsigned char* wantedKey, int keyLength) const {
+        return cipher == wanted &&
+               std::memcmp(key.data(), wantedKey, static_cast<std::size_t>(keyLength)) == 0;
+    }
+};
 
 // Runs whole blocks through AES-CBC without any padding of OpenSSL's own.
 bool runCbc(bool encrypt, const unsigned char* in, std::size_t length, unsigned char* out,
@@ -40,34 +62,49 @@ bool runCbc(bool encrypt, const unsigned char* in, std::size_t length, unsigned 
     if (!cipher) {
         return false;
     }
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                            EVP_CIPHER_CTX_free);
-    if (!context || EVP_CipherInit_ex(context.get(), cipher, nullptr, key, iv, encrypt ? 1 : 0) != 1) {
+    thread_local KeyedContext contexts[2];
+    KeyedContext& keyed = contexts[encrypt ? 1 : 0];
+    if (!keyed.context) {
         return false;
     }
-    EVP_CIPHER_CTX_set_padding(context.get(), 0);
+    if (keyed.holds(cipher, key, keyLength)) {
+        if (EVP_CipherInit_ex(keyed.context.get(), nullptr, nullptr, nullptr, iv, encrypt ? 1 : 0) != 1) {
+            keyed.cipher = nullptr;
+            return false;
+        }
+    } else {
+        keyed.cipher = nullptr;
+        if (EVP_CipherInit_ex(keyed.context.get(), cipher, nullptr, key, iv, encrypt ? 1 : 0) != 1) {
+            return false;
+        }
+        EVP_CIPHER_CTX_set_padding(keyed.context.get(), 0);
+        keyed.cipher = cipher;
+        std::memcpy(keyed.key.data(), key, static_cast<std::size_t>(keyLength));
+    }
     int written = 0;
     int finalWritten = 0;
-    if (length > 0 && EVP_CipherUpdate(context.get(), out, &written, in, static_cast<int>(length)) != 1) {
+    if (length > 0 &&
+        EVP_CipherUpdate(keyed.context.get(), out, &written, in, static_cast<int>(length)) != 1) {
         return false;
     }
-    return EVP_CipherFinal_ex(context.get(), out + written, &finalWritten) == 1;
+    return EVP_CipherFinal_ex(keyed.context.get(), out + written, &finalWritten) == 1;
 }
 
-// The input followed by padding up to the next whole block (always at least one padding byte).
-std::vector<unsigned char> padToBlocks(const unsigned char* in, std::size_t length, bool pkcs7) {
+// Copies the input to `out` followed by padding up to the next whole block (always at least one
+// padding byte) and enciphers it there, in place.
+bool padAndEncipher(const unsigned char* in, std::size_t length, unsigned char* out, const unsigned char* key,
+                    int keyLength, const unsigned char* iv, bool pkcs7) {
     const std::size_t paddedLength = (length / kBlockSize + 1) * kBlockSize;
-    const auto padValue = static_cast<unsigned char>(pkcs7 ? paddedLength - length : 0);
-    std::vector<unsigned char> padded(paddedLength, padValue);
     if (length > 0) {
-        std::memcpy(padded.data(), in, length);
+        std::memmove(out, in, length);
     }
-    return padded;
+    std::memset(out + length, pkcs7 ? static_cast<int>(paddedLength - length) : 0, paddedLength - length);
+    return runCbc(true, out, paddedLength, out, key, keyLength, iv);
 }
 
 // The 16 bytes a key text gives: its first 16 bytes, zero-filled when it is shorter.
-std::vector<unsigned char> keyBytes(const std::string& key) {
-    std::vector<unsigned char> bytes(kBlockSize, 0);
+std::array<unsigned char, kBlockSize> keyBytes(const std::string& key) {
+    std::array<unsigned char, kBlockSize> bytes{};
     std::memcpy(bytes.data(), key.data(), std::min(key.size(), kBlockSize));
     return bytes;
 }
@@ -75,7 +112,7 @@ std::vector<unsigned char> keyBytes(const std::string& key) {
 }  // namespace
 
 std::string CryptoAes::encodeAES(const std::string& plain, const std::string& key) {
-    const std::vector<unsigned char> keyData = keyBytes(key);
+    const auto keyData = keyBytes(key);
     const std::size_t paddedLength = (plain.size() / kBlockSize + 1) * kBlockSize;
     std::vector<unsigned char> cipher(paddedLength);
     if (!encodeAESWithCBCS(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), cipher.data(),
@@ -92,7 +129,7 @@ std::string CryptoAes::decodeAES(const std::string& cipherText, const std::strin
     if (wholeLength == 0) {
         return std::string();
     }
-    const std::vector<unsigned char> keyData = keyBytes(key);
+    const auto keyData = keyBytes(key);
     unsigned char plain[kDecodeBufferSize];
     if (!decodeAESWithCBCS(decoded, wholeLength, plain, keyData.data(), kBlockSize, keyData.data())) {
         return std::string();
@@ -103,8 +140,7 @@ std::string CryptoAes::decodeAES(const std::string& cipherText, const std::strin
 
 bool CryptoAes::encodeAESWithCBCS(const unsigned char* in, std::size_t length, unsigned char* out,
                                   const unsigned char* key, int keyLength, const unsigned char* iv) {
-    const std::vector<unsigned char> padded = padToBlocks(in, length, false);
-    return runCbc(true, padded.data(), padded.size(), out, key, keyLength, iv);
+    return padAndEncipher(in, length, out, key, keyLength, iv, false);
 }
 
 bool CryptoAes::decodeAESWithCBCS(const unsigned char* in, std::size_t length, unsigned char* out,
@@ -114,8 +150,7 @@ bool CryptoAes::decodeAESWithCBCS(const unsigned char* in, std::size_t length, u
 
 bool CryptoAes::encodeAESWithCBC(const unsigned char* in, std::size_t length, unsigned char* out,
                                  const unsigned char* key, int keyLength, const unsigned char* iv) {
-    const std::vector<unsigned char> padded = padToBlocks(in, length, true);
-    return runCbc(true, padded.data(), padded.size(), out, key, keyLength, iv);
+    return padAndEncipher(in, length, out, key, keyLength, iv, true);
 }
 
 bool CryptoAes::decodeAESWithCBC(const unsigned char* in, std::size_t length, unsigned char* out,
@@ -138,13 +173,14 @@ bool CryptoAes::decodeAESWithCBC(const unsigned char* in, std::size_t length, un
 
 std::string CryptoAes::encodeBase64(const unsigned char* bytes, std::size_t count) {
     // Four characters per three bytes, a line feed per 54 bytes, plus the end group and its line feed.
-    std::vector<char> text((count / 3 + 2) * 4 + count / 54 + 2);
+    std::string text((count / 3 + 2) * 4 + count / 54 + 2, '\0');
     base64_encodestate state;
     base64_init_encodestate(&state);
-    int length = base64_encode_block(reinterpret_cast<const char*>(bytes), static_cast<int>(count),
-                                     text.data(), &state);
-    length += base64_encode_blockend(text.data() + length, &state);
-    return std::string(text.data(), static_cast<std::size_t>(length));
+    int length =
+        base64_encode_block(reinterpret_cast<const char*>(bytes), static_cast<int>(count), &text[0], &state);
+    length += base64_encode_blockend(&text[length], &state);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
 }
 
 std::size_t CryptoAes::decodeBase64(const std::string& text, unsigned char* out, std::size_t bufferSize) {
@@ -152,14 +188,17 @@ std::size_t CryptoAes::decodeBase64(const std::string& text, unsigned char* out,
         return 0;
     }
     std::memset(out, 0, bufferSize);
-    // libb64 writes one byte past the count it returns, so decode into room of our own first.
-    std::vector<char> decoded(text.size() / 4 * 3 + 4);
+    // libb64 writes one byte past the count it returns, so decode into room of our own first: on the
+    // stack for the short texts of the game's files, on the heap for anything longer.
+    const std::size_t room = text.size() / 4 * 3 + 4;
+    char small[2048];
+    std::vector<char> large(room > sizeof small ? room : 0);
+    char* decoded = large.empty() ? small : large.data();
     base64_decodestate state;
     base64_init_decodestate(&state);
-    const int length =
-        base64_decode_block(text.data(), static_cast<int>(text.size()), decoded.data(), &state);
+    const int length = base64_decode_block(text.data(), static_cast<int>(text.size()), decoded, &state);
     const std::size_t stored = std::min(static_cast<std::size_t>(std::max(length, 0)), bufferSize - 1);
-    std::memcpy(out, decoded.data(), stored);
+    std::memcpy(out, decoded, stored);
     return stored;
 }
 
