@@ -5,6 +5,7 @@
 #include "ParticleTestSupport.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Spawn.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -70,6 +71,7 @@ TEST(FadeOutUpTilesRowShare, BottomRowsGoFirstAndEveryRowIsGoneAtTheEnd) {
 }
 
 TEST_F(FadeOutUpTilesTest, TilesVanishFromTheBottomUpAndLeaveTheNodeHidden) {
+    const std::size_t baseline = Ref::liveObjectCount();
     SolidNode* panel = SolidNode::create({64, 64});
     SolidNode* stripe = SolidNode::create({64, 8}, kStripeColor);  // a child along the top edge
     stripe->setPosition(0, 56);
@@ -112,6 +114,9 @@ TEST_F(FadeOutUpTilesTest, TilesVanishFromTheBottomUpAndLeaveTheNodeHidden) {
     for (const int y : {1, 32, 62}) {
         EXPECT_TRUE(isBackground(pixel(32, y)));
     }
+    panel->removeFromParent();
+    frames(1);
+    EXPECT_EQ(Ref::liveObjectCount(), baseline);
 }
 
 TEST_F(FadeOutUpTilesTest, RunsWithAMoveInASpawnAndTheTilesFollowTheNode) {
