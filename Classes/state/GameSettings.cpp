@@ -80,9 +80,10 @@ void GameSettings::resetToDefaults() {
     fileCipherKey_ = kDefaultFileCipherKey;
     valueMask_ = kDefaultValueMask;
     setTextureArchiveKey(kDefaultTextureArchiveKey);
-    adIds_ = {{"admobBanner", "desktop-banner"},
-              {"admobInterstitial", "desktop-interstitial"},
-              {"adsMogo", "desktop-mogo"}};
+    adIds_ = {
+        {"adsMogoBanner", "desktop-mogo-banner"},   {"adsMogoInterstitial", "desktop-mogo-interstitial"},
+        {"admobBannerA", "desktop-admob-banner-a"}, {"admobInterstitialA", "desktop-admob-interstitial-a"},
+        {"admobBannerB", "desktop-admob-banner-b"}, {"admobInterstitialB", "desktop-admob-interstitial-b"}};
     rateUrl_ = kDefaultRateUrl;
     contactMail_.clear();
     httpConnectTimeoutSeconds_ = kDefaultConnectTimeoutSeconds;

@@ -46,7 +46,7 @@ public:
     // Replaces the key from 32 hexadecimal digits; anything else is refused (false, logged without it).
     bool setTextureArchiveKey(const std::string& hexDigits);
 
-    // The ad-network id of `name` ("admobBanner", "admobInterstitial", "adsMogo"...); empty when unset.
+    // The ad-network id of `name` ("adsMogoBanner", "admobBannerA"...); empty when unset.
     std::string getAdId(const std::string& name) const;
 
     // The store page that rating opens on the desktop, and the recipient of contact mail (may be empty).

@@ -48,7 +48,7 @@ TEST_F(GameSettingsTest, DefaultsMatchTheShippedSettingsFile) {
     EXPECT_EQ(settings_.getValueMask(), 1548982357);
     EXPECT_EQ(settings_.getTextureArchiveKey(),
               (std::array<std::uint32_t, 4>{0x5a1e7c3b, 0x9d2f4e6a, 0x8b0c1d2e, 0x3f405162}));
-    EXPECT_EQ(settings_.getAdId("admobBanner"), "desktop-banner");
+    EXPECT_EQ(settings_.getAdId("admobBannerA"), "desktop-admob-banner-a");
 
     GameSettings fromFile;
     fromFile.load(std::string(REEF_SOURCE_DIR) + "/assets/settings.json");
@@ -57,6 +57,10 @@ TEST_F(GameSettingsTest, DefaultsMatchTheShippedSettingsFile) {
     EXPECT_EQ(fromFile.getTextureArchiveKey(), settings_.getTextureArchiveKey());
     EXPECT_EQ(fromFile.getWebServiceBaseUrl(), settings_.getWebServiceBaseUrl());
     EXPECT_EQ(fromFile.getHttpMaxBodyBytes(), 8388608);
+    for (const char* id : {"adsMogoBanner", "adsMogoInterstitial", "admobBannerA", "admobInterstitialA",
+                           "admobBannerB", "admobInterstitialB"}) {
+        EXPECT_EQ(fromFile.getAdId(id), settings_.getAdId(id)) << id;
+    }
     EXPECT_TRUE(lines_.empty());
 }
 
@@ -64,15 +68,15 @@ TEST_F(GameSettingsTest, FileValuesReplaceTheDefaults) {
     ASSERT_TRUE(settings_.applyJson(R"({"webServiceBaseUrl": "https://reef.example/api/",
         "fileCipherKey": "0123456789abcdef", "valueMask": -7,
         "textureArchiveKey": "000102030405060708090A0B0C0D0E0F",
-        "adIds": {"adsMogo": "mogo-1"}, "http": {"connectTimeoutSeconds": 3, "maxBodyBytes": 1024}})",
+        "adIds": {"adsMogoBanner": "mogo-1"}, "http": {"connectTimeoutSeconds": 3, "maxBodyBytes": 1024}})",
                                     "test"));
     EXPECT_EQ(settings_.getWebServiceBaseUrl(), "https://reef.example/api");
     EXPECT_EQ(settings_.getFileCipherKey(), "0123456789abcdef");
     EXPECT_EQ(settings_.getValueMask(), -7);
     EXPECT_EQ(settings_.getTextureArchiveKey(),
               (std::array<std::uint32_t, 4>{0x00010203, 0x04050607, 0x08090a0b, 0x0c0d0e0f}));
-    EXPECT_EQ(settings_.getAdId("adsMogo"), "mogo-1");
-    EXPECT_EQ(settings_.getAdId("admobBanner"), "desktop-banner");
+    EXPECT_EQ(settings_.getAdId("adsMogoBanner"), "mogo-1");
+    EXPECT_EQ(settings_.getAdId("admobBannerA"), "desktop-admob-banner-a");
     EXPECT_EQ(settings_.getHttpConnectTimeoutSeconds(), 3);
     EXPECT_EQ(settings_.getHttpTotalTimeoutSeconds(), 20);
     EXPECT_EQ(settings_.getHttpMaxBodyBytes(), 1024);
