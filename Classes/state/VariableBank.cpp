@@ -103,11 +103,15 @@ struct VariableBank::FileEntry {
         key, [](const VariableBank& bank) { return formatInt(bank.get##Name()); },              \
             [](VariableBank& bank, const std::string& text) { bank.set##Name(parseInt(text)); } \
     }
-#define REEF_ENUM_ENTRY(key, Name, Type)                                                             \
+// A number outside the enumeration's values (a damaged or foreign file) leaves the field as it is.
+#define REEF_ENUM_ENTRY(key, Name, Type, lowest, highest)                                            \
     {                                                                                                \
         key, [](const VariableBank& bank) { return formatInt(static_cast<int>(bank.get##Name())); }, \
             [](VariableBank& bank, const std::string& text) {                                        \
-                bank.set##Name(static_cast<Type>(parseInt(text)));                                   \
+                const int value = parseInt(text);                                                    \
+                if (value >= (lowest) && value <= (highest)) {                                       \
+                    bank.set##Name(static_cast<Type>(value));                                        \
+                }                                                                                    \
             }                                                                                        \
     }
 #define REEF_BOOL_ENTRY(key, Name)                                                               \
@@ -128,7 +132,7 @@ struct VariableBank::FileEntry {
 
 const std::vector<VariableBank::FileEntry>& VariableBank::fileEntries() {
     static const std::vector<FileEntry> entries = {
-        REEF_ENUM_ENTRY("gameState", GameState, GameState),
+        REEF_ENUM_ENTRY("gameState", GameState, GameState, GameStateNone, GameStateWon),
         REEF_INT_ENTRY("level", Level),
         REEF_INT_ENTRY("levelTargetScore", LevelTargetScore),
         REEF_FLOAT_ENTRY("levelSameReplaceRate", LevelSameReplaceRate),
@@ -141,7 +145,7 @@ const std::vector<VariableBank::FileEntry>& VariableBank::fileEntries() {
         REEF_BOOL_ENTRY("isBomb", IsBomb),
         REEF_INT_ENTRY("bombTimes", BombTimes),
         REEF_INT_ENTRY("changeColorTimes", ChangeColorTimes),
-        REEF_ENUM_ENTRY("colorTag", ColorTag, CellType),
+        REEF_ENUM_ENTRY("colorTag", ColorTag, CellType, CellYellow, CellNone),
         {"coins", [](const VariableBank& bank) { return formatInt(bank.coins_); },
          [](VariableBank& bank, const std::string& text) { bank.coins_ = parseInt(text); }},
         REEF_INT_ENTRY("coinsWillAdd", CoinsWillAdd),
@@ -151,7 +155,7 @@ const std::vector<VariableBank::FileEntry>& VariableBank::fileEntries() {
         REEF_INT_ENTRY("bestPopLevel", BestPopLevel),
         REEF_INT_ENTRY("showingLightIndex", ShowingLightIndex),
         REEF_INT_ENTRY("highestScore", HighestScore),
-        REEF_ENUM_ENTRY("effectType", EffectType, EffectType),
+        REEF_ENUM_ENTRY("effectType", EffectType, EffectType, EffectFish1, EffectNone),
         // Written for older builds that read it; a board being built never resumes mid-drop.
         {"fallControlKeepTime",
          [](const VariableBank& bank) { return formatFloat(bank.getFallControlKeepTime()); }, nullptr},
@@ -164,7 +168,7 @@ const std::vector<VariableBank::FileEntry>& VariableBank::fileEntries() {
         REEF_INT_ENTRY("roundyRemain", RoundyRemain),
         REEF_INT_ENTRY("colorRemainLevel", ColorRemainLevel),
         REEF_INT_ENTRY("bigWin", BigWin),
-        REEF_ENUM_ENTRY("fromType", FromType, EnterType),
+        REEF_ENUM_ENTRY("fromType", FromType, EnterType, EnterNewGame, EnterResume),
         REEF_INT_ENTRY("effectKeepTime", EffectKeepTime),
         REEF_INT_ENTRY("effectKeepTimeNow", EffectKeepTimeNow),
         REEF_INT_ENTRY("generateRow", GenerateRow),

@@ -382,9 +382,11 @@ TEST_F(VariableBankTest, PlainFormsAreReadByTheirRules) {
         const char* text;
     };
     engine::Dictionary* plain = engine::Dictionary::create();
-    for (const Case& c : {Case{"level", "42abc"}, Case{"steps", "junk"}, Case{"isBomb", "0"},
-                          Case{"isRated", "yes"}, Case{"isPlaySounds", ""}, Case{"soundsVolume", "0.5x"},
-                          Case{"maxLevel", "99999999999999"}, Case{"scoreStepsLevel", "3__-2"}}) {
+    for (const Case& c :
+         {Case{"level", "42abc"}, Case{"steps", "junk"}, Case{"isBomb", "0"}, Case{"isRated", "yes"},
+          Case{"isPlaySounds", ""}, Case{"soundsVolume", "0.5x"}, Case{"maxLevel", "99999999999999"},
+          Case{"scoreStepsLevel", "3__-2"}, Case{"colorTag", "999"}, Case{"effectType", "-1"},
+          Case{"fromType", "0"}, Case{"gameState", "4"}}) {
         plain->setObject(engine::String::create(c.text), c.key);
     }
     writePlainVariableFile(plain);
@@ -400,6 +402,11 @@ TEST_F(VariableBankTest, PlainFormsAreReadByTheirRules) {
     EXPECT_FLOAT_EQ(bank->getSoundsVolume(), 0.5f);
     EXPECT_EQ(bank->getMaxLevel(), INT_MAX);
     EXPECT_EQ(bank->scoreStepsLevel, (std::vector<int>{3, 0, -2}));
+    // Numbers that name no colour, effect or entry leave those fields alone.
+    EXPECT_EQ(bank->getColorTag(), CellNone);
+    EXPECT_EQ(bank->getEffectType(), EffectNone);
+    EXPECT_EQ(bank->getFromType(), EnterNewGame);
+    EXPECT_EQ(bank->getGameState(), GameStateWon);
 }
 
 TEST_F(VariableBankTest, NoFilesKeepsTheDefaultsAndSkipsTheLevelFiles) {
