@@ -1,0 +1,284 @@
+#include "StateDump.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+#include <variant>
+
+#include <cjson/cJSON.h>
+
+#include "board/CellSprite.h"
+#include "board/VariableCell.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioDevice.h"
+#include "engine/base/Log.h"
+#include "engine/data/Array.h"
+#include "engine/data/Dictionary.h"
+#include "engine/data/String.h"
+#include "engine/files/FileUtils.h"
+#include "engine/host/HostCalls.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "state/VariableBank.h"
+
+namespace {
+
+// The readable class name of `object` ("MainMenu", "engine::Sprite").
+template <typename T>
+std::string className(const T& object) {
+    int status = 0;
+    const char* mangled = typeid(object).name();
+    std::unique_ptr<char, decltype(&std::free)> readable(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+    return status == 0 && readable ? readable.get() : mangled;
+}
+
+cJSON* sceneJson() {
+    cJSON* scene = cJSON_CreateObject();
+    cJSON* children = cJSON_AddArrayToObject(scene, "children");
+    engine::Director* director = engine::Director::getInstance();
+    if (engine::Scene* running = director->getRunningScene()) {
+        for (const auto& child : running->getChildren()) {
+            cJSON* entry = cJSON_CreateObject();
+            cJSON_AddNumberToObject(entry, "tag", child->getTag());
+            cJSON_AddNumberToObject(entry, "z", child->getZOrder());
+            cJSON_AddStringToObject(entry, "class", className(*child).c_str());
+            cJSON_AddItemToArray(children, entry);
+        }
+    }
+    cJSON_AddBoolToObject(scene, "stackDeeperThanOne", director->getSceneStackSize() > 1);
+    return scene;
+}
+
+cJSON* numberList(const std::vector<int>& values) {
+    cJSON* list = cJSON_CreateArray();
+    for (int value : values) {
+        cJSON_AddItemToArray(list, cJSON_CreateNumber(value));
+    }
+    return list;
+}
+
+cJSON* textMap(const engine::Dictionary* dictionary) {
+    cJSON* map = cJSON_CreateObject();
+    if (!dictionary) {
+        return map;
+    }
+    for (const std::string& key : dictionary->allKeys()) {
+        cJSON_AddStringToObject(map, key.c_str(), dictionary->valueForKey(key)->getCString());
+    }
+    return map;
+}
+
+cJSON* bankJson() {
+    const VariableBank* bank = VariableBank::sharedBank();
+    cJSON* json = cJSON_CreateObject();
+#define DUMP_NUMBER(field, Name) cJSON_AddNumberToObject(json, #field, static_cast<double>(bank->get##Name()))
+#define DUMP_BOOL(field, Name) cJSON_AddBoolToObject(json, #field, bank->get##Name())
+#define DUMP_TEXT(field, Name) cJSON_AddStringToObject(json, #field, bank->get##Name().c_str())
+    DUMP_NUMBER(gameState, GameState);
+    DUMP_NUMBER(focusLayerTag, FocusLayerTag);
+    DUMP_NUMBER(launchTimes, LaunchTimes);
+    DUMP_BOOL(isRated, IsRated);
+    DUMP_BOOL(isFirstTimeGame, IsFirstTimeGame);
+    DUMP_BOOL(isDomobed, IsDomobed);
+    DUMP_BOOL(isPlayingGame, IsPlayingGame);
+    DUMP_NUMBER(level, Level);
+    DUMP_NUMBER(maxLevel, MaxLevel);
+    DUMP_NUMBER(levelTargetScore, LevelTargetScore);
+    DUMP_NUMBER(levelSameReplaceRate, LevelSameReplaceRate);
+    DUMP_BOOL(isLevelInited, IsLevelInited);
+    DUMP_NUMBER(notEnoughCoin, NotEnoughCoin);
+    DUMP_NUMBER(undoTimesAll, UndoTimesAll);
+    DUMP_NUMBER(undoTimes, UndoTimes);
+    DUMP_BOOL(isBomb, IsBomb);
+    DUMP_NUMBER(bombTimes, BombTimes);
+    DUMP_BOOL(isChangeColor, IsChangeColor);
+    DUMP_NUMBER(colorTag, ColorTag);
+    DUMP_NUMBER(changeColorTimes, ChangeColorTimes);
+    DUMP_NUMBER(highestScore, HighestScore);
+    DUMP_NUMBER(coinsLevel, CoinsLevel);
+    DUMP_NUMBER(coinsWillAdd, CoinsWillAdd);
+    DUMP_NUMBER(scoreWillAdd, ScoreWillAdd);
+    DUMP_NUMBER(scoreLevel, ScoreLevel);
+    DUMP_NUMBER(steps, Steps);
+    DUMP_NUMBER(bonus, Bonus);
+    DUMP_BOOL(isBonusAdded, IsBonusAdded);
+    DUMP_NUMBER(bestPopLevel, BestPopLevel);
+    DUMP_NUMBER(colorRemainLevel, ColorRemainLevel);
+    DUMP_NUMBER(showingLightIndex, ShowingLightIndex);
+    DUMP_NUMBER(effectType, EffectType);
+    DUMP_NUMBER(fallControlKeepTime, FallControlKeepTime);
+    DUMP_BOOL(isPlaySounds, IsPlaySounds);
+    DUMP_NUMBER(soundsVolume, SoundsVolume);
+    DUMP_BOOL(isPlayMusic, IsPlayMusic);
+    DUMP_BOOL(isPlayVibrate, IsPlayVibrate);
+    DUMP_BOOL(isHandledClear, IsHandledClear);
+    DUMP_NUMBER(achievementType, AchievementType);
+    DUMP_NUMBER(levelPassTime, LevelPassTime);
+    DUMP_NUMBER(countDown, CountDown);
+    DUMP_BOOL(isTargetCleared, IsTargetCleared);
+    DUMP_NUMBER(roundyRemain, RoundyRemain);
+    DUMP_NUMBER(bigWin, BigWin);
+    DUMP_NUMBER(fromType, FromType);
+    DUMP_NUMBER(effectKeepTime, EffectKeepTime);
+    DUMP_NUMBER(effectKeepTimeNow, EffectKeepTimeNow);
+    DUMP_NUMBER(generateRow, GenerateRow);
+    DUMP_NUMBER(scoreWillAddFrame, ScoreWillAddFrame);
+    DUMP_NUMBER(coinWillAddFrame, CoinWillAddFrame);
+    DUMP_NUMBER(scoreWillAddFrameNow, ScoreWillAddFrameNow);
+    DUMP_NUMBER(coinWillAddFrameNow, CoinWillAddFrameNow);
+    DUMP_BOOL(isToolUsed, IsToolUsed);
+    DUMP_BOOL(isDoubleClick, IsDoubleClick);
+    DUMP_TEXT(dateSaved, DateSaved);
+    DUMP_NUMBER(dateSavedNum, DateSavedNum);
+    DUMP_TEXT(dateToday, DateToday);
+    DUMP_NUMBER(spinTimes, SpinTimes);
+#undef DUMP_NUMBER
+#undef DUMP_BOOL
+#undef DUMP_TEXT
+    cJSON_AddNumberToObject(json, "coins", bank->getCoins());
+    cJSON_AddNumberToObject(json, "score", bank->getScore());
+    cJSON_AddItemToObject(json, "coinsStepsLevel", numberList(bank->coinsStepsLevel));
+    cJSON_AddItemToObject(json, "scoreStepsLevel", numberList(bank->scoreStepsLevel));
+    cJSON_AddItemToObject(json, "levelScores", textMap(bank->getLevelScores()));
+    cJSON_AddItemToObject(json, "levelStars", textMap(bank->getLevelStars()));
+    return json;
+}
+
+cJSON* cellsJson() {
+    cJSON* cells = cJSON_CreateArray();
+    const engine::Array* registry = VariableCell::sharedBank()->getArrayCell();
+    for (std::size_t index = 0; registry && index < registry->count(); ++index) {
+        const auto* cell = dynamic_cast<const CellSprite*>(registry->objectAtIndex(index));
+        if (!cell) {
+            continue;
+        }
+        cJSON* entry = cJSON_CreateObject();
+        cJSON_AddNumberToObject(entry, "index", static_cast<double>(index));
+        cJSON_AddNumberToObject(entry, "row", cell->getRow());
+        cJSON_AddNumberToObject(entry, "col", cell->getCol());
+        cJSON_AddNumberToObject(entry, "endRow", cell->getEndRow());
+        cJSON_AddNumberToObject(entry, "endCol", cell->getEndCol());
+        cJSON_AddNumberToObject(entry, "oriRow", cell->getOriRow());
+        cJSON_AddNumberToObject(entry, "oriCol", cell->getOriCol());
+        cJSON_AddNumberToObject(entry, "cellType", cell->getCellType());
+        cJSON_AddNumberToObject(entry, "actionState", cell->getActionState());
+        cJSON_AddBoolToObject(entry, "visible", cell->isVisible());
+        cJSON_AddNumberToObject(entry, "x", cell->getPositionX());
+        cJSON_AddNumberToObject(entry, "y", cell->getPositionY());
+        cJSON_AddItemToArray(cells, entry);
+    }
+    return cells;
+}
+
+const char* audioKindName(engine::AudioRecordEntry::Kind kind) {
+    using Kind = engine::AudioRecordEntry::Kind;
+    switch (kind) {
+        case Kind::EffectPlayed:
+            return "effectPlayed";
+        case Kind::EffectStopped:
+            return "effectStopped";
+        case Kind::AllEffectsStopped:
+            return "allEffectsStopped";
+        case Kind::EffectUnloaded:
+            return "effectUnloaded";
+        case Kind::EffectsVolume:
+            return "effectsVolume";
+        case Kind::MusicStarted:
+            return "musicStarted";
+        case Kind::MusicStopped:
+            return "musicStopped";
+        case Kind::MusicPaused:
+            return "musicPaused";
+        case Kind::MusicResumed:
+            return "musicResumed";
+        case Kind::MusicVolume:
+            return "musicVolume";
+    }
+    return "unknown";
+}
+
+bool isMusicEntry(engine::AudioRecordEntry::Kind kind) {
+    using Kind = engine::AudioRecordEntry::Kind;
+    return kind == Kind::MusicStarted || kind == Kind::MusicStopped || kind == Kind::MusicPaused ||
+           kind == Kind::MusicResumed || kind == Kind::MusicVolume;
+}
+
+// Adds "sounds" and "music" from the recording device (empty lists when sound really plays).
+void addAudio(cJSON* root) {
+    cJSON* sounds = cJSON_AddArrayToObject(root, "sounds");
+    cJSON* music = cJSON_AddArrayToObject(root, "music");
+    engine::RecordingAudioDevice* device = engine::AudioEngine::getInstance()->getRecordingDevice();
+    if (!device) {
+        return;
+    }
+    for (const engine::AudioRecordEntry& entry : device->getRecord()) {
+        cJSON* item = cJSON_CreateObject();
+        cJSON_AddStringToObject(item, "kind", audioKindName(entry.kind));
+        if (!entry.path.empty()) {
+            cJSON_AddStringToObject(item, "path", entry.path.c_str());
+        }
+        cJSON_AddBoolToObject(item, "loop", entry.loop);
+        cJSON_AddNumberToObject(item, "pitch", entry.pitch);
+        cJSON_AddNumberToObject(item, "pan", entry.pan);
+        cJSON_AddNumberToObject(item, "gain", entry.gain);
+        cJSON_AddNumberToObject(item, "volume", entry.volume);
+        cJSON_AddItemToArray(isMusicEntry(entry.kind) ? music : sounds, item);
+    }
+    device->clearRecord();
+}
+
+cJSON* hostArgumentJson(const engine::HostArgument& argument) {
+    if (const auto* text = std::get_if<std::string>(&argument)) {
+        return cJSON_CreateString(text->c_str());
+    }
+    if (const auto* flag = std::get_if<bool>(&argument)) {
+        return cJSON_CreateBool(*flag);
+    }
+    if (const auto* number = std::get_if<std::int32_t>(&argument)) {
+        return cJSON_CreateNumber(*number);
+    }
+    return cJSON_CreateNumber(static_cast<double>(std::get<std::int64_t>(argument)));
+}
+
+void addHostCalls(cJSON* root) {
+    cJSON* calls = cJSON_AddArrayToObject(root, "hostCalls");
+    for (const engine::HostCallRecord& call : engine::HostCalls::getRecord()) {
+        cJSON* item = cJSON_CreateObject();
+        cJSON_AddStringToObject(item, "method", call.methodName.c_str());
+        cJSON_AddStringToObject(item, "signature", call.signature.c_str());
+        cJSON* arguments = cJSON_AddArrayToObject(item, "arguments");
+        for (const engine::HostArgument& argument : call.arguments) {
+            cJSON_AddItemToArray(arguments, hostArgumentJson(argument));
+        }
+        cJSON_AddItemToArray(calls, item);
+    }
+    engine::HostCalls::clearRecord();
+}
+
+}  // namespace
+
+std::string StateDump::capture(std::uint64_t frame) {
+    cJSON* root = cJSON_CreateObject();
+    cJSON_AddNumberToObject(root, "frame", static_cast<double>(frame));
+    cJSON_AddItemToObject(root, "scene", sceneJson());
+    cJSON_AddItemToObject(root, "bank", bankJson());
+    cJSON_AddItemToObject(root, "cells", cellsJson());
+    addAudio(root);
+    addHostCalls(root);
+    char* text = cJSON_Print(root);
+    std::string json = text ? text : "{}";
+    cJSON_free(text);
+    cJSON_Delete(root);
+    return json + "\n";
+}
+
+bool StateDump::write(const std::string& path, std::uint64_t frame) {
+    if (!engine::FileUtils::getInstance()->writeFileAtomically(path, capture(frame))) {
+        engine::log("state dump: cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
