@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -212,6 +213,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>\n"
                  "<plist><dict><key>a</key><string>&xxe;</string></dict></plist>"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+TEST_F(PropertyListTest, EveryTruncationOfAGoodFileIsRefused) {
+    Dictionary* root = Dictionary::create();
+    Dictionary* inner = Dictionary::create();
+    inner->setObject(String::create("a&b"), "k");
+    root->setObject(inner, "inner");
+    root->setObject(String::createInteger(3), "n");
+    std::string xml;
+    ASSERT_TRUE(PropertyList::serialize(root, xml));
+    const std::size_t complete = xml.rfind("</plist>") + std::strlen("</plist>");
+    for (std::size_t length = 0; length < complete; ++length) {
+        LogCapture log;
+        EXPECT_FALSE(PropertyList::parse(xml.substr(0, length), "cut")) << length;
+        EXPECT_EQ(log.lines.size(), 1u) << length;
+    }
+    EXPECT_TRUE(PropertyList::parse(xml.substr(0, complete), "whole"));
+}
 
 TEST_F(PropertyListTest, MissingFileGivesAnEmptyDictionaryAndOneLogLine) {
     LogCapture log;

@@ -249,6 +249,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"childNotAnObject", R"({"version": 1, "root": {"type": "Layout", "children": [3]}})"}),
     [](const ::testing::TestParamInfo<BadLayout>& info) { return std::string(info.param.name); });
 
+TEST_F(LayoutTest, EveryTruncationOfAGoodFileBuildsNothing) {
+    const std::string json = layoutWith(buttonJson("a", 10, 10) + "," + buttonJson("b", 50, 50));
+    ASSERT_NE(LayoutReader::widgetFromJsonString(json, "whole"), nullptr);
+    const std::size_t complete = json.find_last_not_of(" \n") + 1;
+    for (std::size_t length = 0; length < complete; ++length) {
+        LogCapture log;
+        EXPECT_EQ(LayoutReader::widgetFromJsonString(json.substr(0, length), "cut"), nullptr) << length;
+        EXPECT_EQ(log.lines.size(), 1u) << length;
+    }
+}
+
 TEST_F(LayoutTest, AMissingFileBuildsNothingWithOneLogLine) {
     LogCapture log;
     EXPECT_EQ(LayoutReader::widgetFromJsonFile(scratchPath() + "absent.ExportJson"), nullptr);
