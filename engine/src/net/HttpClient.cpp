@@ -13,12 +13,6 @@
 
 namespace engine {
 
-struct HttpClient::Pending {
-    RefPtr<HttpRequest> request;
-    HttpRequest::Completion completion;
-    RefPtr<Ref> target;  // keeps the completion's object alive until it has run
-};
-
 namespace {
 
 HttpClient*& sharedClient() {

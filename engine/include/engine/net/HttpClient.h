@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/net/HttpRequest.h"
@@ -49,7 +48,11 @@ public:
 private:
     HttpClient();
     // A request waiting for its transfer, with what its completion needs, kept until it has run.
-    struct Pending;
+    struct Pending {
+        RefPtr<HttpRequest> request;
+        HttpRequest::Completion completion;
+        RefPtr<Ref> target;  // keeps the completion's object alive until it has run
+    };
 
     // Runs the completion of the request the result answers (main thread).
     void deliver(HttpTransferResult& result);
