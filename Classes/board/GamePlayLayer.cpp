@@ -893,6 +893,9 @@ bool GamePlayLayer::resetCells() {
             }
         }
     }
+    if (why.empty() && cells.empty()) {
+        why = "it holds no cells";
+    }
     if (!why.empty()) {
         engine::log("board snapshot %s cannot be trusted (%s); the level starts afresh", kCellFileName,
                     why.c_str());
@@ -1556,9 +1559,11 @@ void GamePlayLayer::HandJewelsAndPosition(float dt) {
     int row = bank->getGenerateRow();
     for (int column = 0; column < kBoardColumns; ++column) {
         visitedCells[row * kBoardColumns + column] = false;
-        CellSprite* cell = nullptr;
-        if (bank->getFromType() == EnterRevive) {
-            cell = registry->getCellSpriteArray(row, column);
+        // A replay re-drops the level's own cells. So does a continued replay whose drop-in was cut
+        // short: its registry already holds the cells of the rows still to come, and new cells on top
+        // of them would never all stand.
+        CellSprite* cell = registry->getCellSpriteArray(row, column);
+        if (bank->getFromType() == EnterRevive || cell) {
             if (!cell) {
                 continue;
             }

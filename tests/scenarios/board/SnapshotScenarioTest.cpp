@@ -1,0 +1,191 @@
+#include <functional>
+
+#include "BoardScenarioFixture.h"
+#include "Common/CommonFunction.h"
+#include "board/ScoreSprite.h"
+#include "engine/data/String.h"
+#include "engine/files/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+const char* const kCellFile = "cell_info_file.plist";
+
+// A board whose yellow bulk pops in one group and leaves red, green and blue in the bottom row.
+std::vector<std::string> threeLeft() {
+    std::vector<std::string> rows(10, "YYYYYYYYYY");
+    rows[9] = "RGBYYYYYYY";
+    return rows;
+}
+
+class SnapshotScenario : public BoardScenario {
+protected:
+    // Goes to the background (saving the board and the progress), then starts again as a player who
+    // continues the saved game from the menu.
+    void saveAndContinue() {
+        harness->background();
+        continueSaved();
+    }
+
+    // Starts again as a player who continues the saved game from the menu.
+    void continueSaved() {
+        engine::Director::getInstance()->startAnimation();
+        harness->runScene(engine::Scene::create());
+        VariableCell::sharedBank()->clearCellSprites();
+        VariableBank::destroyBank();
+        VariableBank::sharedBank()->resetInfoFromFile();
+        bank()->setFromType(EnterContinue);
+        harness->runScene(GamePlayLayer::scene());
+    }
+
+    std::string cellFilePath() const { return harness->writablePath() + kCellFile; }
+
+    // Rewrites one deciphered entry of the saved cell file.
+    void editCellFile(const std::function<void(engine::Dictionary* root)>& edit) {
+        engine::Dictionary* root = engine::Dictionary::createWithContentsOfFile(cellFilePath());
+        edit(root);
+        ASSERT_TRUE(root->writeToFile(cellFilePath()));
+    }
+
+    static void setField(engine::Dictionary* root, const std::string& entry, const char* key,
+                         const char* value) {
+        auto* sealed = dynamic_cast<engine::Dictionary*>(root->objectForKey(entry));
+        ASSERT_NE(sealed, nullptr);
+        engine::Dictionary* fields = CommonFunction::decryptDictionary(sealed);
+        fields->setObject(engine::String::create(value), key);
+        root->setObject(CommonFunction::encryptDictionary(fields), entry);
+    }
+
+    int finalLevelScore() {
+        EXPECT_TRUE(harness->runUntil(
+            [this] { return harness->sceneChild(GamePlayLayer::kWinTag) != nullptr; }, 60 * 40));
+        return bank()->getScoreLevel();
+    }
+};
+
+TEST_F(SnapshotScenario, BoardSavedMidPopIsRestoredAndFinished) {
+    reachPlay();
+    paint(threeLeft());
+    tapPlace(5, 5);
+    harness->runSeconds(1.0f);  // some cells have burst, their points are in flight, others still wait
+    int poppingBefore = 0;
+    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
+        poppingBefore += static_cast<CellSprite*>(object)->getActionState() == StateDisappearing ? 1 : 0;
+    }
+    ASSERT_GT(poppingBefore, 0);
+    saveAndContinue();
+    ASSERT_EQ(VariableCell::sharedBank()->getArrayCell()->count(), 100u);
+    EXPECT_EQ(cellMadeFor(0, 0)->getCellType(), CellRed);
+    EXPECT_EQ(cellMadeFor(0, 2)->getCellType(), CellBlue);
+    int poppingAfter = 0;
+    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
+        poppingAfter += static_cast<CellSprite*>(object)->getActionState() == StateDisappearing ? 1 : 0;
+    }
+    EXPECT_EQ(poppingAfter, poppingBefore);
+    EXPECT_EQ(finalLevelScore(), 5 * 97 * 97 + 1820);
+    EXPECT_EQ(bank()->getScore(), 5 * 97 * 97 + 1820);
+}
+
+TEST_F(SnapshotScenario, BoardSavedMidFallIsRestoredAndFinished) {
+    reachPlay();
+    // A pink pair under a yellow column: the yellow above falls two rows.
+    std::vector<std::string> rows(10, "YYYYYYYYYY");
+    rows[9] = "RGBYYYYYYY";
+    rows[8] = "PGBYYYYYYY";
+    rows[7] = "PRGYYYYYYY";
+    rows[6] = "BRGYYYYYYY";
+    rows[5] = "YBRYYYYYYY";
+    paint(rows);
+    tapPlace(2, 0);
+    ASSERT_TRUE(
+        harness->runUntil([this] { return cellMadeFor(3, 0)->getActionState() == StateFalling; }, 120));
+    harness->runFrames(2);
+    ASSERT_EQ(cellMadeFor(3, 0)->getActionState(), StateFalling);
+    saveAndContinue();
+    CellSprite* falling = cellMadeFor(3, 0);
+    EXPECT_EQ(falling->getActionState(), StateFalling);
+    EXPECT_EQ(falling->getEndRow(), 1);
+    settle();
+    EXPECT_EQ(falling->getRow(), 1);
+    EXPECT_FLOAT_EQ(falling->getPositionY(), 1 * 32 + 69);
+    EXPECT_EQ(bank()->getScoreLevel(), 20);
+}
+
+TEST_F(SnapshotScenario, DamagedCellFileStartsTheLevelAfresh) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::Dictionary*)> damage;
+    };
+    const Case cases[] = {
+        {"colour outside 0-4",
+         [](engine::Dictionary* root) { setField(root, "cellsprite_12", "cellType", "7"); }},
+        {"row outside the board",
+         [](engine::Dictionary* root) { setField(root, "cellsprite_3", "row", "12"); }},
+        {"column outside the board",
+         [](engine::Dictionary* root) { setField(root, "cellsprite_3", "col", "-1"); }},
+        {"unknown state",
+         [](engine::Dictionary* root) { setField(root, "cellsprite_40", "actionState", "1"); }},
+        {"number that does not parse",
+         [](engine::Dictionary* root) { setField(root, "cellsprite_5", "endRow", "x"); }},
+        {"step record that does not parse",
+         [](engine::Dictionary* root) {
+             auto* sealed = dynamic_cast<engine::Dictionary*>(root->objectForKey("steps_7"));
+             engine::Dictionary* steps = CommonFunction::decryptDictionary(sealed);
+             steps->setObject(engine::String::create("3_x"), "step_0_7_0");
+             root->setObject(CommonFunction::encryptDictionary(steps), "steps_7");
+         }},
+        {"more than 100 cells",
+         [](engine::Dictionary* root) {
+             for (int i = 100; i < 130; ++i) {
+                 root->setObject(root->objectForKey("cellsprite_0"),
+                                 engine::String::createWithFormat("cellsprite_%d", i)->getString());
+             }
+         }},
+        {"a cell missing", [](engine::Dictionary* root) { root->removeObjectForKey("cellsprite_50"); }},
+        {"another key's cipher text",
+         [](engine::Dictionary* root) {
+             engine::Dictionary* foreign = engine::Dictionary::create();
+             foreign->setObject(engine::String::create("not from this game"),
+                                "dGhpcyBpcyBub3QgZW5jaXBoZXJlZA==\n");
+             root->setObject(foreign, "cellsprite_9");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        reachPlay();
+        paint(threeLeft());
+        tapPlace(5, 5);
+        harness->runSeconds(0.5f);
+        harness->background();
+        editCellFile(c.damage);
+        harness->clearLogLines();
+        continueSaved();
+        int fallbackLines = 0;
+        for (const std::string& line : harness->logLines()) {
+            fallbackLines += line.find("starts afresh") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(fallbackLines, 1);
+        EXPECT_EQ(VariableCell::sharedBank()->getArrayCell()->count(), 0u);
+        EXPECT_EQ(bank()->getGameState(), GameStateIntro);
+        EXPECT_EQ(bank()->getLevel(), 1);
+        reachPlay();
+        EXPECT_EQ(VariableCell::sharedBank()->getArrayCell()->count(), 100u);
+    }
+}
+
+TEST_F(SnapshotScenario, TruncatedCellFileStartsTheLevelAfresh) {
+    reachPlay();
+    tapPlace(0, 0);
+    harness->background();
+    std::string text = engine::FileUtils::getInstance()->getStringFromFile(cellFilePath());
+    ASSERT_TRUE(engine::FileUtils::getInstance()->writeFileAtomically(cellFilePath(),
+                                                                      text.substr(0, text.size() / 2)));
+    continueSaved();
+    EXPECT_EQ(bank()->getGameState(), GameStateIntro);
+    reachPlay();
+}
+
+}  // namespace
