@@ -8,8 +8,10 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/LabelTTF.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/LabelBMFontWidget.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
@@ -168,6 +170,10 @@ TEST_F(LayoutTest, WidgetsAreFoundByNameAnywhereAndBuiltAsTheFileSays) {
                                    picture + R"("}},
         {"type": "LabelBMFont", "name": "lbfShow", "font": ")" +
                                    scratchPath() + R"(font.fnt", "text": "AA"},
+        {"type": "Label", "name": "lblText", "text": "Hello", "fontSize": 20},
+        {"type": "Button", "name": "btnTitled", "title": "Go", "titleColor": [0, 255, 0],
+         "normal": {"file": ")" + buttonPicture_ +
+                                   R"("}},
         {"type": "ScrollView", "name": "svContainer", "width": 260, "height": 200, "innerHeight": 500,
          "children": [{"type": "Layout", "name": "cell", "width": 10, "height": 10,
                        "children": [{"type": "Widget", "name": "deep"}]}]})"));
@@ -193,6 +199,19 @@ TEST_F(LayoutTest, WidgetsAreFoundByNameAnywhereAndBuiltAsTheFileSays) {
     }();
     label->setText("AAA");
     EXPECT_GT(label->getSize().width, oneLetter * 2);
+
+    auto* text = dynamic_cast<engine::Label*>(root->getChildByName("lblText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getStringValue(), "Hello");
+    EXPECT_FLOAT_EQ(text->getFontSize(), 20);
+    EXPECT_GT(text->getSize().width, 20);
+    EXPECT_GT(text->getSize().height, 10);
+    auto* titled = dynamic_cast<Button*>(root->getChildByName("btnTitled"));
+    ASSERT_NE(titled, nullptr);
+    ASSERT_NE(titled->getTitleLabel(), nullptr);
+    EXPECT_EQ(titled->getTitleLabel()->getString(), "Go");
+    EXPECT_EQ(titled->getTitleLabel()->getColor(), (Color3B{0, 255, 0}));
+    EXPECT_EQ(titled->getTitleLabel()->getPosition(), Point(30, 15));
 
     auto* scroll = dynamic_cast<ScrollView*>(root->getChildByName("svContainer"));
     ASSERT_NE(scroll, nullptr);
