@@ -118,7 +118,7 @@ engine::RenderTexture* CommonFunction::getRenderTexture(int w, int h, engine::No
     }
     target->begin();
     // Mirrored top-bottom, so that a sprite made from the texture shows the picture upright.
-    node->setScaleY(-node->getScaleY());
+    node->setScaleY(-std::fabs(node->getScaleY()));
     node->setPosition(x, y);
     target->visitNode(node);
     target->end();
