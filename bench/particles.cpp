@@ -26,13 +26,14 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kWidth = 640;
 constexpr int kHeight = 960;
 
-// An endless fountain that keeps 500 particles alive: 1000 births a second, one second of life.
+// An endless fountain that keeps 500 particles alive: 1000 births a second, about one second of life
+// (the variance keeps the crowd from pulsing in generations, so every frame draws about the same).
 const char* const kFountain = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
 <key>maxParticles</key><integer>500</integer>
 <key>duration</key><real>-1</real>
 <key>emissionRate</key><real>1000</real>
-<key>life</key><real>1</real>
+<key>life</key><real>1</real><key>lifeVariance</key><real>0.3</real>
 <key>speed</key><real>120</real><key>speedVariance</key><real>40</real>
 <key>angle</key><real>90</real><key>angleVariance</key><real>40</real>
 <key>gravityY</key><real>-60</real>
@@ -98,7 +99,7 @@ RefPtr<ParticleSystem> makeFountain() {
     if (system) {
         system->setPosition(kWidth / 4.0f, kHeight / 8.0f);
         system->setTexture(makeDot());
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < 600; ++i) {
             system->update(kFrame);
         }
     }
