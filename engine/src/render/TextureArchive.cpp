@@ -170,6 +170,15 @@ bool TextureArchive::readFile(const std::string& path, Image& image) {
 }
 
 std::vector<std::uint8_t> TextureArchive::encode(const Image& image, const TextureArchiveKey& key) {
+    TextureArchiveNonce nonce{};
+    if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1) {
+        return {};
+    }
+    return encode(image, key, nonce);
+}
+
+std::vector<std::uint8_t> TextureArchive::encode(const Image& image, const TextureArchiveKey& key,
+                                                 const TextureArchiveNonce& nonce) {
     const auto width = static_cast<std::uint32_t>(image.getWidth());
     const auto height = static_cast<std::uint32_t>(image.getHeight());
     if (image.isEmpty() || width > kMaxSide || height > kMaxSide) {
@@ -190,9 +199,7 @@ std::vector<std::uint8_t> TextureArchive::encode(const Image& image, const Textu
     writeLittle16(header + 6, kFormatRgba8888);
     writeLittle32(header + 8, width);
     writeLittle32(header + 12, height);
-    if (RAND_bytes(header + kNonceOffset, static_cast<int>(kNonceSize)) != 1) {
-        return {};
-    }
+    std::memcpy(header + kNonceOffset, nonce.data(), kNonceSize);
     writeLittle32(header + 32,
                   static_cast<std::uint32_t>(crc32(0L, pixels.data(), static_cast<uInt>(pixels.size()))));
     writeLittle32(header + 36, static_cast<std::uint32_t>(compressedSize));
@@ -205,7 +212,17 @@ std::vector<std::uint8_t> TextureArchive::encode(const Image& image, const Textu
 }
 
 bool TextureArchive::writeFile(const std::string& path, const Image& image, const TextureArchiveKey& key) {
-    const std::vector<std::uint8_t> archive = encode(image, key);
+    TextureArchiveNonce nonce{};
+    if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1) {
+        log("texture archive %s: no random nonce", path.c_str());
+        return false;
+    }
+    return writeFile(path, image, key, nonce);
+}
+
+bool TextureArchive::writeFile(const std::string& path, const Image& image, const TextureArchiveKey& key,
+                               const TextureArchiveNonce& nonce) {
+    const std::vector<std::uint8_t> archive = encode(image, key, nonce);
     if (archive.empty()) {
         log("texture archive %s: cannot encode a %d x %d image", path.c_str(), image.getWidth(),
             image.getHeight());

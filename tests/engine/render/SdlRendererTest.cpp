@@ -103,6 +103,49 @@ TEST_F(SdlRendererTest, RenderTargetAndClip) {
     expectNear(pixel(screen, 64, 12, 4), {0, 0, 0, 255}, "transparent part of target");
 }
 
+// A grid of quads 64 / 12 pixels wide (so some shared edges fall on whole pixels) must cover the
+// target without seams, whichever way its rows run and its quads are split.
+TEST_F(SdlRendererTest, NeighbouringQuadsLeaveNoSeams) {
+    const int columns = 12;
+    const int rows = 5;
+    for (bool upsideDown : {false, true}) {
+        for (bool risingSplit : {false, true}) {
+            std::vector<Vertex> vertices;
+            std::vector<int> indices;
+            for (int j = 0; j <= rows; ++j) {
+                for (int i = 0; i <= columns; ++i) {
+                    const float y = 32.0f * j / rows;
+                    vertices.push_back(
+                        {64.0f * i / columns, upsideDown ? 32 - y : y, 0.5f, 0.5f, {255, 255, 255, 255}});
+                }
+            }
+            for (int j = 0; j < rows; ++j) {
+                for (int i = 0; i < columns; ++i) {
+                    const int a = j * (columns + 1) + i;
+                    const int b = a + 1;
+                    const int c = a + columns + 1;
+                    const int d = c + 1;
+                    if (risingSplit) {
+                        indices.insert(indices.end(), {a, b, d, a, d, c});
+                    } else {
+                        indices.insert(indices.end(), {a, b, c, c, b, d});
+                    }
+                }
+            }
+            renderer->clear({0, 0, 0, 255});
+            renderer->drawTriangles(texture.get(), vertices, indices, BlendMode::Normal);
+            const std::vector<std::uint8_t> pixels = renderer->readPixels();
+            int holes = 0;
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < 64; ++x) {
+                    holes += pixel(pixels, 64, x, y).r < 250 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(holes, 0) << "upside down " << upsideDown << ", rising split " << risingSplit;
+        }
+    }
+}
+
 TEST_F(SdlRendererTest, TextureOutlivingItsRendererIsHarmless) {
     renderer->clear({0, 0, 0, 255});
     drawQuad(0, 0, 4, 4, {255, 255, 255, 255}, BlendMode::Normal, texture.get());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,9 +52,45 @@ TEST_F(TextureArchiveTest, RoundTripKeepsEveryPixel) {
     EXPECT_TRUE(logLines.empty());
 }
 
-TEST_F(TextureArchiveTest, TheSameImageIsEncipheredDifferentlyEachTime) {
+TEST_F(TextureArchiveTest, RandomNoncesDifferAndAGivenNonceRepeats) {
     const Image original = gradientImage(8, 8);
     EXPECT_NE(TextureArchive::encode(original, kKey), TextureArchive::encode(original, kKey));
+    const TextureArchiveNonce nonce{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const std::vector<std::uint8_t> first = TextureArchive::encode(original, kKey, nonce);
+    EXPECT_EQ(first, TextureArchive::encode(original, kKey, nonce));
+    EXPECT_EQ(std::vector<std::uint8_t>(first.begin() + 16, first.begin() + 32),
+              std::vector<std::uint8_t>(nonce.begin(), nonce.end()));
+    Image decoded;
+    ASSERT_TRUE(TextureArchive::decode(first, "fixed-nonce", decoded));
+    EXPECT_EQ(decoded.getPixels(), original.getPixels());
+}
+
+// The file form is the one docs/formats.md gives: checked against the openssl command and zlib.
+TEST_F(TextureArchiveTest, BodyDeciphersWithTheOpensslCommand) {
+    const std::string folder = ::testing::TempDir();
+    const Image original = gradientImage(5, 3);
+    const TextureArchiveNonce nonce{0xf0, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7,
+                                    0xf8, 0xf9, 0xfa, 0xfb, 0xfc, 0xfd, 0xfe, 0xff};  // the counter wraps
+    const std::vector<std::uint8_t> archive = TextureArchive::encode(original, kKey, nonce);
+    const std::string body = folder + "archive_body.bin";
+    const std::string inflated = folder + "archive_pixels.bin";
+    {
+        std::ofstream out(body, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(archive.data() + 40),
+                  static_cast<std::streamsize>(archive.size() - 40));
+    }
+    const std::string command =
+        "openssl enc -d -aes-128-ctr -K 5a1e7c3b9d2f4e6a8b0c1d2e3f405162 -iv "
+        "f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff -in " +
+        body +
+        " | python3 -c 'import sys, zlib; sys.stdout.buffer.write(zlib.decompress(sys.stdin.buffer.read()))' "
+        "> " +
+        inflated;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(inflated, std::ios::binary);
+    const std::vector<std::uint8_t> pixels((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(pixels, original.getPixels());
 }
 
 TEST_F(TextureArchiveTest, FileRoundTripThroughImageLoading) {

@@ -11,6 +11,8 @@ class Image;
 
 // The 128-bit key of texture archives, as four 32-bit words (most significant word first).
 using TextureArchiveKey = std::array<std::uint32_t, 4>;
+// The initial counter block of an archive's cipher.
+using TextureArchiveNonce = std::array<std::uint8_t, 16>;
 
 // Texture archives (".pvr.ccz"): pixels compressed with zlib and enciphered with AES-128-CTR under
 // the process-wide texture-archive key, with a CRC-32 that exposes a wrong key or damage.
@@ -36,8 +38,15 @@ public:
     // Compresses and enciphers `image` under `key` with a fresh random nonce. Empty for an empty
     // image or one larger than 8192 pixels a side.
     static std::vector<std::uint8_t> encode(const Image& image, const TextureArchiveKey& key);
-    // Encodes `image` and writes it to `path`; false, with a log line, when it cannot.
+    // Same with the caller's nonce, for writers that must produce the same bytes every run. Each file
+    // enciphered under one key needs a nonce of its own.
+    static std::vector<std::uint8_t> encode(const Image& image, const TextureArchiveKey& key,
+                                            const TextureArchiveNonce& nonce);
+    // Encodes `image` (with a random nonce, or the one given) and writes it to `path`; false, with a
+    // log line, when it cannot.
     static bool writeFile(const std::string& path, const Image& image, const TextureArchiveKey& key);
+    static bool writeFile(const std::string& path, const Image& image, const TextureArchiveKey& key,
+                          const TextureArchiveNonce& nonce);
 };
 
 }  // namespace engine

@@ -5,12 +5,12 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
 
 namespace engine {
 
 class Image;
-class Sprite;
-class Texture2D;
 
 // A texture that nodes are drawn into, and the sprite that shows it (centred on this node's position).
 //

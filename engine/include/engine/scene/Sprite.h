@@ -5,11 +5,11 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Texture2D.h"
 
 namespace engine {
 
 class SpriteFrame;
-class Texture2D;
 
 // A node that shows a rectangle of a texture (a whole picture or a sheet frame), tinted by its
 // displayed colour and opacity. A sprite without a texture draws nothing. Anchor (0.5, 0.5).

@@ -4,10 +4,9 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Texture2D.h"
 
 namespace engine {
-
-class Texture2D;
 
 // A parent for many sprites of one texture (a sheet). The renderer draws consecutive quads of one
 // texture and blend mode in one call, so the children of a batch node cost one draw call as long as

@@ -3,10 +3,9 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Texture2D.h"
 
 namespace engine {
-
-class Texture2D;
 
 // A rectangle of a texture that a sprite can show: a sheet's named picture or an animation frame.
 // Holds a reference on its texture. Rectangles, offsets and sizes exist in pixels and in points

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/scene/SpriteFrame.h"
 
 namespace engine {
-
-class SpriteFrame;
-class Texture2D;
 
 // Sprite frames by name, filled from sprite sheets (property lists described in docs/formats.md).
 // Main thread only.

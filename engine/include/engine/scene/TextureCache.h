@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Texture2D.h"
 
 namespace engine {
 
 class Image;
-class Texture2D;
 
 // Textures by the full path of their file, loaded once and shared. Pictures are PNG (or any format
 // SDL2_image reads) or texture archives (".pvr.ccz"). Names go through

@@ -5,10 +5,9 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Texture2D.h"
 
 namespace engine {
-
-class Texture2D;
 
 // Text drawn from a character map: a picture of equal cells, left to right then top to bottom, the
 // first cell showing `startChar` and each next cell the next character code (see docs/formats.md).

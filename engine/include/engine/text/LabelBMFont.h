@@ -6,13 +6,13 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/text/TextAlignment.h"
 
 namespace engine {
 
 class BitmapFont;
-class Sprite;
-class Texture2D;
 
 // Text drawn from a bitmap font (AngelCode BMFont text ".fnt", see docs/formats.md): one child
 // sprite per drawn character, tagged with its index among the drawn characters. The label's colour

@@ -22,11 +22,61 @@ SDL_Rect toSdlRect(const Rect& pixels) {
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
+float cross(const Vertex& origin, const Vertex& a, const Vertex& b) {
+    return (a.x - origin.x) * (b.y - origin.y) - (a.y - origin.y) * (b.x - origin.x);
+}
+
+// SDL's software rasterizer covers exactly the pixels of the floored corners when a quad is split along
+// its rising diagonal (lower-left to upper-right on screen), but drops a row or column of pixels along
+// some edges when it is split along the falling one: neighbouring quads then show seams. Every pair of
+// triangles that forms a convex quad split along a falling diagonal is split the other way instead.
+void splitQuadsAlongRisingDiagonals(const std::vector<Vertex>& vertices, std::vector<int>& indices) {
+    for (std::size_t t = 0; t + 6 <= indices.size(); t += 6) {
+        int* first = &indices[t];
+        int* second = &indices[t + 3];
+        // The diagonal is the two corners both triangles use; u and w are the other two.
+        int shared[2];
+        int sharedCount = 0;
+        int u = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::find(second, second + 3, first[i]) != second + 3) {
+                if (sharedCount < 2) {
+                    shared[sharedCount] = first[i];
+                }
+                ++sharedCount;
+            } else {
+                u = first[i];
+            }
+        }
+        if (sharedCount != 2) {
+            continue;
+        }
+        const int w = second[0] + second[1] + second[2] - shared[0] - shared[1];
+        const Vertex& a = vertices[shared[0]];
+        const Vertex& b = vertices[shared[1]];
+        const Vertex& p = vertices[u];
+        const Vertex& q = vertices[w];
+        const bool falling = (b.x - a.x) * (b.y - a.y) > 0;
+        const bool otherRises = (q.x - p.x) * (q.y - p.y) < 0;
+        // Only a convex quad may be split along its other diagonal: a and b on opposite sides of p-q.
+        const bool convex = cross(p, q, a) * cross(p, q, b) < 0;
+        if (falling && otherRises && convex) {
+            first[0] = u;
+            first[1] = shared[0];
+            first[2] = w;
+            second[0] = u;
+            second[1] = w;
+            second[2] = shared[1];
+        }
+    }
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface)
     : renderer_(renderer), surface_(ownedSurface), link_(std::make_shared<SdlRendererLink>()) {
     link_->owner = this;
+    software_ = getDriverName() == "software";
     targets_.emplace_back();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -119,6 +169,9 @@ void SdlRenderer::flush() {
         SDL_SetTextureBlendMode(batchTexture_, toSdlBlend(batchBlend_));
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, toSdlBlend(batchBlend_));
+    }
+    if (software_) {
+        splitQuadsAlongRisingDiagonals(batchVertices_, batchIndices_);
     }
     static_assert(sizeof(Color4B) == sizeof(SDL_Color), "vertex colours are handed to SDL as they are");
     const Vertex* first = batchVertices_.data();

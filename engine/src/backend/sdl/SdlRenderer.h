@@ -62,6 +62,7 @@ private:
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
+    bool software_ = false;
     std::shared_ptr<SdlRendererLink> link_;
     std::vector<TargetLevel> targets_;
 
