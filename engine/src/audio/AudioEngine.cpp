@@ -54,6 +54,10 @@ void AudioEngine::setDevice(std::unique_ptr<AudioDevice> device) {
     device_ = std::move(device);
     device_->setMusicVolume(musicVolume_);
     device_->setEffectsVolume(effectsVolume_);
+    // Carrying the volumes over is not something the game asked for: a new record starts empty.
+    if (RecordingAudioDevice* recording = getRecordingDevice()) {
+        recording->clearRecord();
+    }
 }
 
 RecordingAudioDevice* AudioEngine::getRecordingDevice() {

@@ -26,7 +26,7 @@ protected:
         audio->start(engine::AudioBackend::Recording);
         recording = audio->getRecordingDevice();
         ASSERT_NE(recording, nullptr);
-        recording->clearRecord();
+        ASSERT_TRUE(recording->getRecord().empty());
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
