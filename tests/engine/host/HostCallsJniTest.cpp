@@ -12,7 +12,9 @@ using engine::HostCalls;
 
 // The JVM lives until the process exits and keeps its own allocations to the end; sanitizer builds
 // should not count those as leaks of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\n";
+}
 
 // The engine's load hook, as a Java VM loading the library would call it.
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
