@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "GameApp.h"
+#include "board/GamePlayLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "screens/MainMenu.h"
+#include "screens/WPSplash.h"
+#include "state/VariableBank.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+// The game launched the way the host launches it: GameApp's launch hook on a headless engine.
+class StartupScenario : public ::testing::Test {
+protected:
+    void launch(int frameWidth = 640, int frameHeight = 960) {
+        GameHarness::Options options;
+        options.frameWidth = frameWidth;
+        options.frameHeight = frameHeight;
+        harness_ = std::make_unique<GameHarness>(options);
+        app_ = new GameApp(7);
+        ASSERT_TRUE(app_->applicationDidFinishLaunching());
+    }
+    void TearDown() override {
+        harness_.reset();
+        if (app_) {
+            app_->release();
+        }
+    }
+    // Reads the progress files into a fresh bank, as the next launch would.
+    static VariableBank* reloadedBank() {
+        VariableBank::destroyBank();
+        VariableBank* bank = VariableBank::sharedBank();
+        bank->resetInfoFromFile();
+        return bank;
+    }
+    void reachMenu() {
+        ASSERT_TRUE(
+            harness_->runUntil([this] { return harness_->sceneChild(MainMenu::kLayerTag) != nullptr; }, 400));
+    }
+
+    std::unique_ptr<GameHarness> harness_;
+    GameApp* app_ = nullptr;
+};
+
+TEST_F(StartupScenario, SplashCountsTheLaunchEarlyAndHandsOverToTheMenuAfterThreeSeconds) {
+    launch();
+    harness_->runFrames(1);
+    ASSERT_TRUE(harness_->runningScene());
+    EXPECT_TRUE(dynamic_cast<WPSplash*>(harness_->runningScene()->getChildren().front().get()));
+
+    harness_->runSeconds(0.2f);
+    EXPECT_EQ(reloadedBank()->getLaunchTimes(), 1) << "the launch is saved at 0.1 s";
+
+    harness_->runSeconds(2.8f);  // 3.0 s in: still the splash
+    EXPECT_EQ(harness_->sceneChild(MainMenu::kLayerTag), nullptr);
+    harness_->runSeconds(0.2f);
+    EXPECT_NE(dynamic_cast<MainMenu*>(harness_->sceneChild(MainMenu::kLayerTag)), nullptr);
+}
+
+TEST_F(StartupScenario, PlayOnTheMenuStartsTheGameScreen) {
+    launch();
+    reachMenu();
+    VariableBank::sharedBank()->setIsFirstTimeGame(false);
+    harness_->tap(160, 190);  // the play button
+    ASSERT_TRUE(
+        harness_->runUntil([this] { return harness_->sceneChild(GamePlayLayer::kTag) != nullptr; }, 120));
+    EXPECT_EQ(VariableBank::sharedBank()->getFromType(), EnterNewGame);
+}
+
+TEST_F(StartupScenario, BackgroundSavesTheBoardAndForegroundReloadsTheProgress) {
+    launch();
+    reachMenu();
+    VariableBank::sharedBank()->setIsFirstTimeGame(false);
+    harness_->tap(160, 190);
+    ASSERT_TRUE(
+        harness_->runUntil([this] { return harness_->sceneChild(GamePlayLayer::kTag) != nullptr; }, 120));
+    harness_->runSeconds(2);
+
+    harness_->background();
+    EXPECT_TRUE(std::filesystem::exists(harness_->writablePath() + "cell_info_file.plist"));
+    EXPECT_EQ(VariableBank::sharedBank()->getFocusLayerTag(), GamePlayLayer::kTag);
+    const int level = VariableBank::sharedBank()->getLevel();
+    VariableBank::sharedBank()->setLevel(level + 40);  // changed in memory only
+    harness_->foreground();
+    EXPECT_EQ(VariableBank::sharedBank()->getLevel(), level);
+    harness_->runFrames(5);
+    EXPECT_NE(harness_->sceneChild(GamePlayLayer::kTag), nullptr);
+}
+
+TEST_F(StartupScenario, BackgroundFromTheMenuSavesProgressWithoutABoard) {
+    launch();
+    reachMenu();
+    harness_->background();
+    EXPECT_TRUE(std::filesystem::exists(harness_->writablePath() + "variable_info_file.plist"));
+    EXPECT_FALSE(std::filesystem::exists(harness_->writablePath() + "cell_info_file.plist"));
+    EXPECT_EQ(VariableBank::sharedBank()->getFocusLayerTag(), MainMenu::kLayerTag);
+    harness_->foreground();
+}
+
+TEST_F(StartupScenario, FitPolicyFollowsTheFrameAspect) {
+    struct Case {
+        int width;
+        int height;
+        float visibleHeight;
+    };
+    const Case cases[] = {
+        {768, 1024, 480},           // 1.33: the whole design area, letter-boxed
+        {640, 960, 480},            // exactly 1.5: fixed width
+        {720, 1280, 1280 / 2.25f},  // tall: fixed width shows more height
+    };
+    for (const Case& c : cases) {
+        launch(c.width, c.height);
+        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+        EXPECT_FLOAT_EQ(visible.width, 320) << c.width << "x" << c.height;
+        EXPECT_NEAR(visible.height, c.visibleHeight, 1.0f) << c.width << "x" << c.height;
+        TearDown();
+        app_ = nullptr;
+    }
+}
+
+TEST_F(StartupScenario, RatingPromptIsDueOnOddLaunchesFromTheThird) {
+    launch();
+    reachMenu();
+    auto* menu = dynamic_cast<MainMenu*>(harness_->sceneChild(MainMenu::kLayerTag));
+    ASSERT_NE(menu, nullptr);
+    VariableBank* bank = VariableBank::sharedBank();
+    for (int launches = 1; launches <= 5; ++launches) {
+        menu->unschedule("showRating");
+        bank->setLaunchTimes(launches);
+        menu->handleRatePopup();
+        EXPECT_EQ(menu->isScheduled("showRating"), launches == 3 || launches == 5) << launches;
+    }
+    menu->unschedule("showRating");
+    bank->setIsRated(true);
+    bank->setLaunchTimes(5);
+    menu->handleRatePopup();
+    EXPECT_FALSE(menu->isScheduled("showRating"));
+}
+
+TEST_F(StartupScenario, BackKeyOnTheMenuEndsTheGame) {
+    launch();
+    reachMenu();
+    harness_->pressBack();
+    EXPECT_TRUE(engine::Director::getInstance()->hasEnded() ||
+                engine::Director::getInstance()->getRunningScene() == nullptr);
+}
+
+}  // namespace
