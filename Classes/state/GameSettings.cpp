@@ -93,9 +93,11 @@ void GameSettings::resetToDefaults() {
 
 void GameSettings::load(const std::string& path) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string fullPath = path.empty() ? files->fullPathForFilename(kSettingsFileName) : path;
+    const std::string name = path.empty() ? kSettingsFileName : path;
+    const std::string fullPath = files->isFileExist(name) ? files->fullPathForFilename(name) : name;
     bool ok = false;
-    const std::string text = files->getStringFromFile(fullPath, &ok);
+    const std::string text =
+        files->isFileExist(fullPath) ? files->getStringFromFile(fullPath, &ok) : std::string();
     if (ok) {
         applyJson(text, fullPath);
     } else {

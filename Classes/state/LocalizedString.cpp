@@ -4,6 +4,7 @@
 #include <set>
 
 #include "board/VariableCell.h"
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 
 namespace {
@@ -98,6 +99,15 @@ const char* LocalizedString(const char* key, const char* /*comment*/) {
     }
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const char* fileName = localized::fileNameForLanguage(VariableCell::sharedBank()->getCurrentLanguage());
+    // Without its file every lookup comes back here; say so once, not on every text of every frame.
+    static bool reportedMissing = false;
+    if (!files->isFileExist(fileName)) {
+        if (!reportedMissing) {
+            engine::log("language file %s not found; texts show their keys", fileName);
+            reportedMissing = true;
+        }
+        return intern(key);
+    }
     bool ok = false;
     const std::string text = files->getStringFromFile(files->fullPathForFilename(fileName), &ok);
     if (!ok) {

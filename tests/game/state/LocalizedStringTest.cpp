@@ -5,6 +5,7 @@
 
 #include "TempWritableDir.h"
 #include "board/VariableCell.h"
+#include "engine/base/Log.h"
 #include "state/LocalizedString.h"
 
 namespace {
@@ -106,7 +107,13 @@ TEST_F(LocalizedStringTest, ChineseLanguageReadsItsOwnFile) {
 }
 
 TEST_F(LocalizedStringTest, MissingOrOddFilesNeverCrash) {
-    EXPECT_STREQ(LocalizedString("Win", ""), "Win");
+    std::vector<std::string> lines;
+    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_STREQ(LocalizedString("Win", ""), "Win");
+    }
+    engine::setLogSink({});
+    EXPECT_LE(lines.size(), 1u) << "a missing file is reported once, not on every lookup";
     writeLanguageFile("Localized_en", "\"Long\" = \"" + std::string(1 << 20, 'x') +
                                           "\";\r\n\"CR\" = \"v\";\r\n\"Last\" = \"no line feed\";");
     EXPECT_EQ(std::string(LocalizedString("Long", "")).size(), (1u << 20) + 3) << "the quote, ; and CR stay";
