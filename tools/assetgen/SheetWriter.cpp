@@ -6,7 +6,10 @@
 #include <memory>
 #include <sstream>
 
+#include <openssl/evp.h>
+
 #include "Canvas.h"
+#include "engine/render/Image.h"
 
 namespace assetgen {
 
@@ -99,10 +102,19 @@ std::string plistText(const std::vector<Placed>& frames, int width, int height, 
     return out.str();
 }
 
+// A nonce of its own for every texture under the one key, the same on every run: the MD5 of its
+// file name.
+engine::TextureArchiveNonce nonceForName(const std::string& fileName) {
+    engine::TextureArchiveNonce nonce{};
+    unsigned int length = 0;
+    EVP_Digest(fileName.data(), fileName.size(), nonce.data(), &length, EVP_md5(), nullptr);
+    return nonce;
+}
+
 }  // namespace
 
 bool SheetWriter::write(const SheetPlan& plan, const std::string& root,
-                        const TextureArchiveWriter::Key& key) {
+                        const engine::TextureArchiveKey& key) {
     std::vector<Placed> frames;
     for (const FrameArt& art : plan.frames) {
         Placed placed{&art, std::make_unique<Canvas>(art.width, art.height)};
@@ -127,8 +139,9 @@ bool SheetWriter::write(const SheetPlan& plan, const std::string& root,
         }
     }
     const std::string folder = root + "/" + plan.folder + "/";
-    if (!TextureArchiveWriter::write(folder + plan.textureName, width, height, atlas, key,
-                                     TextureArchiveWriter::nonceForName(plan.textureName))) {
+    const engine::Image image(width, height, std::move(atlas));
+    if (!engine::TextureArchive::writeFile(folder + plan.textureName, image, key,
+                                           nonceForName(plan.textureName))) {
         std::fprintf(stderr, "assetgen: cannot write %s%s\n", folder.c_str(), plan.textureName.c_str());
         return false;
     }

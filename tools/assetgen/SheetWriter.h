@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Catalog.h"
-#include "TextureArchiveWriter.h"
+#include "engine/render/TextureArchive.h"
 
 namespace assetgen {
 
@@ -13,7 +13,7 @@ class SheetWriter {
 public:
     // Writes `plan` under `root` (root/folder/plistName and root/folder/textureName); false, with a
     // message on stderr, when a file cannot be written or the frames do not fit in 8192 pixels.
-    static bool write(const SheetPlan& plan, const std::string& root, const TextureArchiveWriter::Key& key);
+    static bool write(const SheetPlan& plan, const std::string& root, const engine::TextureArchiveKey& key);
 };
 
 }  // namespace assetgen

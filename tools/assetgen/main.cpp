@@ -68,8 +68,9 @@ std::string readWhole(const std::string& path) {
 }
 
 // The texture-archive key: REEF_TEXTURE_ARCHIVE_KEY when set (as for the game), else the
-// settings file's "textureArchiveKey"; 32 hex digits. The key itself is never printed.
-bool readTextureKey(const std::string& settingsPath, TextureArchiveWriter::Key& key) {
+// settings file's "textureArchiveKey"; 32 hex digits, four 32-bit words most significant first. The key
+// itself is never printed.
+bool readTextureKey(const std::string& settingsPath, engine::TextureArchiveKey& key) {
     std::string hex;
     if (const char* fromEnvironment = std::getenv("REEF_TEXTURE_ARCHIVE_KEY")) {
         hex = fromEnvironment;
@@ -84,8 +85,8 @@ bool readTextureKey(const std::string& settingsPath, TextureArchiveWriter::Key& 
     if (hex.size() != 32 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
         return false;
     }
-    for (std::size_t i = 0; i < 16; ++i) {
-        key[i] = static_cast<std::uint8_t>(std::stoul(hex.substr(i * 2, 2), nullptr, 16));
+    for (std::size_t word = 0; word < 4; ++word) {
+        key[word] = static_cast<std::uint32_t>(std::stoul(hex.substr(word * 8, 8), nullptr, 16));
     }
     return true;
 }
@@ -198,7 +199,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    TextureArchiveWriter::Key key{};
+    engine::TextureArchiveKey key{};
     if (!readTextureKey(source + "/settings.json", key)) {
         std::fprintf(stderr, "assetgen: no valid textureArchiveKey (32 hex digits) in %s/settings.json\n",
                      source.c_str());
