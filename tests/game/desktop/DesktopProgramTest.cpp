@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <cjson/cJSON.h>
+
+namespace {
+
+// Runs the desktop program headless in a fresh data directory and reads back what it wrote.
+class DesktopProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("reefglimmer-program-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "data");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    int runProgram(const std::string& script, const std::string& extra = "") {
+        std::ofstream(dir_ / "script.txt") << script;
+        const std::string command = std::string(REEF_PROGRAM) + " --headless --seed 3 --data-dir " +
+                                    (dir_ / "data").string() + " --script " + (dir_ / "script.txt").string() +
+                                    " " + extra + " > " + (dir_ / "log.txt").string() + " 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream file(dir_ / name);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(DesktopProgram, ScriptedLaunchReachesTheMenuAndTheGameAndDumpsIt) {
+    const std::string menuDump = (dir_ / "menu.json").string();
+    const std::string gameDump = (dir_ / "game.json").string();
+    const std::string shot = (dir_ / "game.png").string();
+    ASSERT_EQ(runProgram("seconds 3.3\ndump " + menuDump + "\ntap 160 190\nseconds 8\nscreenshot " + shot +
+                         "\ndump " + gameDump + "\nquit\n"),
+              0)
+        << read("log.txt");
+
+    cJSON* menu = cJSON_Parse(read("menu.json").c_str());
+    ASSERT_TRUE(menu);
+    cJSON* children = cJSON_GetObjectItem(cJSON_GetObjectItem(menu, "scene"), "children");
+    ASSERT_EQ(cJSON_GetArraySize(children), 1);
+    EXPECT_EQ(cJSON_GetObjectItem(cJSON_GetArrayItem(children, 0), "tag")->valueint, 11);
+    EXPECT_EQ(cJSON_GetObjectItem(cJSON_GetObjectItem(menu, "bank"), "launchTimes")->valueint, 1);
+    cJSON_Delete(menu);
+
+    cJSON* game = cJSON_Parse(read("game.json").c_str());
+    ASSERT_TRUE(game);
+    children = cJSON_GetObjectItem(cJSON_GetObjectItem(game, "scene"), "children");
+    EXPECT_EQ(cJSON_GetObjectItem(cJSON_GetArrayItem(children, 0), "tag")->valueint, 1);
+    EXPECT_EQ(cJSON_GetArraySize(cJSON_GetObjectItem(game, "cells")), 100) << "the board has dropped in";
+    EXPECT_EQ(cJSON_GetObjectItem(cJSON_GetObjectItem(game, "bank"), "level")->valueint, 1);
+    cJSON_Delete(game);
+    EXPECT_TRUE(std::filesystem::file_size(shot) > 1000);
+    // Quitting saves like going to the background: the running board is kept.
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "cell_info_file.plist"));
+}
+
+TEST_F(DesktopProgram, BadScriptLineStopsTheRunNamingTheLine) {
+    EXPECT_NE(runProgram("wait 2\nhop 3 4\n"), 0);
+    EXPECT_NE(read("log.txt").find("line 2"), std::string::npos) << read("log.txt");
+}
+
+}  // namespace
