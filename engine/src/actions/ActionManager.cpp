@@ -3,14 +3,10 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
-
-ActionManager::~ActionManager() {
-    // Nodes outliving the manager (at process exit) must not find their actions stopped on them.
-    elements_.clear();
-}
 
 ActionManager::Element* ActionManager::findElement(const Node* target) const {
     auto found = indexOf_.find(target);
@@ -22,6 +18,10 @@ ActionManager::Element* ActionManager::findElement(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) {
+        return;
+    }
+    if (action->getTarget()) {
+        log("ActionManager::addAction: the action is already running; run a new one instead");
         return;
     }
     Element* element = findElement(target);

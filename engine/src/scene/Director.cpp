@@ -111,7 +111,10 @@ void Director::switchSceneIfNeeded() {
     runningScene_ = next;
     if (previous && previous != next) {
         previous->onExit();
-        if (sendCleanupToScene_) {
+        // A scene still on the stack (covered by a push) keeps its state, whatever came after.
+        const bool stillStacked =
+            std::find(sceneStack_.begin(), sceneStack_.end(), previous) != sceneStack_.end();
+        if (!stillStacked) {
             previous->cleanup();
         }
     }

@@ -345,4 +345,14 @@ TEST_F(ActionTimingTest, ActionsOfANodeOffTheSceneWaitUntilItEnters) {
     runFrames(30);
     EXPECT_EQ(waiting->getPositionX(), 30);
     EXPECT_EQ(node_->runAction(nullptr), nullptr);
+
+    // One action steps one node at a time: running it again elsewhere is refused.
+    RefPtr<MoveBy> shared = MoveBy::create(0.5f, Point(30, 0));
+    node_->runAction(shared);
+    waiting->runAction(shared);
+    EXPECT_EQ(waiting->numberOfRunningActions(), 0u);
+    runFrames(30);
+    EXPECT_EQ(waiting->getPositionX(), 30);
+    waiting->runAction(shared);  // finished: may run again
+    EXPECT_EQ(waiting->numberOfRunningActions(), 1u);
 }

@@ -116,6 +116,17 @@ TEST_F(DirectorTest, ReplacePushAndPopSwitchScenesAtTheNextFrame) {
     EXPECT_EQ(first->numberOfRunningActions(), 0u);
     EXPECT_EQ(director().getSceneStackSize(), 1u);
 
+    // Replacing the top of the stack over a covered scene leaves the covered one intact.
+    third->runAction(RepeatForever::create(DelayTime::create(1)));
+    director().pushScene(second);
+    runFrames(1);
+    director().replaceScene(first);
+    runFrames(1);
+    EXPECT_EQ(third->numberOfRunningActions(), 1u);
+    director().popScene();
+    runFrames(1);
+    EXPECT_EQ(director().getRunningScene(), third.get());
+
     // Popping the last scene ends the director.
     director().popScene();
     runFrames(1);

@@ -18,11 +18,12 @@ class Node;
 class ActionManager {
 public:
     ActionManager() = default;
-    ~ActionManager();
+    ~ActionManager() = default;
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
 
-    // Starts `action` on `target`; a paused action waits until the target is resumed.
+    // Starts `action` on `target`; a paused action waits until the target is resumed. An action that
+    // is already running is refused (with a log line): one action steps one target at a time.
     void addAction(Action* action, Node* target, bool paused);
     // Stops (calling stop()) and drops `action`, the first of `target`'s actions with `tag`, or all of
     // `target`'s.
