@@ -465,8 +465,14 @@ void CellSprite::launchFlyingStar() {
 
 namespace {
 
+// "a_b_c" of three integers: the form of step keys ("step_" + oriRow, oriCol, step) and values (row,
+// column, colour). Built by hand because every pop writes one for each cell of the board.
+std::string joinedByUnderscores(int a, int b, int c) {
+    return std::to_string(a) + '_' + std::to_string(b) + '_' + std::to_string(c);
+}
+
 std::string stepKey(int oriRow, int oriCol, int step) {
-    return engine::String::createWithFormat("step_%d_%d_%d", oriRow, oriCol, step)->getString();
+    return "step_" + joinedByUnderscores(oriRow, oriCol, step);
 }
 
 // A step entry "row_column_type" as three numbers; false when it does not split
@@ -500,7 +506,7 @@ void CellSprite::addSteps(int stepRow, int stepColumn, int step) {
     if (!stepsInfo) {
         resetStepsInfo();
     }
-    stepsInfo->setObject(engine::String::createWithFormat("%d_%d_%d", stepRow, stepColumn, cellType),
+    stepsInfo->setObject(engine::String::create(joinedByUnderscores(stepRow, stepColumn, cellType)),
                          stepKey(oriRow, oriCol, step));
 }
 

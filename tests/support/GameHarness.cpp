@@ -12,10 +12,12 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureArchive.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "state/GameSettings.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -103,6 +105,11 @@ void GameHarness::setUpEngine() {
 }
 
 void GameHarness::setUpGameSingletons() {
+    // The settings the game starts with (the build's settings file, then REEF_* overrides), so that
+    // the texture archives open and the progress files use the configured cipher key.
+    GameSettings::shared().load();
+    const auto& key = GameSettings::shared().getTextureArchiveKey();
+    engine::TextureArchive::setKey(key[0], key[1], key[2], key[3]);
     VariableBank::destroyBank();
     VariableBank::sharedBank();
     VariableCell* registry = VariableCell::sharedBank();
