@@ -128,6 +128,7 @@ bool PageView::onTouchBegan(Touch* touch) {
     }
     dragStartTouchX_ = touch->getStartLocation().x;
     dragStartOffset_ = offset_;
+    velocity_.start(touch->getLocation());
     return Widget::onTouchBegan(touch);
 }
 
@@ -137,16 +138,17 @@ void PageView::onTouchMoved(Touch* touch) {
     offset_ = std::clamp(dragStartOffset_ + touch->getLocation().x - dragStartTouchX_,
                          leftmost - width * 0.5f, width * 0.5f);
     placePages();
+    velocity_.record(touch->getLocation());
     Widget::onTouchMoved(touch);
 }
 
 void PageView::onTouchEnded(Touch* touch) {
-    settle();
+    settle(velocity_.atRelease().x);
     Widget::onTouchEnded(touch);
 }
 
 void PageView::onTouchCancelled(Touch* touch) {
-    settle();
+    settle(velocity_.atRelease().x);
     Widget::onTouchCancelled(touch);
 }
 
@@ -154,14 +156,18 @@ bool PageView::interceptsTouch(const Touch* touch) const {
     return std::fabs(touch->getLocation().x - touch->getStartLocation().x) >= kDragThreshold;
 }
 
-void PageView::settle() {
+void PageView::settle(float speed) {
     const float width = getContentSize().width;
     if (pages_.empty() || width <= 0) {
         return;
     }
     const float dragged = offset_ - restingOffset(currentPage_);
+    // A flick counts only in the direction the pages were dragged.
+    const bool flicked = std::fabs(speed) >= kFlickSpeed && std::fabs(dragged) >= kDragThreshold &&
+                         (speed < 0) == (dragged < 0);
     long target = std::lround(-offset_ / width);
-    if (target == static_cast<long>(currentPage_) && std::fabs(dragged) > width * kTurnFraction) {
+    if (target == static_cast<long>(currentPage_) &&
+        (flicked || std::fabs(dragged) > width * kTurnFraction)) {
         target += dragged < 0 ? 1 : -1;
     }
     scrollToPage(static_cast<std::size_t>(std::clamp(target, 0L, static_cast<long>(pages_.size()) - 1)));

@@ -84,9 +84,11 @@ void ScrollView::setContentSize(const Size& size) {
 }
 
 bool ScrollView::onTouchBegan(Touch* touch) {
+    stopCoasting();  // the finger catches the content where it is
     // A drag taken over from a widget inside starts where the finger first went down.
     dragStartTouch_ = touch->getStartLocation();
     dragStartInner_ = inner_->getPosition();
+    velocity_.start(touch->getLocation());
     return Widget::onTouchBegan(touch);
 }
 
@@ -97,7 +99,49 @@ void ScrollView::onTouchMoved(Touch* touch) {
     } else {
         moveInnerTo(Point(dragStartInner_.x + moved.x, 0));
     }
+    velocity_.record(touch->getLocation());
     Widget::onTouchMoved(touch);
+}
+
+void ScrollView::onTouchEnded(Touch* touch) {
+    startCoasting(velocity_.atRelease());
+    Widget::onTouchEnded(touch);
+}
+
+void ScrollView::onTouchCancelled(Touch* touch) {
+    startCoasting(velocity_.atRelease());
+    Widget::onTouchCancelled(touch);
+}
+
+void ScrollView::startCoasting(const Point& velocity) {
+    coastSpeed_ = direction_ == ScrollDirection::Vertical ? velocity.y : velocity.x;
+    if (std::fabs(coastSpeed_) < kMinCoastSpeed) {
+        return;
+    }
+    if (!coasting_) {
+        coasting_ = true;
+        scheduleUpdate();
+    }
+}
+
+void ScrollView::stopCoasting() {
+    if (coasting_) {
+        coasting_ = false;
+        unscheduleUpdate();
+    }
+}
+
+void ScrollView::update(float dt) {
+    if (!coasting_) {
+        return;
+    }
+    const Point before = inner_->getPosition();
+    const float step = coastSpeed_ * dt;
+    moveInnerTo(direction_ == ScrollDirection::Vertical ? before + Point(0, step) : before + Point(step, 0));
+    coastSpeed_ *= std::pow(kCoastDecayPerSecond, dt);
+    if (std::fabs(coastSpeed_) < kMinCoastSpeed || inner_->getPosition() == before) {
+        stopCoasting();  // slowed down, or stopped by an edge
+    }
 }
 
 bool ScrollView::interceptsTouch(const Touch* touch) const {

@@ -307,7 +307,7 @@ TEST_F(LayoutTest, APageViewTurnsOnASwipeAndReportsWhereItComesToRest) {
     EXPECT_FLOAT_EQ(pages->getPage(1)->getPositionX(), 0);
     EXPECT_FLOAT_EQ(pages->getPage(2)->getPositionX(), 320);
 
-    drag(100, 240, 140, 240, 3);  // too short: settles back without an event
+    drag(100, 240, 140, 240, 3, 10);  // too short, and no flick: settles back without an event
     runFrames(20);
     EXPECT_EQ(pages->getCurPageIndex(), 1u);
     EXPECT_EQ(turnedTo.size(), 1u);
@@ -319,10 +319,14 @@ TEST_F(LayoutTest, APageViewTurnsOnASwipeAndReportsWhereItComesToRest) {
     runFrames(20);
     EXPECT_EQ(turnedTo, (std::vector<std::size_t>{1, 0}));
 
+    drag(200, 240, 180, 240, 2);  // short but quick: a flick turns the page
+    runFrames(20);
+    EXPECT_EQ(turnedTo, (std::vector<std::size_t>{1, 0, 1}));
+
     pages->scrollToPage(5);  // clamped to the last page
     EXPECT_EQ(pages->getCurPageIndex(), 2u);
     runFrames(20);
-    EXPECT_EQ(turnedTo, (std::vector<std::size_t>{1, 0, 2}));
+    EXPECT_EQ(turnedTo, (std::vector<std::size_t>{1, 0, 1, 2}));
     EXPECT_FLOAT_EQ(pages->getPage(2)->getPositionX(), 0);
 }
 
@@ -349,11 +353,11 @@ TEST_F(LayoutTest, AScrollViewDragsItsContentTakesOverFromButtonsAndClips) {
     EXPECT_EQ(pixelAt(100, 50), (Color4B{0, 0, 0, 255}));
 
     // A drag that starts on a button scrolls the content and cancels the button.
-    drag(100, 250, 100, 400, 5);
+    drag(100, 250, 100, 400, 5, 10);
     EXPECT_EQ(events(0).back(), TouchEventType::Cancelled);
     EXPECT_FLOAT_EQ(inner->getPositionY(), -150);
     // One that starts on the view itself scrolls it too, and stops at the bottom edge.
-    drag(100, 150, 100, 600, 5);
+    drag(100, 150, 100, 600, 5, 10);
     EXPECT_FLOAT_EQ(inner->getPositionY(), 0);
 
     // Now "bottom" is at y = 150 and "middle" at y = 350, above the view.
@@ -362,6 +366,40 @@ TEST_F(LayoutTest, AScrollViewDragsItsContentTakesOverFromButtonsAndClips) {
     tap(100, 350);
     EXPECT_TRUE(events(1).empty());
     EXPECT_EQ(pixelAt(100, 350), (Color4B{0, 0, 0, 255}));
+}
+
+TEST_F(LayoutTest, AScrollViewCoastsAfterAFlickUntilItSlowsDownOrMeetsAnEdge) {
+    auto* view = dynamic_cast<ScrollView*>(load(R"({"version": 1, "root": {"type": "ScrollView", "y": 100,
+        "width": 260, "height": 200, "innerHeight": 2000}})"));
+    ASSERT_NE(view, nullptr);
+    Layout* inner = view->getInnerContainer();
+    EXPECT_FLOAT_EQ(inner->getPositionY(), -1800);
+
+    drag(100, 150, 100, 190, 2);  // 40 points in two frames: a flick upwards
+    const float released = inner->getPositionY();
+    EXPECT_TRUE(view->isCoasting());
+    runFrames(120);
+    EXPECT_FALSE(view->isCoasting());
+    EXPECT_GT(inner->getPositionY(), released + 100);  // went on well past where the finger left it
+    EXPECT_LT(inner->getPositionY(), 0);
+
+    drag(100, 150, 100, 250, 2);  // another flick; a finger put on the coasting view stops it
+    runFrames(2);
+    ASSERT_TRUE(view->isCoasting());
+    director().queueTouchBegan(1, 100, frameY(150));
+    runFrames(1);
+    EXPECT_FALSE(view->isCoasting());
+    const float caught = inner->getPositionY();
+    runFrames(30);
+    EXPECT_FLOAT_EQ(inner->getPositionY(), caught);
+    director().queueTouchEnded(1, 100, frameY(150));
+    runFrames(1);
+
+    for (int flick = 0; flick < 20; ++flick) {  // flicks past the bottom edge stop there
+        drag(100, 120, 100, 290, 2);
+    }
+    runFrames(120);
+    EXPECT_FLOAT_EQ(inner->getPositionY(), 0);
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ protected:
         director().queueTouchEnded(1, x, frameY(y));
         runFrames(1);
     }
-    // Drags from (x1, y1) to (x2, y2) in `steps` moves, one a frame, then lifts the finger.
-    void drag(float x1, float y1, float x2, float y2, int steps) {
+    // Drags from (x1, y1) to (x2, y2) in `steps` moves, one a frame, rests `restFrames` frames, then
+    // lifts the finger.
+    void drag(float x1, float y1, float x2, float y2, int steps, int restFrames = 0) {
         director().queueTouchBegan(1, x1, frameY(y1));
         runFrames(1);
         for (int step = 1; step <= steps; ++step) {
@@ -68,6 +69,7 @@ protected:
             director().queueTouchMoved(1, x1 + (x2 - x1) * t, frameY(y1 + (y2 - y1) * t));
             runFrames(1);
         }
+        runFrames(restFrames);
         director().queueTouchEnded(1, x2, frameY(y2));
         runFrames(1);
     }

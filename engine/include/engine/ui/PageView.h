@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/ui/DragVelocity.h"
 #include "engine/ui/Layout.h"
 
 namespace engine {
@@ -15,7 +16,8 @@ enum class PageViewEventType {
 
 // A clipping panel showing one of its pages (panels of the view's size side by side) at a time.
 // A horizontal swipe drags the pages; on release the view turns to the next or previous page when
-// the drag went past kTurnFraction of the width, otherwise it settles back. Touch-enabled from the
+// the drag went past kTurnFraction of the width or ended in a flick (kFlickSpeed points a second),
+// otherwise it settles back. Touch-enabled from the
 // start; takes over a touch that began on a widget on a page once the finger has moved
 // kDragThreshold points sideways.
 class PageView : public Layout {
@@ -23,6 +25,7 @@ public:
     using PageEventListener = std::function<void(Ref* sender, PageViewEventType type)>;
     static constexpr float kDragThreshold = 8;
     static constexpr float kTurnFraction = 0.25f;
+    static constexpr float kFlickSpeed = 400;
     // Seconds a turn (or a settle) takes.
     static constexpr float kScrollDuration = 0.25f;
 
@@ -63,7 +66,8 @@ protected:
 
 private:
     void placePages();
-    void settle();
+    // Turns or settles back after the finger lifted moving at `speed` points a second (x).
+    void settle(float speed);
     float restingOffset(std::size_t page) const;
 
     std::vector<RefPtr<Layout>> pages_;
@@ -72,6 +76,7 @@ private:
     float offset_ = 0;            // x of page 0, points; -index × width at rest
     float dragStartTouchX_ = 0;
     float dragStartOffset_ = 0;
+    DragVelocity velocity_;
     bool scrolling_ = false;
     float scrollFrom_ = 0;
     float scrollElapsed_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
+#include "engine/ui/DragVelocity.h"
 #include "engine/ui/Layout.h"
 
 namespace engine {
@@ -12,10 +13,14 @@ enum class ScrollDirection { Vertical, Horizontal };
 // axis, kept within the view's edges. Children added to the scroll view go to the inner container,
 // whose origin is its bottom-left corner; it starts scrolled to its top (vertical) or left
 // (horizontal) edge. Touch-enabled from the start; takes over a touch that began on a widget inside
-// it once the finger has moved kDragThreshold points along the axis.
+// it once the finger has moved kDragThreshold points along the axis. Released while moving, the
+// content coasts on, slowing down, until it stops or meets an edge.
 class ScrollView : public Layout {
 public:
     static constexpr float kDragThreshold = 8;
+    // Coasting slows by this factor each second; below kMinCoastSpeed points a second it stops.
+    static constexpr float kCoastDecayPerSecond = 0.02f;
+    static constexpr float kMinCoastSpeed = 20;
 
     // A new autoreleased vertical scroll view; null when init fails.
     static ScrollView* create();
@@ -42,9 +47,15 @@ public:
     Widget* getChildByName(const std::string& name) const override;
     void setContentSize(const Size& size) override;
 
+    void update(float dt) override;
+
     bool onTouchBegan(Touch* touch) override;
     void onTouchMoved(Touch* touch) override;
+    void onTouchEnded(Touch* touch) override;
+    void onTouchCancelled(Touch* touch) override;
     bool interceptsTouch(const Touch* touch) const override;
+    // Whether the content is coasting after a release.
+    bool isCoasting() const { return coasting_; }
 
 protected:
     ScrollView() = default;
@@ -52,11 +63,16 @@ protected:
 private:
     // Moves the inner container to `position`, kept within the edges.
     void moveInnerTo(Point position);
+    void startCoasting(const Point& velocity);
+    void stopCoasting();
 
     ScrollDirection direction_ = ScrollDirection::Vertical;
     RefPtr<Layout> inner_;
     Point dragStartTouch_;
     Point dragStartInner_;
+    DragVelocity velocity_;
+    bool coasting_ = false;
+    float coastSpeed_ = 0;  // points a second along the axis, signed
 };
 
 }  // namespace engine
