@@ -251,7 +251,7 @@ SheetPlan winScreen() {
 }
 
 SheetPlan gameOverScreen() {
-    std::vector<FrameArt> f = {bigPanel(), frame("bg_title_over.png", 210, 44, titlePlate(0x0b4a63)),
+    std::vector<FrameArt> f = {bigPanel(), frame("bg_title_over.png", 210, 44, titlePlate(0x1d8fb0)),
                                scoreRow(), frame("bg_newrecord.png", 80, 80, recordStamp())};
     addPair(f, "btn_newgame", 56, kOrange, Icon::Restart);
     addPair(f, "btn_menu", 56, kTeal, Icon::Home);

@@ -71,6 +71,19 @@ Painter gem(int colour, bool selected) {
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
+        // Facet edges from the table's corners to the rim make it read as a cut stone.
+        const double in = m + 4.2;
+        const double corners[4][4] = {
+            {m, m, in, in}, {w - m, m, w - in, in}, {m, h - m, in, h - in}, {w - m, h - m, w - in, h - in}};
+        cairo_save(cr);
+        roundedRectPath(cr, m, m, w - 2 * m, h - 2 * m, 7);
+        cairo_clip(cr);
+        for (const auto& c : corners) {
+            cairo_move_to(cr, c[0], c[1]);
+            cairo_line_to(cr, c[2], c[3]);
+        }
+        strokeColour(cr, shade(body, 0.55), 0.6, 0.55);
+        cairo_restore(cr);
         gloss(cr, m + 3, m + 2.5, w - 2 * m - 6, h - 2 * m - 6, 5, selected ? 0.6 : 0.45);
         // The emblem, engraved: a dark cut under a light face.
         emblemPath(cr, colour, w / 2, h / 2 + 1.0, w * 0.5);
@@ -109,19 +122,20 @@ Painter popStrip(int colour) {
             cairo_save(cr);
             cairo_rectangle(cr, f * cell, 0, cell, h);
             cairo_clip(cr);
-            glow(cr, cx, cy, cell * (0.25 + 0.25 * t), shade(base, 0.6), 0.9 * (1 - t * 0.8));
-            cairo_arc(cr, cx, cy, cell * (0.18 + 0.28 * t), 0, 2 * kPi);
-            strokeColour(cr, shade(base, 0.5), 2.5 * (1.2 - t), 1 - t * 0.7);
+            glow(cr, cx, cy, cell * (0.42 + 0.08 * t), shade(base, 0.7), 1.0 - t * 0.6);
+            cairo_arc(cr, cx, cy, cell * (0.26 + 0.2 * t), 0, 2 * kPi);
+            strokeColour(cr, shade(base, 0.8), 3.2 * (1.2 - t), 1 - t * 0.5);
             for (int s = 0; s < 7; ++s) {
                 const double a = s * 2 * kPi / 7 + colour * 0.4;
-                const double d = cell * (0.12 + 0.32 * t);
+                const double d = cell * (0.2 + 0.26 * t);
                 cairo_save(cr);
                 cairo_translate(cr, cx + d * std::cos(a), cy + d * std::sin(a));
                 cairo_rotate(cr, a + t * 2);
                 const double size = cell * 0.16 * (1.1 - t * 0.6);
                 diamondPath(cr, 0, 0, size, size * 1.5);
-                setColour(cr, (s % 2) ? shade(base, 0.4) : base, 1 - t * 0.6);
-                cairo_fill(cr);
+                setColour(cr, (s % 2) ? shade(base, 0.4) : base, 1 - t * 0.4);
+                cairo_fill_preserve(cr);
+                strokeColour(cr, hex(0xffffff), 0.6, 0.8 * (1 - t));
                 cairo_restore(cr);
             }
             cairo_restore(cr);

@@ -146,7 +146,7 @@ Painter seaBackground(bool withLogo, const std::string& language) {
         risingBubbles(cr, w, h, withLogo ? 11 : 5, 26);
         reef(cr, w, h);
         if (withLogo) {
-            logo(cr, w, h * 0.2, language);
+            logo(cr, w, h * 0.3, language);
         }
     };
 }

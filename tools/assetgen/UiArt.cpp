@@ -277,9 +277,19 @@ Painter bigBubbleButton(unsigned colour, Icon which) {
 Painter panel(unsigned fill, unsigned rim) {
     return [fill, rim](cairo_t* cr, double w, double h) {
         plate(cr, 0, 0, w, h, 16, hex(fill), hex(rim), 3.5);
-        // A faint inner frame and corner pearls give the panels their reef look.
+        // A faint inner frame, a swell line, rising bubbles and corner pearls: the reef look.
         roundedRectPath(cr, 9, 9, w - 18, h - 21, 10);
         strokeColour(cr, hex(0xbff3ff), 1.2, 0.35);
+        cairo_move_to(cr, 14, 22);
+        for (double x = 14; x <= w - 14; x += 4) {
+            cairo_line_to(cr, x, 22 + 2.2 * std::sin(x / 11));
+        }
+        strokeColour(cr, hex(0xd8fbff), 1.0, 0.25);
+        const double bubbles[5][3] = {
+            {0.86, 0.82, 5}, {0.9, 0.7, 3.5}, {0.82, 0.62, 2.5}, {0.12, 0.8, 3}, {0.16, 0.72, 2}};
+        for (const auto& b : bubbles) {
+            bubble(cr, w * b[0], h * b[1], b[2] * 2, 0.45);
+        }
         for (int i = 0; i < 4; ++i) {
             const double x = (i % 2) ? w - 12 : 12;
             const double y = (i / 2) ? h - 15 : 12;
@@ -303,10 +313,15 @@ Painter titlePlate(unsigned fill) {
             cairo_line_to(cr, x, h * 0.95);
             cairo_line_to(cr, x + dir * 9, h * 0.62);
             cairo_close_path(cr);
-            setColour(cr, shade(base, -0.35));
-            cairo_fill(cr);
+            fillVertical(cr, shade(base, -0.1), shade(base, -0.45), h * 0.3, h * 0.95, 1.0, true);
+            strokeColour(cr, hex(0xfff6d8), 1.2, 0.8);
         }
         plate(cr, 14, 0, w - 28, h * 0.85, h * 0.35, base, hex(0xfff6d8), 2.5);
+        for (int side = 0; side < 2; ++side) {
+            starPath(cr, side ? w - 26 : 26, h * 0.42, 4, 1.6, 5);
+            setColour(cr, hex(0xfff6d8), 0.9);
+            cairo_fill(cr);
+        }
     };
 }
 
@@ -425,7 +440,7 @@ Painter bubbleFrame(double alpha) {
 
 Painter bubblePop(int step, int steps) {
     return [step, steps](cairo_t* cr, double w, double h) {
-        const double t = (step + 1.0) / steps;
+        const double t = (step + 0.6) / steps;
         const double size = std::min(w, h);
         bubble(cr, w / 2, h / 2, size * (0.9 + 0.1 * t), 1 - t);
         for (int i = 0; i < 10; ++i) {
@@ -571,9 +586,10 @@ Painter sparkle() {
 Painter praiseRibbon(int tier) {
     return [tier](cairo_t* cr, double w, double h) {
         const unsigned fills[5] = {0x1fa3c4, 0x1fc48a, 0xf2a516, 0xe2364a, 0x9b3cf0};
+        glow(cr, w / 2, h / 2, w * 0.5, hex(0xfff1a0), 0.25 + 0.08 * tier);
         titlePlate(fills[tier])(cr, w, h);
         const int stars = tier + 1;
-        const double size = std::min(h * 0.55, (w - 50) / stars);
+        const double size = std::min(h * 0.7, (w - 56) / (stars * 1.1));
         const double start = w / 2 - (stars - 1) * size * 0.55;
         for (int i = 0; i < stars; ++i) {
             cairo_save(cr);
