@@ -15,6 +15,7 @@ class String;
 // Ref objects under text keys, kept in insertion order: a key set again keeps its first place.
 // The dictionary holds a reference on each value. Its file form is an XML property list (PropertyList).
 // Iterate with `for (const Dictionary::Entry& entry : *dictionary)`; do not change it while iterating.
+// Main thread only, like every autoreleased object.
 class Dictionary : public Ref {
 public:
     struct Entry {

@@ -17,7 +17,7 @@ class Ref;
 // plist reader takes them.
 //
 // The reader never expands entities nor reads external files: the DOCTYPE is skipped, and a document
-// that declares entities is refused.
+// that declares entities is refused. Main thread only: the objects it makes are autoreleased.
 class PropertyList {
 public:
     // Parses property-list XML. Returns the root value, or nothing (and logs one line naming
