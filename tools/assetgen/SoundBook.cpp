@@ -121,7 +121,7 @@ std::vector<SoundPlan> soundPlans() {
          }},
         {"changecolor.mp3", Format::Mp3, false,
          [] {
-             return chimes({79, 83, 86, 91, 95}, 0.045, 0.35, 0.35);
+             return chimes({72, 76, 79, 83, 86}, 0.045, 0.35, 0.35);
          }},
         {"undo.mp3", Format::Mp3, false,
          [] {
@@ -150,7 +150,7 @@ std::vector<SoundPlan> soundPlans() {
          }},
         {"money_receive.mp3", Format::Mp3, false,
          [] {
-             return chimes({95, 100, 95, 100}, 0.06, 0.3, 0.35);
+             return chimes({83, 88, 83, 88}, 0.06, 0.3, 0.35);
          }},
         {"nocoins.mp3", Format::Mp3, false,
          [] {
@@ -159,7 +159,7 @@ std::vector<SoundPlan> soundPlans() {
              s.tone(0.17, 0.16, 196, 170, 0.4, 0.005, 3);
              return s;
          }},
-        {"coins.mp3", Format::Mp3, false, [] { return chimes({98}, 0.02, 0.18, 0.35); }},
+        {"coins.mp3", Format::Mp3, false, [] { return chimes({86}, 0.02, 0.18, 0.35); }},
         {"spinstart.mp3", Format::Mp3, false,
          [] {
              SoundSynth s(0.4);

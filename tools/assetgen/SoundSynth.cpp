@@ -53,7 +53,10 @@ void SoundSynth::bell(double start, double length, double hz, double gain) {
         const double release = std::min(1.0, (count - i) / (0.02 * kSampleRate));
         double value = 0;
         for (const auto& p : partials) {
-            value += p[1] * std::exp(-p[2] * t / length) * std::sin(2 * kPi * hz * p[0] * t);
+            // Overtones above 6 kHz are kept soft: bright, not shrill.
+            const double partialHz = hz * p[0];
+            const double soften = partialHz > 6000 ? 6000 / partialHz : 1.0;
+            value += p[1] * soften * std::exp(-p[2] * t / length) * std::sin(2 * kPi * partialHz * t);
         }
         addSample(first + i, gain * attack * release * value);
     }
