@@ -31,9 +31,22 @@ bool endsWith(const std::string& text, const char* suffix) {
     return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
 }
 
-// The opened fonts by file and pixel size; they live as long as the process. Main thread only.
+// The opened fonts by file and pixel size, kept until the process ends. Main thread only.
+struct OpenedFonts {
+    ~OpenedFonts() {
+        for (const auto& entry : fonts) {
+            TTF_CloseFont(entry.second);
+        }
+        if (TTF_WasInit()) {
+            TTF_Quit();
+        }
+    }
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+};
+
 TTF_Font* openFont(const std::string& path, int pixelSize) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> opened;
+    static OpenedFonts openedFonts;
+    std::map<std::pair<std::string, int>, TTF_Font*>& opened = openedFonts.fonts;
     static std::set<std::string> failed;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         if (failed.insert("SDL_ttf").second) {
