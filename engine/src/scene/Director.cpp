@@ -261,11 +261,11 @@ void Director::startAnimation() {
 
 void Director::mainLoop(float dt, bool drawThisFrame) {
     if (!animationStopped_ && !ended_) {
-        deltaTime_ = std::max(0.0f, dt);
+        const float seconds = std::max(0.0f, dt);
         deliverQueuedInput();
         mainThreadQueue_->drain();
-        scheduler_->update(deltaTime_);
-        actionManager_->update(deltaTime_);
+        scheduler_->update(seconds);
+        actionManager_->update(seconds);
         switchSceneIfNeeded();
         if (drawThisFrame) {
             drawScene();
@@ -393,7 +393,6 @@ void Director::reset() {
     animationStopped_ = false;
     clearColor_ = Color4B{0, 0, 0, 255};
     totalFrames_ = 0;
-    deltaTime_ = 0;
 }
 
 }  // namespace engine

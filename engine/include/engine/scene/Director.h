@@ -103,8 +103,6 @@ public:
     void setClearColor(const Color4B& color) { clearColor_ = color; }
     // Frames run since start (or reset).
     std::uint64_t getTotalFrames() const { return totalFrames_; }
-    // Seconds of the frame being run.
-    float getDeltaTime() const { return deltaTime_; }
 
     // Runs one frame of `dt` seconds: queued touches and keys, the main-thread queue, the scheduler,
     // the actions, a pending scene switch, drawing (when `drawThisFrame` and a renderer is set: clear,
@@ -179,7 +177,6 @@ private:
     bool animationStopped_ = false;
     Color4B clearColor_{0, 0, 0, 255};
     std::uint64_t totalFrames_ = 0;
-    float deltaTime_ = 0;
 
     std::vector<QueuedInput> queuedInput_;
     std::vector<std::pair<int, RefPtr<Touch>>> activeTouches_;

@@ -190,12 +190,9 @@ protected:
     Node();
     ~Node() override;
 
+private:
     // Sorts the children by z, then arrival, when an addition or reorder left them unsorted.
     void sortChildrenIfNeeded() const;
-    // Marks the cached transform as stale; setters of subclasses that change it call this.
-    void invalidateTransform() { transformDirty_ = true; }
-
-private:
     void detachChild(Node* child, bool cleanup);
 
     Node* parent_ = nullptr;
