@@ -8,6 +8,7 @@
 
 #include "OffscreenStage.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureArchive.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -98,6 +99,38 @@ TEST(SpriteRenderTest, SpriteDrawsWhereAndHowItShould) {
                                 std::to_string(probe.at.y) + ")");
         }
     }
+}
+
+TEST(SpriteRenderTest, SpritesFromTextureArchivesNeedTheRightKey) {
+    OffscreenStage stage;
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const Color4B c = quadrants(x, y);
+            pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    const TextureArchiveKey key{0x01234567, 0x89abcdef, 0xfedcba98, 0x76543210};
+    ASSERT_TRUE(TextureArchive::writeFile(stage.getFolder() + "quad-hd.pvr.ccz", Image(8, 8, pixels), key));
+
+    TextureArchive::setKey(key[0], key[1], key[2], key[3]);
+    Sprite* sprite = Sprite::create("quad-hd.pvr.ccz");
+    sprite->setPosition(10, 10);
+    stage.getScene()->addChild(sprite);
+    stage.drawFrame();
+    expectColorNear(stage.colorAt(11, 11), kWhite, "deciphered");
+    expectColorNear(stage.colorAt(11, 9), kGreen, "deciphered");
+
+    sprite->removeFromParent();
+    TextureCache::getInstance()->removeAllTextures();
+    TextureArchive::setKey(1, 2, 3, 4);
+    stage.clearLog();
+    Sprite* locked = Sprite::create("quad-hd.pvr.ccz");
+    locked->setPosition(10, 10);
+    stage.getScene()->addChild(locked);
+    stage.drawFrame();
+    expectColorNear(stage.colorAt(11, 11), kBlack, "wrong key: nothing drawn");
+    EXPECT_EQ(stage.countLog("quad-hd.pvr.ccz"), 1);
 }
 
 TEST(SpriteRenderTest, AdditiveBlendingAddsToWhatIsBelow) {

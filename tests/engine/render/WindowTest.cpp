@@ -1,0 +1,109 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/Window.h"
+
+namespace engine {
+namespace {
+
+SDL_Event keyDown(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+SDL_Event mouseButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    return event;
+}
+
+// The tests run with SDL's dummy video driver: a window exists, nothing is shown.
+TEST(WindowTest, HostEventsComeOutNeutral) {
+    std::unique_ptr<Window> window = Window::open({"test", 80, 60, false, false, false});
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->getDrawableSize(), Size(80, 60));
+    WindowEvent event;
+    while (window->pollEvent(event)) {
+    }
+
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 5;
+    motion.motion.y = 6;
+    SDL_Event repeated = keyDown(SDLK_ESCAPE);
+    repeated.key.repeat = 1;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    const std::vector<SDL_Event> sent = {
+        mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20),
+        mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1),  // ignored
+        motion,
+        mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 40),
+        keyDown(SDLK_ESCAPE),
+        repeated,  // ignored
+        keyDown(SDLK_BACKSPACE),
+        keyDown(SDLK_F1),
+        keyDown(SDLK_m),
+        keyDown(SDLK_a),  // ignored
+        windowEvent(SDL_WINDOWEVENT_MINIMIZED),
+        windowEvent(SDL_WINDOWEVENT_RESTORED),
+        windowEvent(SDL_WINDOWEVENT_CLOSE),
+        quit,
+    };
+    for (SDL_Event e : sent) {
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    using Type = WindowEvent::Type;
+    struct Expected {
+        Type type;
+        float x;
+        float y;
+    };
+    const std::vector<Expected> expected = {
+        {Type::PointerDown, 10, 20}, {Type::PointerMove, 5, 6}, {Type::PointerUp, 30, 40},
+        {Type::BackKey, 0, 0},       {Type::BackKey, 0, 0},     {Type::MenuKey, 0, 0},
+        {Type::MenuKey, 0, 0},       {Type::Minimized, 0, 0},   {Type::Restored, 0, 0},
+        {Type::Quit, 0, 0},          {Type::Quit, 0, 0},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(window->pollEvent(event)) << i;
+        EXPECT_EQ(event.type, expected[i].type) << i;
+        if (expected[i].type == Type::PointerDown || expected[i].type == Type::PointerMove ||
+            expected[i].type == Type::PointerUp) {
+            EXPECT_EQ(event.x, expected[i].x) << i;
+            EXPECT_EQ(event.y, expected[i].y) << i;
+        }
+    }
+    EXPECT_FALSE(window->pollEvent(event));
+}
+
+TEST(WindowTest, WindowRendererDrawsAndReadsBack) {
+    std::unique_ptr<Window> window = Window::open({"test", 16, 16, false, false, false});
+    ASSERT_TRUE(window);
+    Renderer& renderer = window->getRenderer();
+    renderer.clear({10, 20, 30, 255});
+    const std::vector<std::uint8_t> pixels = renderer.readPixels();
+    ASSERT_EQ(pixels.size(), 16u * 16 * 4);
+    EXPECT_EQ(pixels[0], 10);
+    EXPECT_EQ(pixels[1], 20);
+    EXPECT_EQ(pixels[2], 30);
+    renderer.present();
+}
+
+}  // namespace
+}  // namespace engine
