@@ -12,6 +12,12 @@
 #include "engine/host/HostCalls.h"
 #include "platform/BriagePlatform.h"
 
+// The JVM lives until the process exits and keeps its own allocations to the end; under the leak
+// checker those are not ours to answer for.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\n";
+}
+
 namespace {
 
 // One JVM per process: a second JNI_CreateJavaVM fails, so it lives until the test program exits.
