@@ -160,21 +160,21 @@ TEST_F(DirectorTest, OneFrameRunsInputQueueSchedulerActionsDrawingThenThePool) {
     scene->addChild(layer);
     director().runWithScene(scene);
     runFrames(1);
+    EXPECT_TRUE(renderer.calls.empty()) << "a frame not asked to draw draws nothing";
 
     layer->scheduleUpdate();
     layer->runAction(Sequence::create({DelayTime::create(0), CallFunc::create([&] {
                                            order.push_back("action");
+                                           EXPECT_TRUE(renderer.calls.empty()) << "drawing comes last";
                                            // What a frame creates lives until the frame's end.
                                            Node::create()->setTag(-5);
                                        })}));
     director().getMainThreadQueue()->post([&] { order.push_back("queue"); });
     director().queueTouchBegan(0, 10, 10);
-    const std::size_t drawsBefore = renderer.calls.size();
     director().mainLoop(1.0f / 60, true);
 
     EXPECT_EQ(order, (std::vector<std::string>{"touch", "queue", "update", "action"}));
-    EXPECT_EQ(std::vector<std::string>(renderer.calls.begin() + drawsBefore, renderer.calls.end()),
-              (std::vector<std::string>{"clear", "present"}));
+    EXPECT_EQ(renderer.calls, (std::vector<std::string>{"clear", "present"}));
     EXPECT_EQ(AutoreleasePool::shared().size(), 0u);
     EXPECT_EQ(director().getTotalFrames(), 2u);
 }
