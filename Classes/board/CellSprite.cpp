@@ -54,8 +54,7 @@ constexpr float kLongestFrame = 0.1f;
 // How long before its score moment a popping cell bursts, ms.
 constexpr float kBurstLead = 130;
 constexpr float kWobbleSeconds = 0.3f;
-// A slide advances 0.25 points per ms for every column it has to cross, so
-// every slide takes 0.128 s.
+// A slide advances 0.25 points per ms for every column it has to cross, so every slide takes 0.128 s.
 constexpr float kSlidePointsPerMsPerColumn = 0.25f;
 
 }  // namespace
@@ -134,8 +133,7 @@ void CellSprite::updateDropIn(float dt) {
     }
     fallDistance = distance;
     if (initPositionY + distance < targetPositionY) {
-        // The landing frame leaves the cell where it is; the wobble takes it to its
-        // place.
+        // The landing frame leaves the cell where it is; the wobble takes it to its place.
         land();
         ChangeState(StateIdle);
         if (col == 0) {
@@ -253,8 +251,7 @@ void CellSprite::handOutScore() {
             screen->PlayBonusAction();
         }
     }
-    // The registry still holds the cell, so leaving its parent does not destroy
-    // it.
+    // The registry still holds the cell, so leaving its parent does not destroy it.
     removeFromParent();
 }
 
@@ -465,8 +462,8 @@ void CellSprite::launchFlyingStar() {
 
 namespace {
 
-// "a_b_c" of three integers: the form of step keys ("step_" + oriRow, oriCol, step) and values (row,
-// column, colour). Built by hand because every pop writes one for each cell of the board.
+// "a_b_c" of three integers: the form of step keys ("step_" + oriRow, oriCol, step) and values (row, column,
+// colour). Built by hand because every pop writes one for each cell of the board.
 std::string joinedByUnderscores(int a, int b, int c) {
     return std::to_string(a) + '_' + std::to_string(b) + '_' + std::to_string(c);
 }
@@ -475,8 +472,7 @@ std::string stepKey(int oriRow, int oriCol, int step) {
     return "step_" + joinedByUnderscores(oriRow, oriCol, step);
 }
 
-// A step entry "row_column_type" as three numbers; false when it does not split
-// into three numbers.
+// A step entry "row_column_type" as three numbers; false when it does not split into three numbers.
 bool parseStep(const engine::String* entry, int values[3]) {
     if (!entry || entry->length() == 0) {
         return false;
@@ -549,8 +545,7 @@ void CellSprite::backOneStep() {
 void CellSprite::restoreStep(const int now[3], const int before[3]) {
     engine::Point place(before[1] * kCellSize + kCellSize / 2, before[0] * kCellSize + kBoardBottom);
     if (now[0] == -1 && now[1] == -1) {
-        // The cell popped in the undone step: it comes back growing at its earlier
-        // place.
+        // The cell popped in the undone step: it comes back growing at its earlier place.
         endRow = row = before[0];
         endCol = col = before[1];
         setPosition(place);
@@ -622,8 +617,7 @@ bool CellSprite::resetInfoFromDictionary(engine::Dictionary* info, std::string* 
     constexpr int kLastRow = 9;
     constexpr int kLastColumn = 9;
     constexpr int kLastColour = kCellColourCount - 1;
-    // Wide enough for every timer and index a real board reaches, narrow enough
-    // that nothing overflows.
+    // Wide enough for every timer and index a real board reaches, narrow enough that nothing overflows.
     constexpr int kLargeValue = 1000000;
     SnapshotFields fields(info);
     col = fields.integer("col", 0, kLastColumn);
@@ -664,8 +658,8 @@ bool CellSprite::resetInfoFromDictionary(engine::Dictionary* info, std::string* 
     isDancing = fields.boolean("isDancing");
     t = fields.real("t");
     if (fields.ok() && row > kLastRow && actionState != StateDropIn) {
-        // Only a cell still dropping in may stand above the board; anywhere else it
-        // would be searched and tapped outside the grid.
+        // Only a cell still dropping in may stand above the board; anywhere else it would be searched and
+        // tapped outside the grid.
         if (reason) {
             *reason = "a cell above the board that is not dropping in";
         }

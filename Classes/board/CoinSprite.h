@@ -6,8 +6,7 @@
 // A spinning coin flying to the coin read-out with the value it carries.
 class CoinSprite : public engine::Sprite {
 public:
-    // A new coin spinning from a random frame of the coin strip; nothing when it
-    // cannot be set up.
+    // A new coin spinning from a random frame of the coin strip; nothing when it cannot be set up.
     static CoinSprite* create();
 
     int getCoins() const { return coins; }

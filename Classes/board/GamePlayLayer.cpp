@@ -203,8 +203,7 @@ void GamePlayLayer::buildBackground(float width, float height) {
 }
 
 void GamePlayLayer::buildButtons(const engine::Point& origin, float width, float height) {
-    // The tool buttons are wired to their tools together with the tool dialogs;
-    // until then they only show.
+    // The tool buttons are wired to their tools together with the tool dialogs; until then they only show.
     engine::MenuItemSprite* pause = buttonOf("btn_pause.png", "btn_pause.png",
                                              [this](engine::Ref* sender) { menuPauseCallback(sender); });
     engine::Size pauseSize = pause->getContentSize();
@@ -392,8 +391,7 @@ void GamePlayLayer::exitGame() {
 }
 
 void GamePlayLayer::menuPauseCallback(engine::Ref*) {
-    // The pause dialog comes with the tools and the other dialogs that cover the
-    // board.
+    // The pause dialog comes with the tools and the other dialogs that cover the board.
 }
 
 void GamePlayLayer::keyBackClicked() {
@@ -401,8 +399,7 @@ void GamePlayLayer::keyBackClicked() {
     if (!scene) {
         return;
     }
-    // The topmost dialog in this order is closed as its own close button would
-    // close it.
+    // The topmost dialog in this order is closed as its own close button would close it.
     const int order[] = {kPauseTag,   kWinTag,  kHelpTag, kNoCoinTag,
                          kConfirmTag, kLoseTag, kShopTag, kGameOverTag};
     for (int tag : order) {
@@ -566,8 +563,7 @@ void GamePlayLayer::reviveGame() {
     levelClearAniInit();
 }
 
-// ---------------------------------------------------------------- praise of a
-// large pop
+// ---------------------------------------------------------------- praise of a large pop
 
 namespace {
 
@@ -696,8 +692,7 @@ void GamePlayLayer::finishLargeEffect() {
     unschedule("PlayFishPaopao");
 }
 
-// ---------------------------------------------------------------- coins in
-// flight
+// ---------------------------------------------------------------- coins in flight
 
 void GamePlayLayer::generateCoins(int count, int value) {
     engine::Point target = VariableCell::sharedBank()->getCoinPosition();
@@ -727,8 +722,7 @@ void GamePlayLayer::coinReached(engine::Node* coin) {
     coin->removeFromParent();
 }
 
-// ---------------------------------------------------------------- tools:
-// disarming
+// ---------------------------------------------------------------- tools: disarming
 
 void GamePlayLayer::bompOff() {
     VariableBank::sharedBank()->setIsBomb(false);
@@ -770,8 +764,7 @@ void GamePlayLayer::hideColorItems() {
     }
 }
 
-// ---------------------------------------------------------------- board
-// snapshot
+// ---------------------------------------------------------------- board snapshot
 
 void GamePlayLayer::saveCells() {
     engine::Dictionary* root = engine::Dictionary::create();
@@ -801,10 +794,8 @@ void GamePlayLayer::saveScores() {
 
 namespace {
 
-// A step record as it must be: keys "step_<oriRow>_<oriCol>_<step>" of this
-// cell, values
-// "<row>_<column>_<colour>" on the board (or -1_-1 for a cell that popped in
-// that step).
+// A step record as it must be: keys "step_<oriRow>_<oriCol>_<step>" of this cell, values
+// "<row>_<column>_<colour>" on the board (or -1_-1 for a cell that popped in that step).
 bool stepsAreSound(const engine::Dictionary* steps, const CellSprite* cell, std::string& why) {
     std::string prefix =
         engine::String::createWithFormat("step_%d_%d_", cell->getOriRow(), cell->getOriCol())->getString();
@@ -839,9 +830,8 @@ bool GamePlayLayer::resetCells() {
         return false;
     }
     engine::Dictionary* root = engine::Dictionary::createWithContentsOfFile(path);
-    // Check everything first and register nothing until the whole file is sound:
-    // a half-restored board would break the registry's order (the cell made for a
-    // place sits at row * 10 + column).
+    // Check everything first and register nothing until the whole file is sound: a half-restored board would
+    // break the registry's order (the cell made for a place sits at row * 10 + column).
     std::string why;
     std::vector<engine::RefPtr<CellSprite>> cells;
     if (root->count() > 2 * kMostSnapshotCells) {
@@ -966,8 +956,7 @@ void GamePlayLayer::continueSavedGame() {
             IntegerFormat::format(LocalizedString("Remain", ""), {bank->getRoundyRemain()}));
     }
     if (!resetCells()) {
-        // A won level needs no board: its dialog comes back and the next level
-        // builds a new one.
+        // A won level needs no board: its dialog comes back and the next level builds a new one.
         if (bank->getGameState() != GameStateWon) {
             restartLevelAfresh();
         }
@@ -983,9 +972,8 @@ void GamePlayLayer::continueSavedGame() {
 }
 
 void GamePlayLayer::restartLevelAfresh() {
-    // An empty, uninitialised level of the same number: banners, a new board, the
-    // level's counters back to their start. What the player has banked (score,
-    // coins) stays.
+    // An empty, uninitialised level of the same number: banners, a new board, the level's counters back to
+    // their start. What the player has banked (score, coins) stays.
     VariableBank* bank = VariableBank::sharedBank();
     VariableCell::sharedBank()->clearCellSprites();
     boardLayer->removeAllChildren();
@@ -1002,8 +990,7 @@ void GamePlayLayer::restartLevelAfresh() {
     resetLevelFields();
     levelClearAniInit();
 }
-// ---------------------------------------------------------------- board
-// generation
+// ---------------------------------------------------------------- board generation
 
 void GamePlayLayer::startGame() {
     VariableBank* bank = VariableBank::sharedBank();
@@ -1117,8 +1104,7 @@ bool GamePlayLayer::ccTouchBegan(engine::Touch* touch, engine::Event*) {
     selectedKeys.clear();
     touchPoint = location;
     if (bank->getIsBomb() || bank->getColorTag() != CellNone) {
-        // The bomb and colour taps belong to the tools, which come with their
-        // dialogs.
+        // The bomb and colour taps belong to the tools, which come with their dialogs.
         return true;
     }
     tapBoard();
@@ -1186,8 +1172,7 @@ void GamePlayLayer::FindCanDecJewels(CellSprite* cell, CheckDirection direction,
         return;
     }
     visited = true;
-    // Neighbours in search order for each way of arriving; a search never looks
-    // straight back.
+    // Neighbours in search order for each way of arriving; a search never looks straight back.
     static const std::vector<CheckDirection> kNextSteps[] = {
         /* CheckRight */ {CheckDown, CheckUp, CheckRight},
         /* CheckLeft */ {CheckDown, CheckUp, CheckLeft},
@@ -1354,8 +1339,7 @@ void GamePlayLayer::popSelectedGroup() {
 }
 
 void GamePlayLayer::showTotalLabel(int points, float burstTime) {
-    // Mean x of the first popped cell of each column, mean y of the first popped
-    // cell of each row.
+    // Mean x of the first popped cell of each column, mean y of the first popped cell of each row.
     std::vector<int> columnsSeen;
     std::vector<int> rowsSeen;
     float sumX = 0;
@@ -1382,8 +1366,7 @@ void GamePlayLayer::showTotalLabel(int points, float burstTime) {
 
 namespace {
 
-// Praise tiers of a large pop: the smallest group of each tier and the coins it
-// books.
+// Praise tiers of a large pop: the smallest group of each tier and the coins it books.
 struct PraiseTier {
     int smallestGroup;
     EffectType effect;
@@ -1429,8 +1412,7 @@ void GamePlayLayer::computeCloseUp() {
         }
     }
     auto isLive = [](const CellSprite* cell) { return cell->getActionState() <= StateMovingLeft; };
-    // Down into the gaps: every live cell drops by the removed cells below it in
-    // its column.
+    // Down into the gaps: every live cell drops by the removed cells below it in its column.
     for (int column = 0; column < kBoardColumns; ++column) {
         auto listed = std::find(clearedColumns.begin(), clearedColumns.end(), column);
         if (listed == clearedColumns.end()) {
@@ -1453,8 +1435,7 @@ void GamePlayLayer::computeCloseUp() {
             cell->resetTargetPositionY();
         }
     }
-    // Left into emptied columns, from the right so that the columns still to
-    // check keep their numbers.
+    // Left into emptied columns, from the right so that the columns still to check keep their numbers.
     std::vector<int> columnsRightFirst = clearedColumns;
     CommonFunction::bubbleSort(columnsRightFirst, 1);
     clearedColumns = columnsRightFirst;
@@ -1559,17 +1540,16 @@ void GamePlayLayer::HandJewelsAndPosition(float dt) {
     int row = bank->getGenerateRow();
     for (int column = 0; column < kBoardColumns; ++column) {
         visitedCells[row * kBoardColumns + column] = false;
-        // A replay re-drops the level's own cells. So does a continued replay whose drop-in was cut
-        // short: its registry already holds the cells of the rows still to come, and new cells on top
-        // of them would never all stand.
+        // A replay re-drops the level's own cells. So does a continued replay whose drop-in was cut short:
+        // its registry already holds the cells of the rows still to come, and new cells on top of them would
+        // never all stand.
         CellSprite* cell = registry->getCellSpriteArray(row, column);
         if (bank->getFromType() == EnterRevive || cell) {
             if (!cell) {
                 continue;
             }
             setRoundy(cell, row, column);
-            // Reset after the placement: a replayed cell drops from rest and keeps no
-            // step-0 record.
+            // Reset after the placement: a replayed cell drops from rest and keeps no step-0 record.
             cell->init();
             cell->resetStatus();
             cell->resetStepsInfo();
@@ -1817,16 +1797,14 @@ void GamePlayLayer::addDialog(engine::Node* dialog, int tag) {
 
 namespace {
 
-// Score count-up bands: above `over` points waiting, a frame moves `step`
-// points.
+// Score count-up bands: above `over` points waiting, a frame moves `step` points.
 struct ScoreBand {
     int over;
     int step;
 };
 constexpr ScoreBand kScoreBands[] = {{2000, 291}, {1000, 181}, {300, 61}, {100, 21}};
 
-// Frames between the last few single steps, by how many points (or coins) are
-// left.
+// Frames between the last few single steps, by how many points (or coins) are left.
 int pauseBeforeLast(int left, const std::vector<int>& pauses, int otherwise) {
     return left >= 1 && left <= static_cast<int>(pauses.size()) ? pauses[left - 1] : otherwise;
 }

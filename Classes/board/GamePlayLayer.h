@@ -21,8 +21,7 @@ class Sprite;
 class SpriteFrame;
 }  // namespace engine
 
-// The step by which the group search reached a cell, so that it does not look
-// straight back.
+// The step by which the group search reached a cell, so that it does not look straight back.
 enum CheckDirection {
     CheckAll = -1,  // start of a search: all four neighbours
     CheckRight = 0,
@@ -31,16 +30,13 @@ enum CheckDirection {
     CheckUp = 3,
 };
 
-// The game screen: the board layer with the cells, the head-up display, the
-// tool buttons, the background, and the sprites that the level-end and praise
-// effects animate. It takes the board's touches, runs the per-frame play loop
-// (banners, drop-in, play, end phase, praise, count-ups) and offers the entry
-// points the dialogs call back into. It is the running scene's child with
-// tag 1.
+// The game screen: the board layer with the cells, the head-up display, the tool buttons, the background, and
+// the sprites that the level-end and praise effects animate. It takes the board's touches, runs the per-frame
+// play loop (banners, drop-in, play, end phase, praise, count-ups) and offers the entry points the dialogs
+// call back into. It is the running scene's child with tag 1.
 class GamePlayLayer : public engine::Layer {
 public:
-    // Tags of the game screen in its scene, of the dialogs above it and of its
-    // own children.
+    // Tags of the game screen in its scene, of the dialogs above it and of its own children.
     static constexpr int kTag = 1;
     static constexpr int kPauseTag = 2;
     static constexpr int kWinTag = 3;
@@ -61,8 +57,7 @@ public:
     static constexpr int kBoardCells = kBoardRows * kBoardColumns;
     static constexpr int kLevelBonus = 2000;
 
-    // A new scene holding a new game screen at z 0, tag 1; nothing when the
-    // screen cannot be built.
+    // A new scene holding a new game screen at z 0, tag 1; nothing when the screen cannot be built.
     static engine::Scene* scene();
     // A new game screen, set up by init(); nothing when init() fails.
     static GamePlayLayer* create();
@@ -74,28 +69,22 @@ public:
     ~GamePlayLayer() override;
     // Per-frame play loop, dispatched on the game state; dt in seconds.
     void update(float dt) override;
-    // Builds the whole screen and starts or restores the game according to the
-    // entry type.
+    // Builds the whole screen and starts or restores the game according to the entry type.
     bool init() override;
     void onEnter() override;
     void onExit() override;
-    // Closes the topmost dialog as its own close button would, or opens the pause
-    // dialog.
+    // Closes the topmost dialog as its own close button would, or opens the pause dialog.
     void keyBackClicked() override;
     void keyMenuClicked() override;
-    // The board's touch handler: taps are taken only while playing. Always claims
-    // the touch.
+    // The board's touch handler: taps are taken only while playing. Always claims the touch.
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void ccTouchMoved(engine::Touch* touch, engine::Event* event) override;
 
-    // Starts the play loop and board touches, and enables the HUD menu (dialogs
-    // call it on closing).
+    // Starts the play loop and board touches, and enables the HUD menu (dialogs call it on closing).
     void enterGame();
-    // Stops the play loop and board touches, and disables the HUD menu (dialogs
-    // call it on opening).
+    // Stops the play loop and board touches, and disables the HUD menu (dialogs call it on opening).
     void exitGame();
-    // The pause button (the pause dialog is wired in with the tools; until then
-    // it does nothing).
+    // The pause button (the pause dialog is wired in with the tools; until then it does nothing).
     void menuPauseCallback(engine::Ref* sender);
     // Rewrites the score and coin read-outs.
     void refreshScreen();
@@ -110,40 +99,34 @@ public:
     // ---- Board generation ----
     // A new game from level 1.
     void startGame();
-    // The colour of the new cell for (row, column), biased by the cells below and
-    // to the left.
+    // The colour of the new cell for (row, column), biased by the cells below and to the left.
     int getRealCellType(int row, int column, int colourCount);
-    // A random colour that leans towards (levels 1-5) or away from (level 6 on)
-    // `previous`.
+    // A random colour that leans towards (levels 1-5) or away from (level 6 on) `previous`.
     int getIndex(int colourCount, int previous, float rate);
     // The registry holds 100 cells and every one of them is idle.
     bool is100CellInNormal() const;
 
-    // ---- Groups ----
-    // Makes the first static cell under the touch point the only member of the
-    // selected group.
+    // ---- Groups ---- Makes the first static cell under the touch point the only member of the selected
+    // group.
     void findTouchCell();
     // One step of the depth-first group search from `cell`.
     void FindCanDecJewels(CellSprite* cell, CheckDirection direction, bool probe);
-    // Tests one neighbour (may be nothing); 1 when it joined the group (or
-    // matched, in a probe).
+    // Tests one neighbour (may be nothing); 1 when it joined the group (or matched, in a probe).
     int checkThisJewels(CellSprite* neighbour, int colour, CheckDirection direction, bool probe);
-    // The size found by the any-group-left probe: 2 as soon as a group exists, 1
-    // when every static cell is alone, 0 without static cells.
+    // The size found by the any-group-left probe: 2 as soon as a group exists, 1 when every static cell is
+    // alone, 0 without static cells.
     int FindCanDecJewelsAll();
     // Whether `remaining` is not 0 and a group of two or more is left.
     bool canClearUp(int remaining);
     // Deselects the selected group and empties it.
     void ClearFindJewels();
-    // Shows the group hint (size, points, size squared) and highlights or selects
-    // the group.
+    // Shows the group hint (size, points, size squared) and highlights or selects the group.
     void selectHint(int size);
-    // Gives every live cell its new target row and column after the selected
-    // group was removed, and records every live cell's step.
+    // Gives every live cell its new target row and column after the selected group was removed, and records
+    // every live cell's step.
     void computeCloseUp();
 
-    // ---- Play loop ----
-    // Drop-in pacing: one row every 0.1 s.
+    // ---- Play loop ---- Drop-in pacing: one row every 0.1 s.
     void HandJewelsAndPosition(float dt);
     // Places `cell` above the board and starts its drop to (row, column).
     void setRoundy(CellSprite* cell, int row, int column);
@@ -156,13 +139,11 @@ public:
     // One bubble burst at `point` (a popping cell).
     void addClearParitle(const engine::Point& point);
 
-    // ---- Level end ----
-    // Writes the level's read-outs and parks the banners off screen.
+    // ---- Level end ---- Writes the level's read-outs and parks the banners off screen.
     void levelClearAniInit();
     // The next level with a new board.
     void nextLevel();
-    // The current level again on the same board, taking back what the level
-    // earned.
+    // The current level again on the same board, taking back what the level earned.
     void reviveGame();
     // Shows the lose dialog.
     void loseGame();
@@ -178,23 +159,20 @@ public:
     void offChangeColorItems();
     void hideColorItems();
 
-    // ---- Board snapshot ----
-    // Write the snapshot files into the writable directory, replacing what was
+    // ---- Board snapshot ---- Write the snapshot files into the writable directory, replacing what was
     // there.
     void saveCells();
     void saveScores();
-    // Rebuild the board and the score pop-ups from the snapshot files. resetCells
-    // returns false, with one log line, when the cell file is missing or holds a
-    // value that cannot be trusted (a colour, place or state out of range, a step
-    // record that does not parse, more than 100 cells, a gap in the numbering);
-    // nothing is then restored.
+    // Rebuild the board and the score pop-ups from the snapshot files. resetCells returns false, with one log
+    // line, when the cell file is missing or holds a value that cannot be trusted (a colour, place or state
+    // out of range, a step record that does not parse, more than 100 cells, a gap in the numbering); nothing
+    // is then restored.
     bool resetCells();
     void resetScores();
     // Removes every cell from the board layer.
     void clearSprites();
 
-    // ---- Pop-ups ----
-    // Flies `count` coins worth `value` each to the coin read-out.
+    // ---- Pop-ups ---- Flies `count` coins worth `value` each to the coin read-out.
     void generateCoins(int count, int value);
     // A coin arrived: its value goes to the coin count-up.
     void coinReached(engine::Node* coin);
@@ -291,8 +269,7 @@ private:
     engine::Menu* hudMenu = nullptr;
     engine::Menu* colorMenu = nullptr;
     engine::MenuItemSprite* coinButton = nullptr;
-    // The HUD plates and captions that slide into place on entering; the target
-    // plate among them.
+    // The HUD plates and captions that slide into place on entering; the target plate among them.
     std::vector<engine::Node*> hudSlide;
     engine::Node* targetPlate = nullptr;
 };

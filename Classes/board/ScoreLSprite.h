@@ -9,16 +9,14 @@ namespace engine {
 class LabelAtlas;
 }
 
-// The large total that rises over a popped group: it waits until the group's
-// last cell has burst, rises while slowing down, shrinks, then fades out and
-// removes itself.
+// The large total that rises over a popped group: it waits until the group's last cell has burst, rises while
+// slowing down, shrinks, then fades out and removes itself.
 class ScoreLSprite : public engine::Sprite {
 public:
     // A new, empty large number; nothing when the sprite cannot be set up.
     static ScoreLSprite* create();
 
-    // Shows `text` at `point` (kept inside the 320-point board), rising up to
-    // `topY` after `waitMs`.
+    // Shows `text` at `point` (kept inside the 320-point board), rising up to `topY` after `waitMs`.
     void setThisScore(const std::string& text, const engine::Point& point, float topY, float waitMs);
     // One frame of the rise and fade; dt in seconds.
     void update(float dt) override;

@@ -10,8 +10,7 @@
 
 namespace {
 
-// Speeds by distance to the read-out: the full speed far away, slower within
-// 200 and 150 and 80 points.
+// Speeds by distance to the read-out: the full speed far away, slower within 200 and 150 and 80 points.
 constexpr float kSlowDistance = 200;
 constexpr float kSlowerDistance = 150;
 constexpr float kSlowestDistance = 80;

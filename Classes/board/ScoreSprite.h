@@ -4,23 +4,19 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"  // Sprite.h keeps a RefPtr<Texture2D> without including it
 
-// Points in flight: a popped cell's score (or the end-of-level bonus) flying
-// from the board to the score read-out. It darts most of the way and slows down
-// near the read-out; on arrival it hands its points to the score count-up
-// (VariableBank scoreWillAdd) and removes itself.
+// Points in flight: a popped cell's score (or the end-of-level bonus) flying from the board to the score
+// read-out. It darts most of the way and slows down near the read-out; on arrival it hands its points to the
+// score count-up (VariableBank scoreWillAdd) and removes itself.
 class ScoreSprite : public engine::Sprite {
 public:
-    // A new pop-up; `isBonus` marks the end-of-level bonus, whose arrival lets
-    // the level end.
+    // A new pop-up; `isBonus` marks the end-of-level bonus, whose arrival lets the level end.
     static ScoreSprite* create(bool isBonus);
 
-    // Places the pop-up at `start` (board coordinates), aims it at the score
-    // read-out and shows `points`.
+    // Places the pop-up at `start` (board coordinates), aims it at the score read-out and shows `points`.
     void setThisScore(int points, const engine::Point& start);
     // Builds the digit label showing the score.
     void addFontText();
-    // Marks the pop-up of the cell made for row 5, column 5 (it changes nothing
-    // on screen).
+    // Marks the pop-up of the cell made for row 5, column 5 (it changes nothing on screen).
     void setTen() { isTen = true; }
     // One step of the flight; dt in seconds.
     void update(float dt) override;
@@ -28,19 +24,16 @@ public:
     int getScore() const { return score; }
     bool getIsBonus() const { return isBonus; }
     bool getIsTen() const { return isTen; }
-    // Closeness to the read-out and the matching size factor, kept for the
-    // snapshot.
+    // Closeness to the read-out and the matching size factor, kept for the snapshot.
     float getAlpha() const { return alpha; }
     float getFlightScale() const { return flightScale; }
     // Full speed along the direction of creation, points per millisecond.
     const engine::Point& getSpeed() const { return vSpeed; }
 
-    // The pop-up's fields as texts under their snapshot keys (a new autoreleased
-    // dictionary).
+    // The pop-up's fields as texts under their snapshot keys (a new autoreleased dictionary).
     engine::Dictionary* saveInfoToDictionary() const;
-    // Restores the fields from a snapshot dictionary and builds the label; false
-    // (nothing shown) when a value cannot be trusted, with the reason in
-    // `reason`.
+    // Restores the fields from a snapshot dictionary and builds the label; false (nothing shown) when a value
+    // cannot be trusted, with the reason in `reason`.
     bool resetInfoFromDictionary(engine::Dictionary* info, std::string* reason = nullptr);
 
 protected:

@@ -5,19 +5,16 @@
 #include "engine/base/RefPtr.h"
 #include "engine/data/Dictionary.h"
 
-// Reads and writes the plain field dictionaries of the board snapshot. Every
-// value is text: integers
-// "%d", floats "%f", booleans "true"/"false". Reading is strict, because the
-// files come from disk and may be damaged or edited: the first value that
-// cannot be trusted is remembered, later reads return the fallback, and ok()
-// turns false.
+// Reads and writes the plain field dictionaries of the board snapshot. Every value is text: integers "%d",
+// floats "%f", booleans "true"/"false". Reading is strict, because the files come from disk and may be
+// damaged or edited: the first value that cannot be trusted is remembered, later reads return the fallback,
+// and ok() turns false.
 class SnapshotFields {
 public:
     // Reads from `fields` (may be nullptr: every required value is then missing).
     explicit SnapshotFields(const engine::Dictionary* fields) : fields_(fields) {}
 
-    // The integer under `key` when it is a whole decimal number within [min,
-    // max]; otherwise 0 and a failure.
+    // The integer under `key` when it is a whole decimal number within [min, max]; otherwise 0 and a failure.
     int integer(const char* key, int min, int max);
     // The integer under `key` without a range (any 32-bit value).
     int integer(const char* key);

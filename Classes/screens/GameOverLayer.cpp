@@ -17,6 +17,7 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
+#include "screens/MainMenu.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -158,5 +159,5 @@ void GameOverLayer::MenuCallback(engine::Ref* sender) {
         BriagePlatform::playSoundEffect("button_click", false, false);
     }
     VariableBank::sharedBank()->saveInfoToFile();
-    // The hand-over to the main menu comes with the main menu.
+    engine::Director::getInstance()->replaceScene(MainMenu::scene());
 }

@@ -167,8 +167,7 @@ void LoseLayer::RePlayCallback(engine::Ref*) {
     BriagePlatform::sendDataGoogleAnalytics("LoseView", "Lose", "retry", "ThisLevel500");
     VariableBank* bank = VariableBank::sharedBank();
     if (bank->getCoins() < kReplayPrice) {
-        // The not-enough-coins dialog comes with the shop; the countdown goes on
-        // meanwhile.
+        // The not-enough-coins dialog comes with the shop; the countdown goes on meanwhile.
         bank->setNotEnoughCoin(kReplayPrice);
         return;
     }

@@ -7,10 +7,9 @@ class LabelAtlas;
 class Menu;
 }  // namespace engine
 
-// The dialog over the game screen when a level ends below its target: five
-// seconds to buy a way on (a replay of the same board for 500 coins, or the
-// next level for 5000), then the game-over dialog. It sits in the running scene
-// at z 3 with tag 4.
+// The dialog over the game screen when a level ends below its target: five seconds to buy a way on (a replay
+// of the same board for 500 coins, or the next level for 5000), then the game-over dialog. It sits in the
+// running scene at z 3 with tag 4.
 class LoseLayer : public engine::LayerColor {
 public:
     static constexpr int kReplayPrice = 500;
@@ -30,8 +29,7 @@ public:
 
     void RePlayCallback(engine::Ref* sender);
     void NextLevelCallback(engine::Ref* sender);
-    // The game-over dialog slides in (only once); `sender` is the pressed button
-    // (none: no click).
+    // The game-over dialog slides in (only once); `sender` is the pressed button (none: no click).
     void SkipCallback(engine::Ref* sender);
     void CountDownCallback();
     void ActionCallback();

@@ -21,6 +21,7 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
+#include "screens/MainMenu.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -40,8 +41,7 @@ void loadSheet(const char* name) {
         VariableCell::sharedBank()->getPlistFile(name));
 }
 
-// A row of the score list: a caption on the left, the number in "number4"
-// digits on the right.
+// A row of the score list: a caption on the left, the number in "number4" digits on the right.
 void addScoreRow(engine::Node* parent, const engine::Point& centre, const char* captionKey, int value) {
     engine::Sprite* row = spriteOf("bg_score_list.png");
     row->setPosition(centre);
@@ -86,8 +86,7 @@ bool WinLayer::init() {
     if (bank->getScore() > bank->getHighestScore()) {
         bank->setHighestScore(bank->getScore());
     }
-    // The cross-promotion record can raise the chance; without it the
-    // interstitial shows 30 % of the time.
+    // The cross-promotion record can raise the chance; without it the interstitial shows 30 % of the time.
     int chance = 30;
     if (VariableCell::sharedBank()->getCurrentLanguage() == VariableCell::kLanguageChinese) {
         BriagePlatform::addMogoInterintitialAd(chance);
@@ -298,8 +297,7 @@ void WinLayer::RePlayCallback(engine::Ref*) {
         replay();
         return;
     }
-    // The not-enough-coins dialog comes with the shop; until then the price is
-    // noted and nothing opens.
+    // The not-enough-coins dialog comes with the shop; until then the price is noted and nothing opens.
     bank->setNotEnoughCoin(kReplayPrice);
 }
 
@@ -324,8 +322,8 @@ void WinLayer::MenuCallback(engine::Ref*) {
     }
     VariableBank::sharedBank()->saveInfoToFile();
     VariableCell::sharedBank()->clearCellSprites();
-    // The hand-over to the main menu comes with the main menu; the game state
-    // stays "won", so continuing later shows this dialog again.
+    // The game state stays "won", so continuing later shows this dialog again.
+    engine::Director::getInstance()->replaceScene(MainMenu::scene());
 }
 
 void WinLayer::removeSelf() {

@@ -6,18 +6,16 @@ namespace engine {
 class Sprite;
 }
 
-// How the win dialog is shown: the level has just ended (the stars fly in), or
-// it is shown again on entering the game screen while a won level is pending
-// (the stars are already in place).
+// How the win dialog is shown: the level has just ended (the stars fly in), or it is shown again on entering
+// the game screen while a won level is pending (the stars are already in place).
 enum WinEnterType {
     WinJustEnded = 0,
     WinShownAgain = 1,
 };
 
-// The dialog over the game screen when a level ends at or above its target: one
-// to three stars, the level's points and best points, and the ways on (next
-// level, a replay for 20 coins, the main menu). It sits in the running scene at
-// z 3 with tag 3 while the play loop is stopped.
+// The dialog over the game screen when a level ends at or above its target: one to three stars, the level's
+// points and best points, and the ways on (next level, a replay for 20 coins, the main menu). It sits in the
+// running scene at z 3 with tag 3 while the play loop is stopped.
 class WinLayer : public engine::LayerColor {
 public:
     // Coins a replay of the won level costs.
@@ -26,18 +24,15 @@ public:
     // A new win dialog; nothing when it cannot be built.
     static WinLayer* create(int enterType);
     bool init() override;
-    // Records the level's best score and stars, saves the progress and lays the
-    // dialog out.
+    // Records the level's best score and stars, saves the progress and lays the dialog out.
     void onEnter() override;
 
-    // The next level. `sender` is the pressed button (nothing from the back key:
-    // no click).
+    // The next level. `sender` is the pressed button (nothing from the back key: no click).
     void NextLevelCallback(engine::Ref* sender);
     // A replay of the same board for 20 coins.
     void RePlayCallback(engine::Ref* sender);
     void replay();
-    // Saves the board and leaves for the main menu (the main menu comes with the
-    // start-up screens).
+    // Saves the board and the progress and leaves for the main menu.
     void MenuCallback(engine::Ref* sender);
 
     void star2Callback();

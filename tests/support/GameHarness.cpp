@@ -23,8 +23,7 @@
 
 namespace {
 
-// The sheets the game keeps loaded for the whole run, by base name (the English
-// caption sheet).
+// The sheets the game keeps loaded for the whole run, by base name (the English caption sheet).
 const char* const kResidentSheets[] = {"gamescreen", "fishanimation", "red",      "blue",   "pink",
                                        "yellow",     "green",         "lightani", "gameen", "wave"};
 
@@ -36,8 +35,7 @@ std::string makeTemporaryDirectory() {
     return made ? std::string(made) + "/" : std::string();
 }
 
-// The asset root and every folder below it, so that a name is found wherever
-// the generator put it.
+// The asset root and every folder below it, so that a name is found wherever the generator put it.
 std::vector<std::string> assetSearchPaths() {
     std::vector<std::string> paths{REEF_TEST_ASSET_DIR};
     std::error_code error;
@@ -84,8 +82,7 @@ void GameHarness::setUpEngine() {
     engine::Director* director = engine::Director::getInstance();
     director->reset();
     director->setFrameSize(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight));
-    // Tall frames widen the design height, others are letter-boxed, as on a
-    // device.
+    // Tall frames widen the design height, others are letter-boxed, as on a device.
     bool tall = static_cast<float>(options_.frameHeight) / options_.frameWidth >= 1.5f;
     director->setDesignResolutionSize(
         320, 480, tall ? engine::ResolutionPolicy::FixedWidth : engine::ResolutionPolicy::ShowAll);
@@ -105,8 +102,8 @@ void GameHarness::setUpEngine() {
 }
 
 void GameHarness::setUpGameSingletons() {
-    // The settings the game starts with (the build's settings file, then REEF_* overrides), so that
-    // the texture archives open and the progress files use the configured cipher key.
+    // The settings the game starts with (the build's settings file, then REEF_* overrides), so that the
+    // texture archives open and the progress files use the configured cipher key.
     GameSettings::shared().load();
     const auto& key = GameSettings::shared().getTextureArchiveKey();
     engine::TextureArchive::setKey(key[0], key[1], key[2], key[3]);
@@ -192,8 +189,8 @@ void GameHarness::background() {
     } else if (engine::Application* application = engine::Application::sharedApplication()) {
         application->applicationDidEnterBackground();
     } else {
-        // No start-up code in this test: do what going to the background does to
-        // the board and the progress files.
+        // No start-up code in this test: do what going to the background does to the board and the progress
+        // files.
         engine::Director::getInstance()->stopAnimation();
         if (auto* screen = dynamic_cast<GamePlayLayer*>(sceneChild(GamePlayLayer::kTag))) {
             screen->saveScores();
