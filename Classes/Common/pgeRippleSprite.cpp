@@ -100,43 +100,50 @@ void pgeRippleSprite::update(float dt) {
 
 void pgeRippleSprite::applyRipple(const _rippleData& ripple) {
     constexpr double kTwoPi = 2.0 * M_PI;
+    if (ripple.currentRadius <= 0) {
+        return;  // a ripple reaches no vertex before its first step
+    }
+    // Everything that does not depend on the vertex, worked out once per ripple.
+    const float radiusSquared = ripple.currentRadius * ripple.currentRadius;
+    const float phaseScale = ripple.lifespan / (ripple.radius * ripple.rippleCycle);
+    const float dampingScale = ripple.radius * ripple.rippleCycle / ripple.lifespan;
+    const float fade = (1 - ripple.runtime / ripple.lifespan) * 0.1f * ripple.strength;
+    const float pulse = static_cast<float>(std::sin(kTwoPi * ripple.runtime / ripple.rippleCycle));
+
+    const Point centre = ripple.center;
+    const Point centreCoordinate = ripple.centerCoordinate;
+    const Point* positions = vertices_.data();
+    Point* coordinates = rippleCoordinates_.data();
+    const unsigned char* edges = edgeVertices_.data();
+
     for (int index = 0; index < kVertexCount; ++index) {
-        if (edgeVertices_[index]) {
+        const float dx = positions[index].x - centre.x;
+        const float dy = positions[index].y - centre.y;
+        const float distanceSquared = dx * dx + dy * dy;
+        if (edges[index] || !(distanceSquared <= radiusSquared)) {
             continue;
         }
-        const float distance = ripple.center.distance(vertices_[index]);
-        if (!(distance <= ripple.currentRadius)) {
-            continue;
-        }
-        Point coordinate = rippleCoordinates_[index];
-        const float ringPhase =
-            (ripple.currentRadius - distance) * ripple.lifespan / (ripple.radius * ripple.rippleCycle);
-        float wave = 0;
-        switch (ripple.rippleType) {
-            case RIPPLE_TYPE_PULSE:
-                wave = static_cast<float>(std::sin(kTwoPi * ripple.runtime / ripple.rippleCycle));
-                break;
-            case RIPPLE_TYPE_RING:
-                wave = static_cast<float>(std::sin(kTwoPi * ringPhase));
-                break;
-            default: {
-                float damping =
-                    ripple.radius * ripple.rippleCycle / ripple.lifespan / (ripple.currentRadius - distance);
-                damping = std::min(damping, 1.0f);
-                wave = damping * damping * static_cast<float>(std::sin(kTwoPi * ringPhase));
-                break;
+        const float distance = std::sqrt(distanceSquared);
+        const float ahead = ripple.currentRadius - distance;
+        float wave = pulse;
+        if (ripple.rippleType != RIPPLE_TYPE_PULSE) {
+            wave = static_cast<float>(std::sin(kTwoPi * (ahead * phaseScale)));
+            if (ripple.rippleType != RIPPLE_TYPE_RING) {
+                const float damping = std::min(dampingScale / ahead, 1.0f);
+                wave *= damping * damping;
             }
         }
-        const float spread = ripple.centerCoordinate.distance(coordinate);
+        Point coordinate = coordinates[index];
+        const float sx = coordinate.x - centreCoordinate.x;
+        const float sy = coordinate.y - centreCoordinate.y;
+        const float spread = std::sqrt(sx * sx + sy * sy);
         if (spread == 0) {
             continue;  // a vertex exactly at the centre has no direction to move in
         }
-        const float factor = wave * (1 - distance / ripple.currentRadius) *
-                             (1 - ripple.runtime / ripple.lifespan) * 0.1f * ripple.strength / spread;
-        coordinate = coordinate + (coordinate - ripple.centerCoordinate) * factor;
-        coordinate.x = std::clamp(coordinate.x, 0.0f, maxS_);
-        coordinate.y = std::clamp(coordinate.y, 0.0f, maxT_);
-        rippleCoordinates_[index] = coordinate;
+        const float factor = wave * (1 - distance / ripple.currentRadius) * fade / spread;
+        coordinate.x = std::clamp(coordinate.x + sx * factor, 0.0f, maxS_);
+        coordinate.y = std::clamp(coordinate.y + sy * factor, 0.0f, maxT_);
+        coordinates[index] = coordinate;
     }
 }
 
