@@ -206,23 +206,32 @@ TEST_F(DirectorTest, AColourLayerDrawsItsRectangleInFramePixels) {
     scene->addChild(box, 1);
     Node* hidden = LayerColor::create(Color4B{0, 255, 0, 255});
     hidden->setVisible(false);
+    hidden->addChild(LayerColor::create(Color4B{0, 0, 255, 255}));
     scene->addChild(hidden, 2);
+    // Children below z 0 draw before their parent, the others after it.
+    box->addChild(LayerColor::create(Color4B{1, 1, 1, 255}, 1, 1), -1);
+    box->addChild(LayerColor::create(Color4B{2, 2, 2, 255}, 1, 1), 0);
     director().runWithScene(scene);
     director().mainLoop(1.0f / 60, true);
 
-    ASSERT_EQ(renderer.batches.size(), 2u) << "the hidden layer draws nothing";
+    ASSERT_EQ(renderer.batches.size(), 4u) << "the hidden layer and its child draw nothing";
+    EXPECT_EQ(renderer.batches[1].vertices[0].color.r, 1);
+    EXPECT_EQ(renderer.batches[3].vertices[0].color.r, 2);
     const auto& full = renderer.batches[0].vertices;
     EXPECT_EQ(full[0].color, (Color4B{0, 0, 0, 100}));
     EXPECT_FLOAT_EQ(full[0].x, 0);
     EXPECT_FLOAT_EQ(full[0].y, 960);
     EXPECT_FLOAT_EQ(full[2].x, 640);
     EXPECT_FLOAT_EQ(full[2].y, 0);
-    const auto& small = renderer.batches[1].vertices;
+    const auto& small = renderer.batches[2].vertices;
     EXPECT_FLOAT_EQ(small[0].x, 10);  // (5, 5) points
     EXPECT_FLOAT_EQ(small[0].y, 950);
     EXPECT_FLOAT_EQ(small[2].x, 30);  // (15, 25) points
     EXPECT_FLOAT_EQ(small[2].y, 910);
-    EXPECT_EQ(renderer.batches[1].indices, (std::vector<int>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(renderer.batches[2].indices, (std::vector<int>{0, 1, 2, 0, 2, 3}));
+    // A child's corner is placed in its parent's space: (5, 5) + (0, 0) points.
+    EXPECT_FLOAT_EQ(renderer.batches[3].vertices[0].x, 10);
+    EXPECT_FLOAT_EQ(renderer.batches[3].vertices[0].y, 950);
 }
 
 TEST_F(DirectorTest, TearingTheSceneDownReturnsLiveObjectsToTheBaseline) {
