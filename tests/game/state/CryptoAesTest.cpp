@@ -93,6 +93,17 @@ TEST(CryptoAesTest, DamagedInputGivesNoTextOrOtherText) {
     EXPECT_LE(CryptoAes::decodeAES(huge, kKey).size(), 1008u);
 }
 
+TEST(CryptoAesTest, RandomBytesNeverReadPastTheBuffers) {
+    srand48(4242);
+    for (int round = 0; round < 300; ++round) {
+        std::string junk(static_cast<std::size_t>(lrand48() % 6000), '\0');
+        for (char& c : junk) {
+            c = static_cast<char>(lrand48() % 256);
+        }
+        ASSERT_LE(CryptoAes::decodeAES(junk, kKey).size(), 1008u);
+    }
+}
+
 TEST(CryptoAesTest, DecodeBase64StopsBeforeTheBufferEnd) {
     std::vector<unsigned char> buffer(1100, 0x55);
     const std::size_t count = CryptoAes::decodeBase64(std::string(4000, 'B'), buffer.data(), 1024);
