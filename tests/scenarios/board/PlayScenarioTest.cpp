@@ -8,11 +8,6 @@
 
 namespace {
 
-// Every row the same: one colour over the whole board.
-std::vector<std::string> board(const std::string& row) {
-    return std::vector<std::string>(10, row);
-}
-
 // A board without any group: horizontal neighbours differ by one colour, vertical ones by two.
 std::vector<std::string> noGroups() {
     const std::string letters = "YRGBP";
