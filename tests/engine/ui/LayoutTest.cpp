@@ -8,6 +8,9 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -222,6 +225,26 @@ TEST_F(LayoutTest, WidgetsAreFoundByNameAnywhereAndBuiltAsTheFileSays) {
     EXPECT_EQ(Widget::seekWidgetByName(root, "nothing"), nullptr);
     EXPECT_EQ(group()->getWidgetByName("nothing"), nullptr);
     EXPECT_EQ(Widget::seekWidgetByName(nullptr, "root"), nullptr);
+}
+
+TEST_F(LayoutTest, PicturesComeFromSheetFramesOrFilesAndAMissingOneIsNoError) {
+    const std::string sheetPicture = writePicture("sheet.png", 64, 32, {0, 120, 0, 255});
+    SpriteFrameCache::getInstance()->addSpriteFrame(
+        SpriteFrame::create(TextureCache::getInstance()->addImage(sheetPicture), Rect(8, 0, 20, 10)),
+        "cell.png");
+    LogCapture log;
+    Widget* root = load(layoutWith(R"(
+        {"type": "ImageView", "name": "fromFrame", "x": 50, "y": 50, "image": {"frame": "cell.png"}},
+        {"type": "ImageView", "name": "fromFile", "image": {"file": ")" +
+                                   sheetPicture + R"("}},
+        {"type": "ImageView", "name": "absent", "image": {"frame": "absent.png"}})"));
+    SpriteFrameCache::getInstance()->removeSpriteFrameByName("cell.png");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getChildByName("fromFrame")->getSize(), Size(20, 10));
+    EXPECT_EQ(root->getChildByName("fromFile")->getSize(), Size(64, 32));
+    EXPECT_EQ(root->getChildByName("absent")->getSize(), Size(0, 0));
+    EXPECT_EQ(log.lines.size(), 1u);  // the missing frame, named by the frame cache
+    EXPECT_EQ(pixelAt(50, 50), (Color4B{0, 120, 0, 255}));
 }
 
 struct BadLayout {
