@@ -28,7 +28,7 @@ bool BitmapFontBaker::bake(const std::string& folder, const std::string& baseNam
                            const BitmapFontStyle& style, const std::u32string& glyphs) {
     FT_Face face = FontFaces::forThisThread().face(style.typeface);
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(style.pixelSize));
-    const int pad = static_cast<int>(std::ceil(style.outlinePixels)) + 1;
+    const int pad = static_cast<int>(std::ceil(style.outlinePixels + style.emboldenPixels / 2)) + 1;
     const int ascender = static_cast<int>(std::ceil(face->size->metrics.ascender / 64.0));
     const int descender = static_cast<int>(std::floor(face->size->metrics.descender / 64.0));
     const int lineHeight = static_cast<int>(std::lround((ascender - descender) * 1.08));
@@ -100,7 +100,17 @@ bool BitmapFontBaker::bake(const std::string& folder, const std::string& baseNam
         cairo_new_path(cr);
         cairo_glyph_path(cr, &glyph, 1);
         const double baseline = g.y + pad + g.top;
-        paint::fillVertical(cr, style.top, style.bottom, baseline - ascender * 0.85, baseline);
+        paint::fillVertical(cr, style.top, style.bottom, baseline - ascender * 0.85, baseline, 1.0,
+                            style.emboldenPixels > 0);
+        if (style.emboldenPixels > 0) {
+            cairo_pattern_t* fill = cairo_pattern_create_linear(0, baseline - ascender * 0.85, 0, baseline);
+            cairo_pattern_add_color_stop_rgb(fill, 0, style.top.r, style.top.g, style.top.b);
+            cairo_pattern_add_color_stop_rgb(fill, 1, style.bottom.r, style.bottom.g, style.bottom.b);
+            cairo_set_source(cr, fill);
+            cairo_set_line_width(cr, style.emboldenPixels);
+            cairo_stroke(cr);
+            cairo_pattern_destroy(fill);
+        }
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

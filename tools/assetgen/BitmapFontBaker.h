@@ -15,6 +15,7 @@ struct BitmapFontStyle {
     paint::Rgb bottom;
     paint::Rgb outline;
     double outlinePixels;
+    double emboldenPixels = 0;  // a stroke in the fill colours thickens typefaces that have no bold
 };
 
 // Bakes AngelCode BMFont text fonts: one PNG page and the ".fnt" description beside it.

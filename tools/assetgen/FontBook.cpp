@@ -44,9 +44,11 @@ std::vector<FontPlan> fontPlansForLanguage(const std::string& language, const La
         if (base.empty()) {
             continue;
         }
+        const Typeface typeface = typefaceForLanguage(language, key.bold);
+        const double embolden = key.bold && typeface == Typeface::Cjk ? key.pixelSize * 0.04 : 0;
         plans.push_back({base + "-hd",
-                         {typefaceForLanguage(language, key.bold), key.pixelSize, hex(key.top),
-                          hex(key.bottom), hex(key.outline), key.outlinePixels},
+                         {typeface, key.pixelSize, hex(key.top), hex(key.bottom), hex(key.outline),
+                          key.outlinePixels, embolden},
                          glyphText});
     }
     return plans;

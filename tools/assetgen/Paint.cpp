@@ -139,7 +139,8 @@ void plate(cairo_t* cr, double x, double y, double w, double h, double radius, c
     roundedRectPath(cr, x + inset, y + inset, w - 2 * inset, h - 2 * inset - rimWidth * 0.6, radius);
     fillVertical(cr, shade(fill, 0.18), shade(fill, -0.22), y, y + h, 1.0, true);
     strokeColour(cr, rim, rimWidth);
-    gloss(cr, x + rimWidth, y + rimWidth, w - 2 * rimWidth, h - 2 * rimWidth - rimWidth * 0.6, radius, 0.28);
+    gloss(cr, x + rimWidth, y + rimWidth, w - 2 * rimWidth, std::min(h - 2 * rimWidth - rimWidth * 0.6, 60.0),
+          radius, h > 80 ? 0.12 : 0.28);
 }
 
 void roundButton(cairo_t* cr, double size, const Rgb& fill, bool pressed) {
@@ -295,7 +296,17 @@ double text(cairo_t* cr, const std::string& utf8, double x, double cy, const Tex
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         strokeColour(cr, style.outline, style.outlineWidth * 2, 1.0, true);
     }
-    fillVertical(cr, style.top, style.bottom, baseline - font.ascent * 0.8, baseline, 1.0);
+    fillVertical(cr, style.top, style.bottom, baseline - font.ascent * 0.8, baseline, 1.0,
+                 style.embolden > 0);
+    if (style.embolden > 0) {
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, baseline - font.ascent * 0.8, 0, baseline);
+        cairo_pattern_add_color_stop_rgb(p, 0, style.top.r, style.top.g, style.top.b);
+        cairo_pattern_add_color_stop_rgb(p, 1, style.bottom.r, style.bottom.g, style.bottom.b);
+        cairo_set_source(cr, p);
+        cairo_set_line_width(cr, style.embolden);
+        cairo_stroke(cr);
+        cairo_pattern_destroy(p);
+    }
     cairo_restore(cr);
     return extents.x_advance;
 }

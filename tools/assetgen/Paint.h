@@ -59,6 +59,7 @@ struct TextStyle {
     Rgb outline = {0, 0, 0};
     double outlineWidth = 0;
     double shadowAlpha = 0;
+    double embolden = 0;  // extra stroke in the fill colours, for typefaces without a bold face
 };
 // Draws one line of UTF-8 text with its baseline centred vertically on `cy`; returns its width.
 double text(cairo_t* cr, const std::string& utf8, double x, double cy, const TextStyle& style,

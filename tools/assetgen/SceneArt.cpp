@@ -373,6 +373,7 @@ Painter caption(const std::string& label, const std::string& language, unsigned 
         style.bottom = hex(colour);
         style.outline = hex(0x062433);
         style.outlineWidth = 1.6;
+        style.embolden = style.typeface == Typeface::Cjk ? 0.7 : 0;
         text(cr, label, w / 2, h / 2, style);
     };
 }

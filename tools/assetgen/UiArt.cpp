@@ -288,7 +288,7 @@ Painter panel(unsigned fill, unsigned rim) {
         const double bubbles[5][3] = {
             {0.86, 0.82, 5}, {0.9, 0.7, 3.5}, {0.82, 0.62, 2.5}, {0.12, 0.8, 3}, {0.16, 0.72, 2}};
         for (const auto& b : bubbles) {
-            bubble(cr, w * b[0], h * b[1], b[2] * 2, 0.45);
+            bubble(cr, w * b[0], h * b[1], b[2] * 3, 0.5);
         }
         for (int i = 0; i < 4; ++i) {
             const double x = (i % 2) ? w - 12 : 12;

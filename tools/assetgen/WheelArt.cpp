@@ -54,18 +54,22 @@ Painter wheel() {
             cairo_rotate(cr, mid + kPi / 2);  // local y now points inwards along the segment
             if (prize) {
                 cairo_save(cr);
-                cairo_translate(cr, -15, -r * 0.78);
+                cairo_translate(cr, -15, -r * 0.86);
                 coinPile(kSegments[i].pile)(cr, 30, 30);
                 cairo_restore(cr);
                 char label[16];
                 std::snprintf(label, sizeof label, "x%d", kSegments[i].coins);
+                // The amount runs along the radius, so that it stays inside its 30°.
+                cairo_translate(cr, 0, -r * 0.5);
+                // On the left half the text is turned round so that it never reads upside down.
+                cairo_rotate(cr, std::cos(mid) < 0 ? kPi / 2 : -kPi / 2);
                 TextStyle style;
-                style.size = 10;
+                style.size = 11;
                 style.top = hex(0xfff7c2);
                 style.bottom = hex(0xffc247);
                 style.outline = hex(0x062433);
                 style.outlineWidth = 1.2;
-                text(cr, label, 0, -r * 0.43, style);
+                text(cr, label, 0, 0, style);
             } else {
                 // An empty shell: nothing this time.
                 cairo_save(cr);
