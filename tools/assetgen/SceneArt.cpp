@@ -137,6 +137,28 @@ const FishLook kFish[5] = {
     {96, 64, 0xffb030, 0xff6b3a, 0xfff1a0, true},   // the golden grouper of the top praise
 };
 
+// A white arrow with a dark edge from (x0, y0) to its head at (x1, y1).
+void arrow(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    const double angle = std::atan2(y1 - y0, x1 - x0);
+    const double head = 9;
+    for (int pass = 0; pass < 2; ++pass) {
+        const Rgb colour = hex(pass == 0 ? 0x0b3140 : 0xffffff);
+        const double widen = pass == 0 ? 2.4 : 0;
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1 - head * 0.6 * std::cos(angle), y1 - head * 0.6 * std::sin(angle));
+        strokeColour(cr, colour, 3.5 + widen);
+        cairo_move_to(cr, x1 + widen * std::cos(angle), y1 + widen * std::sin(angle));
+        cairo_line_to(cr, x1 - (head + widen) * std::cos(angle - 0.5),
+                      y1 - (head + widen) * std::sin(angle - 0.5));
+        cairo_line_to(cr, x1 - (head + widen) * std::cos(angle + 0.5),
+                      y1 - (head + widen) * std::sin(angle + 0.5));
+        cairo_close_path(cr);
+        setColour(cr, colour);
+        cairo_fill(cr);
+    }
+}
+
 }  // namespace
 
 Painter seaBackground(bool withLogo, const std::string& language) {
@@ -321,16 +343,9 @@ Painter helpPicture(int page) {
                 strokeColour(cr, hex(0x0b3140), 1.2);
                 cairo_restore(cr);
             } else {
-                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                for (int i = 0; i < 2; ++i) {
-                    const double x = left + 2.5 * cell;
-                    cairo_move_to(cr, x, top + 0.6 * cell + i * cell);
-                    cairo_line_to(cr, x, top + 1.4 * cell + i * cell);
-                    strokeColour(cr, hex(0xffffff), 3);
-                }
-                cairo_move_to(cr, left + 4.6 * cell, top + 5.4 * cell);
-                cairo_line_to(cr, left + 3.4 * cell, top + 5.4 * cell);
-                strokeColour(cr, hex(0xffffff), 3);
+                // The column above the gap falls in; the emptied right side slides left.
+                arrow(cr, left + 2.5 * cell, top + 0.3 * cell, left + 2.5 * cell, top + 3.6 * cell);
+                arrow(cr, left + 5.6 * cell, top + 5.55 * cell, left + 3.2 * cell, top + 5.55 * cell);
             }
         } else if (page == 3) {
             cairo_save(cr);
