@@ -219,6 +219,11 @@ TEST_F(LayoutTest, WidgetsAreFoundByNameAnywhereAndBuiltAsTheFileSays) {
     auto* scroll = dynamic_cast<ScrollView*>(root->getChildByName("svContainer"));
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->getInnerContainerSize(), Size(260, 500));
+    Sprite* cell = Sprite::create();
+    scroll->addChild(cell);
+    EXPECT_EQ(cell->getParent(), scroll->getInnerContainer());
+    scroll->removeChild(cell);
+    EXPECT_EQ(cell->getParent(), nullptr);
     EXPECT_NE(scroll->getChildByName("cell"), nullptr);
     EXPECT_NE(Widget::seekWidgetByName(root, "deep"), nullptr);
     EXPECT_EQ(root->getChildByName("deep"), nullptr);  // not a direct child

@@ -41,6 +41,7 @@ public:
     void jumpToRight();
 
     // Children go to the inner container.
+    using Layout::addChild;
     void addChild(Node* child, int zOrder, int tag) override;
     void removeChild(Node* child, bool cleanup = true) override;
     // Looks among the inner container's widgets.
