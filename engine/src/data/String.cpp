@@ -2,7 +2,6 @@
 
 #include <strings.h>
 #include <cctype>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -56,7 +55,6 @@ String* String::createOfKind(Kind kind, const std::string& text) {
 
 int String::intValue() const {
     // strtol rather than atoi: atoi's behaviour on overflow is undefined.
-    errno = 0;
     const long value = std::strtol(text_.c_str(), nullptr, 10);
     if (value > INT32_MAX) {
         return INT32_MAX;
