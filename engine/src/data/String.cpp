@@ -1,7 +1,6 @@
 #include "engine/data/String.h"
 
 #include <strings.h>
-#include <cctype>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
