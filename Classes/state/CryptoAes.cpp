@@ -23,12 +23,13 @@ constexpr std::size_t kBlockSize = 16;
 using CipherPointer = std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)>;
 using ContextPointer = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-// The ciphers are fetched once: looking an algorithm up on every call costs more than enciphering a
-// progress-file value.
-const EVP_CIPHER* cipherForKeyLength(int keyLength) {
-    static const CipherPointer aes128(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr), EVP_CIPHER_free);
-    static const CipherPointer aes192(EVP_CIPHER_fetch(nullptr, "AES-192-CBC", nullptr), EVP_CIPHER_free);
-    static const CipherPointer aes256(EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr), EVP_CIPHER_free);
+// CBC is chained here over AES in ECB mode, so that a context is keyed once and never set up again:
+// setting an OpenSSL context up costs more than enciphering a progress-file value. The ciphers are
+// fetched once for the same reason.
+const EVP_CIPHER* blockCipherForKeyLength(int keyLength) {
+    static const CipherPointer aes128(EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr), EVP_CIPHER_free);
+    static const CipherPointer aes192(EVP_CIPHER_fetch(nullptr, "AES-192-ECB", nullptr), EVP_CIPHER_free);
+    static const CipherPointer aes256(EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr), EVP_CIPHER_free);
     switch (keyLength) {
         case 16:
             return aes128.get();
@@ -42,52 +43,73 @@ const EVP_CIPHER* cipherForKeyLength(int keyLength) {
     }
 }
 
-// A cipher context that keeps its key schedule while the same key comes back, which it nearly always
-// does (one key for every file); only the initialisation vector is set afresh then.
+// A block-cipher context keyed with the key it was last given; one key serves every file, so it is
+// nearly always keyed already.
 struct KeyedContext {
     ContextPointer context{EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free};
     const EVP_CIPHER* cipher = nullptr;
     std::array<unsigned char, 32> key{};
 
-    bool holds(const EVP_CIPHER* wanted, const unsigned char* wantedKey, int keyLength) const {
-        return cipher == wanted &&
-               std::memcmp(key.data(), wantedKey, static_cast<std::size_t>(keyLength)) == 0;
+    bool rekey(bool encrypt, const EVP_CIPHER* wanted, const unsigned char* wantedKey, int keyLength) {
+        const auto size = static_cast<std::size_t>(keyLength);
+        if (cipher == wanted && std::memcmp(key.data(), wantedKey, size) == 0) {
+            return true;
+        }
+        cipher = nullptr;
+        if (!context ||
+            EVP_CipherInit_ex(context.get(), wanted, nullptr, wantedKey, nullptr, encrypt ? 1 : 0) != 1) {
+            return false;
+        }
+        EVP_CIPHER_CTX_set_padding(context.get(), 0);
+        cipher = wanted;
+        std::memcpy(key.data(), wantedKey, size);
+        return true;
+    }
+
+    // Runs one 16-byte block through the block cipher; `in` and `out` may be the same.
+    bool block(const unsigned char* in, unsigned char* out) {
+        int written = 0;
+        return EVP_CipherUpdate(context.get(), out, &written, in, static_cast<int>(kBlockSize)) == 1 &&
+               written == static_cast<int>(kBlockSize);
     }
 };
 
-// Runs whole blocks through AES-CBC without any padding of OpenSSL's own.
+// Runs whole blocks through AES-CBC; `in` and `out` may be the same buffer.
 bool runCbc(bool encrypt, const unsigned char* in, std::size_t length, unsigned char* out,
             const unsigned char* key, int keyLength, const unsigned char* iv) {
-    const EVP_CIPHER* cipher = cipherForKeyLength(keyLength);
+    const EVP_CIPHER* cipher = blockCipherForKeyLength(keyLength);
     if (!cipher) {
         return false;
     }
     thread_local KeyedContext contexts[2];
     KeyedContext& keyed = contexts[encrypt ? 1 : 0];
-    if (!keyed.context) {
+    if (!keyed.rekey(encrypt, cipher, key, keyLength)) {
         return false;
     }
-    if (keyed.holds(cipher, key, keyLength)) {
-        if (EVP_CipherInit_ex(keyed.context.get(), nullptr, nullptr, nullptr, iv, encrypt ? 1 : 0) != 1) {
-            keyed.cipher = nullptr;
-            return false;
+    unsigned char chain[kBlockSize];
+    std::memcpy(chain, iv, kBlockSize);
+    for (std::size_t offset = 0; offset + kBlockSize <= length; offset += kBlockSize) {
+        unsigned char block[kBlockSize];
+        std::memcpy(block, in + offset, kBlockSize);
+        if (encrypt) {
+            for (std::size_t i = 0; i < kBlockSize; ++i) {
+                block[i] ^= chain[i];
+            }
+            if (!keyed.block(block, out + offset)) {
+                return false;
+            }
+            std::memcpy(chain, out + offset, kBlockSize);
+        } else {
+            if (!keyed.block(block, out + offset)) {
+                return false;
+            }
+            for (std::size_t i = 0; i < kBlockSize; ++i) {
+                out[offset + i] ^= chain[i];
+            }
+            std::memcpy(chain, block, kBlockSize);
         }
-    } else {
-        keyed.cipher = nullptr;
-        if (EVP_CipherInit_ex(keyed.context.get(), cipher, nullptr, key, iv, encrypt ? 1 : 0) != 1) {
-            return false;
-        }
-        EVP_CIPHER_CTX_set_padding(keyed.context.get(), 0);
-        keyed.cipher = cipher;
-        std::memcpy(keyed.key.data(), key, static_cast<std::size_t>(keyLength));
     }
-    int written = 0;
-    int finalWritten = 0;
-    if (length > 0 &&
-        EVP_CipherUpdate(keyed.context.get(), out, &written, in, static_cast<int>(length)) != 1) {
-        return false;
-    }
-    return EVP_CipherFinal_ex(keyed.context.get(), out + written, &finalWritten) == 1;
+    return true;
 }
 
 // Copies the input to `out` followed by padding up to the next whole block (always at least one
