@@ -25,9 +25,9 @@ const long kDefaultMaxBodyBytes = 8388608;
 
 using JsonPointer = std::unique_ptr<cJSON, decltype(&cJSON_Delete)>;
 
-bool isPrintableAscii(const std::string& text) {
+bool isAscii(const std::string& text) {
     for (unsigned char c : text) {
-        if (c < 0x20 || c > 0x7e) {
+        if (c == 0 || c > 0x7f) {
             return false;
         }
     }
@@ -202,7 +202,7 @@ bool GameSettings::setWebServiceBaseUrl(const std::string& url) {
 }
 
 bool GameSettings::setFileCipherKey(const std::string& key) {
-    if (key.size() != 16 || !isPrintableAscii(key)) {
+    if (key.size() != 16 || !isAscii(key)) {
         engine::log(
             "file cipher key refused: it must be exactly 16 ASCII characters; the previous key stays");
         return false;

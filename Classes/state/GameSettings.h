@@ -33,8 +33,8 @@ public:
 
     // The 16-character key (and initialisation vector) of the game's property-list files.
     const std::string& getFileCipherKey() const { return fileCipherKey_; }
-    // Replaces the key; anything but exactly 16 printable ASCII characters is refused (false, logged
-    // without the key).
+    // Replaces the key; anything but exactly 16 ASCII characters is refused (false, logged without
+    // the key).
     bool setFileCipherKey(const std::string& key);
 
     // The integer that coins and score are XORed with, in memory and in the progress file.

@@ -83,8 +83,7 @@ TEST_F(GameSettingsTest, FileValuesReplaceTheDefaults) {
 }
 
 TEST_F(GameSettingsTest, BadCipherKeysAreRefusedWithoutShowingThem) {
-    const std::string bad[] = {"short", "SeventeenChars!!!", "sixteen\tcharact", "Sixteen-bytes-\xc3\xa9",
-                               ""};
+    const std::string bad[] = {"short", "SeventeenChars!!!", "Sixteen-bytes-\xc3\xa9", ""};
     for (const std::string& key : bad) {
         lines_.clear();
         EXPECT_FALSE(settings_.setFileCipherKey(key));
