@@ -1,6 +1,7 @@
 #include "ContactSheet.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -37,7 +38,8 @@ void drawChecker(cairo_t* cr, double x, double y, double w, double h) {
 
 }  // namespace
 
-bool ContactSheet::write(const std::string& path, const Catalog& catalog) {
+bool ContactSheet::write(const std::string& path, const Catalog& catalog,
+                         const std::vector<std::string>& fontPages) {
     std::vector<Group> groups;
     for (const SheetPlan& sheet : catalog.sheets) {
         Group group{sheet.folder + "/" + sheet.plistName, {}};
@@ -56,6 +58,8 @@ bool ContactSheet::write(const std::string& path, const Catalog& catalog) {
     for (const Group& g : groups) {
         height += kHeading + kTile * ((g.frames.size() + kColumns - 1) / kColumns) + 8;
     }
+    constexpr double kFontStrip = 96;  // page pixels of each font page shown, plus its name
+    height += kHeading + fontPages.size() * (kFontStrip + 18);
     Canvas page(kColumns * kTile, height, 1.0);
     cairo_t* cr = page.context();
     cairo_set_source_rgb(cr, 0.02, 0.07, 0.12);
@@ -103,6 +107,25 @@ bool ContactSheet::write(const std::string& path, const Catalog& catalog) {
             paint::text(cr, name, tx + kTile / 2, ty + kTile - 11, label);
         }
         y += kTile * ((g.frames.size() + kColumns - 1) / kColumns) + 8;
+    }
+    paint::text(cr, "fonts", 8, y + kHeading / 2, heading, paint::TextAlign::Left);
+    y += kHeading;
+    for (const std::string& fontPage : fontPages) {
+        paint::text(cr, std::filesystem::path(fontPage).filename().string(), 8, y + 8, label,
+                    paint::TextAlign::Left);
+        y += 18;
+        drawChecker(cr, 4, y, kColumns * kTile - 8, kFontStrip);
+        cairo_surface_t* glyphs = cairo_image_surface_create_from_png(fontPage.c_str());
+        if (cairo_surface_status(glyphs) == CAIRO_STATUS_SUCCESS) {
+            cairo_save(cr);
+            cairo_rectangle(cr, 4, y, kColumns * kTile - 8, kFontStrip);
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, glyphs, 8, y);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        cairo_surface_destroy(glyphs);
+        y += kFontStrip;
     }
     return page.writePng(path);
 }

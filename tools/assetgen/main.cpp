@@ -6,6 +6,7 @@
 // The output is the same bytes on every run: nothing depends on the time, and every scattered
 // detail comes from a fixed seed.
 #include <cjson/cJSON.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -191,8 +192,27 @@ int main(int argc, char** argv) {
     }
     const Catalog catalog = buildCatalog(captionTexts(languages));
 
+    std::vector<FontPlan> fonts = {spinNumberFont()};
+    for (int i = 0; i < 3; ++i) {
+        for (FontPlan& plan : fontPlansForLanguage(languages.names[i], languages.files[i])) {
+            fonts.push_back(std::move(plan));
+        }
+    }
+
     if (!options.contactSheet.empty()) {
-        if (!ContactSheet::write(options.contactSheet, catalog)) {
+        // The fonts are baked into a scratch folder so that the page shows their real glyphs.
+        const std::filesystem::path scratch =
+            std::filesystem::temp_directory_path() / ("assetgen-contact-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(scratch);
+        std::vector<std::string> pages;
+        for (const FontPlan& plan : fonts) {
+            if (BitmapFontBaker::bake(scratch.string(), plan.baseName, plan.style, plan.glyphs)) {
+                pages.push_back((scratch / (plan.baseName + ".png")).string());
+            }
+        }
+        const bool written = ContactSheet::write(options.contactSheet, catalog, pages);
+        std::filesystem::remove_all(scratch);
+        if (!written) {
             std::fprintf(stderr, "assetgen: cannot write %s\n", options.contactSheet.c_str());
             return 1;
         }
@@ -220,12 +240,6 @@ int main(int argc, char** argv) {
     }
     for (const ImagePlan& plan : catalog.images) {
         jobs.push_back([&] { return writeImage(options.out, plan); });
-    }
-    std::vector<FontPlan> fonts = {spinNumberFont()};
-    for (int i = 0; i < 3; ++i) {
-        for (FontPlan& plan : fontPlansForLanguage(languages.names[i], languages.files[i])) {
-            fonts.push_back(std::move(plan));
-        }
     }
     const std::string fontFolder = options.out + "/fonts";
     for (const FontPlan& plan : fonts) {
