@@ -95,9 +95,9 @@ SheetPlan gameScreen() {
         frame("item_boom_on.png", 30, 30, bomb(true)),
         frame("item_redo.png", 30, 30, undoArrow(false)),
         frame("item_redo_on.png", 30, 30, undoArrow(true)),
-        frame("screenbtncoin.png", 84, 24, coinPlate()),
+        frame("screenbtncoin.png", 120, 24, coinPlate()),
         frame("screennumbg2.png", 56, 24, numberPlate()),
-        frame("screennumbg3.png", 100, 24, numberPlate()),
+        frame("screennumbg3.png", 108, 24, numberPlate()),
         frame("clear_popo.png", 130, 130, bubbleFrame(1.0)),
         frame("clear_lighter.png", 200, 200, lightRays(0xfff1a0, 16)),
         frame("clear_text.png", 90, 90, clearBadge()),
@@ -160,7 +160,7 @@ double captionWidth(const std::string& text, const std::string& language) {
     Canvas scratch(1, 1);
     paint::TextStyle style;
     style.typeface = typefaceForLanguage(language, true);
-    style.size = 18 * 0.78;
+    style.size = 18 * 0.74;
     return paint::textWidth(scratch.context(), text, style) + 8;
 }
 
@@ -184,7 +184,7 @@ SheetPlan menuScreen() {
     std::vector<FrameArt> f = {
         frame("bg_start_en.png", 320, 568, seaBackground(true, "en")),
         frame("bg_start_cn.png", 320, 568, seaBackground(true, "cn")),
-        frame("screennumbg3.png", 100, 24, numberPlate()),
+        frame("screennumbg3.png", 108, 24, numberPlate()),
         frame("btnSpin.png", 96, 96, wheel()),
         startButton(),
         frame("btn_continue.png", 64, 64, bigBubbleButton(kOrange, Icon::Resume)),

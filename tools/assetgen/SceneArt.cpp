@@ -383,7 +383,7 @@ Painter caption(const std::string& label, const std::string& language, unsigned 
     return [label, language, colour](cairo_t* cr, double w, double h) {
         TextStyle style;
         style.typeface = typefaceForLanguage(language, true);
-        style.size = h * 0.78;
+        style.size = h * 0.74;
         style.top = shade(hex(colour), 0.55);
         style.bottom = hex(colour);
         style.outline = hex(0x062433);
