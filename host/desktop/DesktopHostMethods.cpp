@@ -16,12 +16,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/host/HostCalls.h"
+#include "platform/BriagePlatform.h"
 
 extern char** environ;
 
 namespace {
 
-const char* const kHostClass = "com/lumora/reefglimmer/ReefActivity";
+const char* const kHostClass = BriagePlatform::kHostClass;
 const char* const kAnalyticsFileName = "analytics.jsonl";
 const char* const kDesktopHandler = "xdg-open";
 constexpr std::size_t kLongestAddress = 4096;
