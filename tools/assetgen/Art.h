@@ -45,7 +45,6 @@ enum class Icon {
     Heart,
     Trophy,
     Resume,
-    Wheel,
     Cart
 };
 void icon(cairo_t* cr, Icon which, double cx, double cy, double size);

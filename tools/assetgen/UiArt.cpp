@@ -213,16 +213,6 @@ void icon(cairo_t* cr, Icon which, double cx, double cy, double s) {
             cairo_arc(cr, cx + s * 0.3, cy - s * 0.2, s * 0.13, -kPi * 0.5, kPi * 0.5);
             cairo_stroke(cr);
             break;
-        case Icon::Wheel:
-            cairo_set_line_width(cr, s * 0.08);
-            cairo_arc(cr, cx, cy, s * 0.4, 0, 2 * kPi);
-            cairo_stroke(cr);
-            for (int i = 0; i < 6; ++i) {
-                const double a = i * kPi / 3;
-                line(cr, cx, cy, cx + s * 0.4 * std::cos(a), cy + s * 0.4 * std::sin(a));
-            }
-            cairo_stroke(cr);
-            break;
         case Icon::Cart:
             cairo_set_line_width(cr, s * 0.09);
             cairo_move_to(cr, cx - s * 0.45, cy - s * 0.3);
