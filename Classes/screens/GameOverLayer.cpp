@@ -127,7 +127,7 @@ void GameOverLayer::newRecord(float) {
     float titleBottom =
         title ? title->getPositionY() - title->getContentSize().height / 2 : visible.height / 2;
     stamp->setPosition(visible.width / 2 + panelWidth / 2 - stamp->getContentSize().width / 2 - 10,
-                       titleBottom - 20 - stamp->getContentSize().height / 2);
+                       titleBottom - 20);
     stamp->setScale(20);
     stamp->runAction(engine::ScaleTo::create(0.3f, 1));
     addChild(stamp, 2, kRecordTag);

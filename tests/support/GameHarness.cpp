@@ -17,6 +17,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 #include "state/GameSettings.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -66,6 +67,10 @@ GameHarness::GameHarness(const Options& options) : options_(options) {
 
 GameHarness::~GameHarness() {
     engine::Director::getInstance()->reset();
+    // The textures belong to this harness's renderer, which goes with it: the next harness loads
+    // its own.
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::TextureCache::getInstance()->removeAllTextures();
     VariableCell::sharedBank()->clearCellSprites();
     VariableBank::destroyBank();
     engine::AutoreleasePool::shared().drain();

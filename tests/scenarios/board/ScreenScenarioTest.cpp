@@ -1,0 +1,105 @@
+#include <filesystem>
+
+#include "BoardScenarioFixture.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Scene.h"
+#include "screens/GameOverLayer.h"
+#include "screens/WinLayer.h"
+
+namespace {
+
+// Where the screenshots of these tests go, for a person to look at.
+std::string screenshotPath(const std::string& name) {
+    std::filesystem::path folder = std::filesystem::path(REEF_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
+}  // namespace
+
+TEST_F(BoardScenario, CellsShowTheirColourAtTheirCentre) {
+    reachPlay();
+    harness->runSeconds(0.5f);
+    std::vector<std::string> rows(10, "YYYYYYYYYY");
+    rows[9] = "RGBPYRGBPY";
+    paint(rows);
+    harness->drawFrame();
+    EXPECT_TRUE(harness->saveLastFrame(screenshotPath("game_screen.png")));
+    auto centre = [](int column) { return engine::Point(column * 32 + 16, 69); };
+    engine::Color4B red = harness->pixelAt(centre(0));
+    engine::Color4B green = harness->pixelAt(centre(1));
+    engine::Color4B blue = harness->pixelAt(centre(2));
+    EXPECT_GT(red.r, red.g + 40);
+    EXPECT_GT(red.r, red.b + 40);
+    EXPECT_GT(green.g, green.r + 20);
+    EXPECT_GT(green.g, green.b);
+    EXPECT_GT(blue.b, blue.r + 40);
+    // A popped cell leaves its place to the background.
+    tapPlace(5, 5);
+    settle();
+    harness->drawFrame();
+    EXPECT_TRUE(harness->saveLastFrame(screenshotPath("game_screen_after_pop.png")));
+}
+
+TEST_F(BoardScenario, WinDialogCoversTheBoard) {
+    reachPlay();
+    paint(std::vector<std::string>(10, "YYYYYYYYYY"));
+    tapPlace(0, 0);
+    ASSERT_TRUE(harness->runUntil([this] { return harness->sceneChild(GamePlayLayer::kWinTag) != nullptr; },
+                                  60 * 40));
+    harness->runSeconds(1.5f);
+    harness->drawFrame();
+    EXPECT_TRUE(harness->saveLastFrame(screenshotPath("win_dialog.png")));
+    auto* win = dynamic_cast<WinLayer*>(harness->sceneChild(GamePlayLayer::kWinTag));
+    ASSERT_NE(win, nullptr);
+    for (int star = 1; star <= 3; ++star) {
+        EXPECT_TRUE(win->getChildByTag(star)->isVisible());
+        EXPECT_FLOAT_EQ(win->getChildByTag(star)->getScale(), 1);
+    }
+}
+
+TEST_F(BoardScenario, LoseAndGameOverDialogsDraw) {
+    reachPlay();
+    const std::string letters = "YRGBP";
+    std::vector<std::string> rows;
+    for (int row = 9; row >= 0; --row) {
+        std::string line;
+        for (int column = 0; column < 10; ++column) {
+            line += letters[(2 * row + column) % 5];
+        }
+        rows.push_back(line);
+    }
+    rows[9][1] = rows[9][0];
+    paint(rows);
+    tapPlace(0, 0);
+    ASSERT_TRUE(harness->runUntil([this] { return harness->sceneChild(GamePlayLayer::kLoseTag) != nullptr; },
+                                  60 * 30));
+    harness->runSeconds(1.5f);
+    harness->drawFrame();
+    EXPECT_TRUE(harness->saveLastFrame(screenshotPath("lose_dialog.png")));
+    ASSERT_TRUE(harness->runUntil(
+        [this] { return harness->sceneChild(GamePlayLayer::kGameOverTag) != nullptr; }, 60 * 8));
+    harness->runSeconds(1.0f);
+    harness->drawFrame();
+    EXPECT_TRUE(harness->saveLastFrame(screenshotPath("game_over_dialog.png")));
+    auto* over = dynamic_cast<GameOverLayer*>(harness->sceneChild(GamePlayLayer::kGameOverTag));
+    ASSERT_NE(over, nullptr);
+    EXPECT_NE(over->getChildByTag(GameOverLayer::kRecordTag), nullptr);
+}
+
+TEST(BoardScreenLifetime, TearingTheScreenDownFreesItsObjects) {
+    std::size_t baseline = 0;
+    {
+        GameHarness harness;
+        harness.runScene(engine::Scene::create());
+        harness.runFrames(2);
+        baseline = engine::Ref::liveObjectCount();
+        VariableBank::sharedBank()->setFromType(EnterNewGame);
+        harness.runScene(GamePlayLayer::scene());
+        harness.runSeconds(6);
+        harness.runScene(engine::Scene::create());
+        VariableCell::sharedBank()->clearCellSprites();
+        harness.runFrames(2);
+        EXPECT_LE(engine::Ref::liveObjectCount(), baseline + 8);
+    }
+}
