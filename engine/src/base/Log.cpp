@@ -1,9 +1,10 @@
 #include "engine/base/Log.h"
 
+#include "engine/base/StringFormat.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 namespace engine {
 
@@ -18,14 +19,7 @@ std::function<void(const std::string&)>& sink() {
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    if (length > 0) {
-        std::vsnprintf(line.data(), line.size() + 1, format, args);
-    }
+    std::string line = formatStringV(format, args);
     va_end(args);
     while (!line.empty() && line.back() == '\n') {
         line.pop_back();

@@ -1,5 +1,7 @@
 #include "engine/data/String.h"
 
+#include "engine/base/StringFormat.h"
+
 #include <strings.h>
 #include <cstdarg>
 #include <cstdint>
@@ -16,14 +18,7 @@ String* String::create(const std::string& text) {
 String* String::createWithFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    if (length > 0) {
-        std::vsnprintf(text.data(), text.size() + 1, format, args);
-    }
+    const std::string text = formatStringV(format, args);
     va_end(args);
     return create(text);
 }
