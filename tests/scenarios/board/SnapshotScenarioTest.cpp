@@ -7,6 +7,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "screens/WinLayer.h"
 
 namespace {
 
@@ -186,6 +187,54 @@ TEST_F(SnapshotScenario, TruncatedCellFileStartsTheLevelAfresh) {
     continueSaved();
     EXPECT_EQ(bank()->getGameState(), GameStateIntro);
     reachPlay();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SnapshotScenario, WonLevelPendingShowsItsDialogAgainWithStarsInPlace) {
+    reachPlay();
+    paint(std::vector<std::string>(10, "YYYYYYYYYY"));
+    tapPlace(0, 0);
+    ASSERT_TRUE(harness->runUntil([this] { return harness->sceneChild(GamePlayLayer::kWinTag) != nullptr; },
+                                  60 * 40));
+    saveAndContinue();
+    EXPECT_EQ(screen()->getBoardLayer()->getChildrenCount(), 0u);
+    ASSERT_TRUE(
+        harness->runUntil([this] { return harness->sceneChild(GamePlayLayer::kWinTag) != nullptr; }, 60));
+    auto* win = dynamic_cast<WinLayer*>(harness->sceneChild(GamePlayLayer::kWinTag));
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->getFromType(), WinShownAgain);
+    EXPECT_FLOAT_EQ(win->getChildByTag(3)->getScale(), 1);
+    win->NextLevelCallback(nullptr);
+    EXPECT_EQ(bank()->getLevel(), 2);
+    reachPlay();
+}
+
+TEST_F(SnapshotScenario, LevelAboutToStartStartsAfreshOnAnEmptyBoard) {
+    harness->runFrames(5);
+    ASSERT_EQ(bank()->getGameState(), GameStateIntro);
+    saveAndContinue();
+    EXPECT_EQ(screen()->getBoardLayer()->getChildrenCount(), 0u);
+    reachPlay();
+    EXPECT_EQ(VariableCell::sharedBank()->getArrayCell()->count(), 100u);
+}
+
+TEST_F(SnapshotScenario, ReplayCutShortDuringItsDropInStillStandsUp) {
+    reachPlay();
+    paint(std::vector<std::string>(10, "YYYYYYYYYY"));
+    tapPlace(0, 0);
+    ASSERT_TRUE(harness->runUntil([this] { return harness->sceneChild(GamePlayLayer::kWinTag) != nullptr; },
+                                  60 * 40));
+    bank()->setCoins(100);
+    dynamic_cast<WinLayer*>(harness->sceneChild(GamePlayLayer::kWinTag))->RePlayCallback(nullptr);
+    ASSERT_TRUE(harness->runUntil([this] { return bank()->getGenerateRow() == 4; }, 60 * 10));
+    saveAndContinue();
+    ASSERT_EQ(VariableCell::sharedBank()->getArrayCell()->count(), 100u);
+    reachPlay();
+    EXPECT_EQ(VariableCell::sharedBank()->getArrayCell()->count(), 100u);
+    EXPECT_EQ(cellMadeFor(9, 9)->getActionState(), StateIdle);
 }
 
 }  // namespace
