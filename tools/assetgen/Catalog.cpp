@@ -37,7 +37,7 @@ FrameArt popPanel() {
     return frame("pop_bg.png", 260, 200, panel(kPanel, kPanelRim));
 }
 FrameArt popTitle() {
-    return frame("pop_title.png", 200, 40, titlePlate(0x0b4a63));
+    return frame("pop_title.png", 240, 40, titlePlate(0x0b4a63));
 }
 FrameArt bigPanel() {
     return frame("bg_panel.png", 280, 300, panel(kPanel, kPanelRim));
@@ -235,7 +235,7 @@ void addStars(std::vector<FrameArt>& f) {
 
 SheetPlan winScreen() {
     std::vector<FrameArt> f = {bigPanel(),
-                               frame("bg_title_win.png", 210, 44, titlePlate(0xf2c14e)),
+                               frame("bg_title_win.png", 240, 44, titlePlate(0xf2c14e)),
                                scoreRow(),
                                coinIconFrame(),
                                frame("btn_rate2.png", 44, 44, roundIconButton(0xff7aa8, Icon::Heart, false)),
@@ -251,7 +251,7 @@ SheetPlan winScreen() {
 }
 
 SheetPlan gameOverScreen() {
-    std::vector<FrameArt> f = {bigPanel(), frame("bg_title_over.png", 210, 44, titlePlate(0x1d8fb0)),
+    std::vector<FrameArt> f = {bigPanel(), frame("bg_title_over.png", 240, 44, titlePlate(0x1d8fb0)),
                                scoreRow(), frame("bg_newrecord.png", 80, 80, recordStamp())};
     addPair(f, "btn_newgame", 56, kOrange, Icon::Restart);
     addPair(f, "btn_menu", 56, kTeal, Icon::Home);
@@ -296,7 +296,7 @@ SheetPlan dailyBonus() {
     return sheet(
         "dailybonus",
         {background(), frame("bg_window.png", 290, 250, panel(kPanel, kPanelRim)),
-         frame("bg_title.png", 210, 44, titlePlate(kOrange)), frame("btn_today.png", 62, 74, dayTile(true)),
+         frame("bg_title.png", 240, 44, titlePlate(kOrange)), frame("btn_today.png", 62, 74, dayTile(true)),
          frame("btn_other.png", 62, 74, dayTile(false)), frame("tag_days.png", 30, 30, cornerTag(false)),
          frame("tag_over.png", 30, 30, cornerTag(true)), closeButton()});
 }

@@ -22,8 +22,8 @@ struct FontKey {
 const FontKey kFontKeys[5] = {
     {"FontNameContent", false, 32, 0xffffff, 0xd4f6ff, 0x05263a, 3.0},
     {"FontNameBtn", true, 36, 0xffffff, 0xf2fbff, 0x0b4a2a, 3.5},
-    {"FontNameTitleGreen", true, 44, 0xeaffb0, 0x52d64a, 0x0b3a12, 4.0},
-    {"FontNameTitleRed", true, 44, 0xffe0c8, 0xff4a3a, 0x4a0a0a, 4.0},
+    {"FontNameTitleGreen", true, 40, 0xeaffb0, 0x52d64a, 0x0b3a12, 4.0},
+    {"FontNameTitleRed", true, 40, 0xffe0c8, 0xff4a3a, 0x4a0a0a, 4.0},
     {"FontNameBonus", true, 20, 0xffffff, 0xfff2c0, 0x5a0a12, 2.0},
 };
 
