@@ -1052,9 +1052,11 @@ int GamePlayLayer::getIndex(int colourCount, int previous, float rate) {
     int level = VariableBank::sharedBank()->getLevel();
     if (level > 5) {
         if (colour == previous && CommonFunction::randomUnit() < rate) {
-            // Any of the other colours, each as likely.
+            // Any of the other colours, each as likely: the draw over one colour fewer skips this one.
+            // (Moving only a draw equal to it up by one would favour the colour above it and never give
+            // the colour after that.)
             int other = CommonFunction::random(0, colourCount - 1);
-            return other == colour ? colour + 1 : other;
+            return other >= colour ? other + 1 : other;
         }
         return colour;
     }
