@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace assetgen {
 
@@ -21,7 +24,15 @@ const FontFile kFontFiles[3] = {
 }  // namespace
 
 FontFaces& FontFaces::forThisThread() {
-    thread_local FontFaces* faces = new FontFaces();
+    // Every set stays reachable from this list, never freed, until the process ends.
+    static std::mutex guard;
+    static auto* everySet = new std::vector<std::unique_ptr<FontFaces>>();
+    thread_local FontFaces* faces = nullptr;
+    if (!faces) {
+        const std::lock_guard<std::mutex> lock(guard);
+        everySet->push_back(std::unique_ptr<FontFaces>(new FontFaces()));
+        faces = everySet->back().get();
+    }
     return *faces;
 }
 
