@@ -4,7 +4,9 @@
 
 namespace engine {
 
-float Point::length() const { return std::sqrt(x * x + y * y); }
+float Point::length() const {
+    return std::sqrt(x * x + y * y);
+}
 
 AffineTransform AffineTransform::rotation(float radians) {
     const float cosine = std::cos(radians);

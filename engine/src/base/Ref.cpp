@@ -12,9 +12,13 @@ namespace {
 std::atomic<std::size_t> liveObjects{0};
 }  // namespace
 
-Ref::Ref() { ++liveObjects; }
+Ref::Ref() {
+    ++liveObjects;
+}
 
-Ref::~Ref() { --liveObjects; }
+Ref::~Ref() {
+    --liveObjects;
+}
 
 void Ref::retain() {
     assert(referenceCount_ > 0);
@@ -33,6 +37,8 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-std::size_t Ref::liveObjectCount() { return liveObjects.load(); }
+std::size_t Ref::liveObjectCount() {
+    return liveObjects.load();
+}
 
 }  // namespace engine

@@ -12,7 +12,9 @@ template <typename T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* object) : object_(object) { retainObject(); }  // NOLINT: implicit from a raw pointer is the point
+    RefPtr(T* object) : object_(object) {
+        retainObject();
+    }  // NOLINT: implicit from a raw pointer is the point
     RefPtr(const RefPtr& other) : object_(other.object_) { retainObject(); }
     RefPtr(RefPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
     template <typename U>
