@@ -891,7 +891,10 @@ bool GamePlayLayer::resetCells() {
                     why.c_str());
         return false;
     }
+    // The file is the whole board: cells left from an earlier board in this run would break the
+    // registry's order.
     VariableCell* registry = VariableCell::sharedBank();
+    registry->clearCellSprites();
     bool won = VariableBank::sharedBank()->getGameState() == GameStateWon;
     for (const engine::RefPtr<CellSprite>& cell : cells) {
         registry->setCellSprite(cell);
