@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureArchive.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
@@ -326,6 +328,29 @@ TEST_F(AssetManifestTest, LanguageFilesShipAndNothingGeneratedIsUnlisted) {
         }
         EXPECT_TRUE(listed.count(name))
             << item.path() << " is generated or shipped but not in assets/manifest.txt";
+    }
+}
+
+// The wheel's twelve segments run clockwise from the pointer at the top, 30 degrees each, so that
+// the wheel stopping at 3255 − 30 × k degrees shows segment k under the pointer. Segments 2, 5, 8
+// and 11 win nothing and are drawn dark; the prize segments are light.
+TEST_F(AssetManifestTest, WheelSegmentsRunClockwiseFromThePointer) {
+    loadSheetAlone("spin.plist");
+    engine::SpriteFrame* wheel = engine::SpriteFrameCache::getInstance()->spriteFrameByName("spin_wheel.png");
+    ASSERT_NE(wheel, nullptr);
+    engine::Image texture;
+    ASSERT_TRUE(engine::TextureArchive::readFile(fullPath("spin.pvr.ccz"), texture));
+    const engine::Rect& rect = wheel->getRectInPixels();
+    const double centreX = rect.origin.x + rect.size.width / 2;
+    const double centreY = rect.origin.y + rect.size.height / 2;
+    const double radius = rect.size.width / 2;
+    for (int segment = 1; segment <= 12; ++segment) {
+        const double angle = (30.0 * (segment - 1) + 15.0) * 3.14159265358979 / 180.0;
+        const int x = static_cast<int>(centreX + 0.2 * radius * std::sin(angle));
+        const int y = static_cast<int>(centreY - 0.2 * radius * std::cos(angle));
+        const bool prize = segment % 3 != 2;
+        const int blue = texture.pixelAt(x, y)[2];
+        EXPECT_EQ(blue > 150, prize) << "segment " << segment << " has blue " << blue;
     }
 }
 
