@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,13 +18,23 @@ namespace {
 // The game launched the way the host launches it: GameApp's launch hook on a headless engine.
 class StartupScenario : public ::testing::Test {
 protected:
-    void launch(int frameWidth = 640, int frameHeight = 960) {
+    void launch(int frameWidth = 640, int frameHeight = 960,
+                engine::LanguageType language = engine::LanguageType::English) {
         GameHarness::Options options;
         options.frameWidth = frameWidth;
         options.frameHeight = frameHeight;
         harness_ = std::make_unique<GameHarness>(options);
         app_ = new GameApp(7);
+        app_->setCurrentLanguage(language);
         ASSERT_TRUE(app_->applicationDidFinishLaunching());
+    }
+    // The host methods called so far, by name.
+    std::vector<std::string> hostMethods() const {
+        std::vector<std::string> names;
+        for (const auto& call : harness_->hostCalls()) {
+            names.push_back(call.methodName);
+        }
+        return names;
     }
     void TearDown() override {
         harness_.reset();
@@ -60,6 +71,39 @@ TEST_F(StartupScenario, SplashCountsTheLaunchEarlyAndHandsOverToTheMenuAfterThre
     EXPECT_EQ(harness_->sceneChild(MainMenu::kLayerTag), nullptr);
     harness_->runSeconds(0.2f);
     EXPECT_NE(dynamic_cast<MainMenu*>(harness_->sceneChild(MainMenu::kLayerTag)), nullptr);
+}
+
+TEST_F(StartupScenario, AdNetworksFollowTheLanguage) {
+    using ::testing::Contains;
+    using ::testing::Not;
+    launch(640, 960, engine::LanguageType::Chinese);
+    harness_->runSeconds(0.2f);
+    EXPECT_THAT(hostMethods(), Contains("initMogoBanner"));
+    EXPECT_THAT(hostMethods(), Contains("initMogoInterstitial"));
+    EXPECT_THAT(hostMethods(), Not(Contains("initAdmobBanner")));
+    TearDown();
+    app_ = nullptr;
+
+    launch(640, 960, engine::LanguageType::Japanese);
+    harness_->runSeconds(0.2f);
+    EXPECT_THAT(hostMethods(), Contains("initAdmobBanner"));
+    EXPECT_THAT(hostMethods(), Contains("initAdmobInterstitial"));
+    EXPECT_THAT(hostMethods(), Not(Contains("initMogoBanner")));
+}
+
+TEST_F(StartupScenario, MusicStartsAtTheSplashEndOnlyWhenItIsOn) {
+    for (bool musicOn : {true, false}) {
+        launch();
+        VariableBank::sharedBank()->setIsPlayMusic(musicOn);
+        reachMenu();
+        bool started = false;
+        for (const auto& entry : harness_->audioRecord()) {
+            started |= entry.kind == engine::AudioRecordEntry::Kind::MusicStarted;
+        }
+        EXPECT_EQ(started, musicOn);
+        TearDown();
+        app_ = nullptr;
+    }
 }
 
 TEST_F(StartupScenario, PlayOnTheMenuStartsTheGameScreen) {
