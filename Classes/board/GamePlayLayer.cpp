@@ -5,6 +5,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/SpriteHelper.h"
+#include "board/BoardSnapshot.h"
 #include "board/CoinSprite.h"
 #include "board/IntegerFormat.h"
 #include "board/ScoreLSprite.h"
@@ -54,11 +55,6 @@ namespace {
 
 // How far the HUD plates start above their places before sliding in, points.
 constexpr float kHudSlide = 150;
-const char* const kCellFileName = "cell_info_file.plist";
-const char* const kScoreFileName = "scores_info_file.plist";
-// Cells on a board and score pop-ups a snapshot may hold.
-constexpr int kMostSnapshotCells = 100;
-constexpr int kMostSnapshotScores = 100;
 
 engine::Sprite* spriteOf(const char* frameName) {
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
@@ -766,129 +762,29 @@ void GamePlayLayer::hideColorItems() {
 
 // ---------------------------------------------------------------- board snapshot
 
-void GamePlayLayer::saveCells() {
-    engine::Dictionary* root = engine::Dictionary::create();
-    int index = 0;
-    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
-        auto* cell = static_cast<CellSprite*>(object);
-        root->setObject(CommonFunction::encryptDictionary(cell->saveInfoToDictionary()),
-                        engine::String::createWithFormat("cellsprite_%d", index)->getString());
-        root->setObject(CommonFunction::encryptDictionary(cell->getStepsInfo()),
-                        engine::String::createWithFormat("steps_%d", index)->getString());
-        ++index;
-    }
-    root->writeToFile(engine::FileUtils::getInstance()->getWritablePath() + kCellFileName);
-}
-
-void GamePlayLayer::saveScores() {
-    engine::Dictionary* root = engine::Dictionary::create();
-    int index = 0;
-    for (const engine::RefPtr<engine::Node>& child : boardLayer->getChildren()) {
-        if (auto* score = dynamic_cast<ScoreSprite*>(child.get())) {
-            root->setObject(CommonFunction::encryptDictionary(score->saveInfoToDictionary()),
-                            engine::String::createWithFormat("score_%d", index++)->getString());
-        }
-    }
-    root->writeToFile(engine::FileUtils::getInstance()->getWritablePath() + kScoreFileName);
-}
-
 namespace {
 
-// A step record as it must be: keys "step_<oriRow>_<oriCol>_<step>" of this cell, values
-// "<row>_<column>_<colour>" on the board (or -1_-1 for a cell that popped in that step).
-bool stepsAreSound(const engine::Dictionary* steps, const CellSprite* cell, std::string& why) {
-    std::string prefix =
-        engine::String::createWithFormat("step_%d_%d_", cell->getOriRow(), cell->getOriCol())->getString();
-    for (const engine::Dictionary::Entry& entry : *steps) {
-        const auto* value = dynamic_cast<const engine::String*>(entry.value.get());
-        int step = 0;
-        int row = 0;
-        int column = 0;
-        int colour = 0;
-        char tail = 0;
-        bool keyOk = entry.key.compare(0, prefix.size(), prefix) == 0 &&
-                     std::sscanf(entry.key.c_str() + prefix.size(), "%d%c", &step, &tail) == 1 && step >= 0;
-        bool valueOk =
-            value && std::sscanf(value->getCString(), "%d_%d_%d%c", &row, &column, &colour, &tail) == 3;
-        bool popped = row == -1 && column == -1;
-        bool onBoard = row >= 0 && row < GamePlayLayer::kBoardRows && column >= 0 &&
-                       column < GamePlayLayer::kBoardColumns;
-        if (!keyOk || !valueOk || !(popped || onBoard) || colour < 0 || colour >= kCellColourCount) {
-            why = "step record \"" + entry.key.substr(0, 40) + "\" does not parse";
-            return false;
-        }
-    }
-    return true;
+std::string writablePathOf(const char* name) {
+    return engine::FileUtils::getInstance()->getWritablePath() + name;
 }
 
 }  // namespace
 
+void GamePlayLayer::saveCells() {
+    BoardSnapshot::writeCells(VariableCell::sharedBank()->getArrayCell(),
+                              writablePathOf(BoardSnapshot::kCellFileName));
+}
+
+void GamePlayLayer::saveScores() {
+    BoardSnapshot::writeScores(boardLayer, writablePathOf(BoardSnapshot::kScoreFileName));
+}
+
 bool GamePlayLayer::resetCells() {
-    std::string path = engine::FileUtils::getInstance()->getWritablePath() + kCellFileName;
-    if (!engine::FileUtils::getInstance()->isFileExist(path)) {
-        engine::log("board snapshot %s is missing; the level starts afresh", kCellFileName);
-        return false;
-    }
-    engine::Dictionary* root = engine::Dictionary::createWithContentsOfFile(path);
-    // Check everything first and register nothing until the whole file is sound: a half-restored board would
-    // break the registry's order (the cell made for a place sits at row * 10 + column).
-    std::string why;
     std::vector<engine::RefPtr<CellSprite>> cells;
-    if (root->count() > 2 * kMostSnapshotCells) {
-        why = "more than 100 cells";
-    }
-    for (int index = 0; why.empty() && index < kMostSnapshotCells; ++index) {
-        std::string key = engine::String::createWithFormat("cellsprite_%d", index)->getString();
-        auto* sealed = dynamic_cast<engine::Dictionary*>(root->objectForKey(key));
-        if (!sealed) {
-            if (root->objectForKey(key)) {
-                why = key + " is not a dictionary";
-            }
-            break;
-        }
-        engine::Dictionary* fields = CommonFunction::decryptDictionary(sealed);
-        CellSprite* cell = CellSprite::create(CellYellow);
-        std::string reason;
-        if (!cell || !cell->resetInfoFromDictionary(fields, &reason)) {
-            why = key + ": " + reason;
-            break;
-        }
-        if (cell->getOriRow() * kBoardColumns + cell->getOriCol() != index) {
-            why = key + " was made for another place";
-            break;
-        }
-        auto* sealedSteps = dynamic_cast<engine::Dictionary*>(
-            root->objectForKey(engine::String::createWithFormat("steps_%d", index)->getString()));
-        engine::Dictionary* steps = engine::Dictionary::create();
-        for (const engine::Dictionary::Entry& entry : *CommonFunction::decryptDictionary(sealedSteps)) {
-            steps->setObject(entry.value.get(), entry.key);
-        }
-        if (!stepsAreSound(steps, cell, why)) {
-            why = key + ": " + why;
-            break;
-        }
-        cell->setStepsInfo(steps);
-        cells.push_back(cell);
-    }
-    if (why.empty()) {
-        // Entries past a gap in the numbering would be lost or misplaced.
-        for (const engine::Dictionary::Entry& entry : *root) {
-            int index = -1;
-            char tail = 0;
-            bool numbered = std::sscanf(entry.key.c_str(), "cellsprite_%d%c", &index, &tail) == 1 ||
-                            std::sscanf(entry.key.c_str(), "steps_%d%c", &index, &tail) == 1;
-            if (!numbered || index < 0 || index >= static_cast<int>(cells.size())) {
-                why = "unexpected entry \"" + entry.key.substr(0, 40) + "\"";
-                break;
-            }
-        }
-    }
-    if (why.empty() && cells.empty()) {
-        why = "it holds no cells";
-    }
-    if (!why.empty()) {
-        engine::log("board snapshot %s cannot be trusted (%s); the level starts afresh", kCellFileName,
-                    why.c_str());
+    std::string why;
+    if (!BoardSnapshot::readCells(writablePathOf(BoardSnapshot::kCellFileName), cells, why)) {
+        engine::log("board snapshot %s cannot be used (%s); the level starts afresh",
+                    BoardSnapshot::kCellFileName, why.c_str());
         return false;
     }
     // The file is the whole board: cells left from an earlier board in this run would break the
@@ -905,37 +801,23 @@ bool GamePlayLayer::resetCells() {
     return true;
 }
 
-void GamePlayLayer::resetScores() {
-    std::string path = engine::FileUtils::getInstance()->getWritablePath() + kScoreFileName;
-    int restored = 0;
-    if (engine::FileUtils::getInstance()->isFileExist(path)) {
-        engine::Dictionary* root = engine::Dictionary::createWithContentsOfFile(path);
-        if (root->count() > kMostSnapshotScores) {
-            engine::log(
-                "board snapshot %s holds %zu score pop-ups, more than %d; "
-                "none restored",
-                kScoreFileName, root->count(), kMostSnapshotScores);
-        } else {
-            for (const engine::Dictionary::Entry& entry : *root) {
-                auto* sealed = dynamic_cast<engine::Dictionary*>(entry.value.get());
-                engine::Dictionary* fields = CommonFunction::decryptDictionary(sealed);
-                ScoreSprite* score = ScoreSprite::create(fields->valueForKey("isBonus")->boolValue());
-                std::string reason;
-                if (!sealed || !score || !score->resetInfoFromDictionary(fields, &reason)) {
-                    engine::log("board snapshot %s: score pop-up \"%s\" skipped (%s)", kScoreFileName,
-                                entry.key.substr(0, 40).c_str(),
-                                sealed ? reason.c_str() : "not a dictionary");
-                    continue;
-                }
-                score->scheduleUpdate();
-                boardLayer->addChild(score, 3);
-                ++restored;
-            }
-        }
+bool GamePlayLayer::resetScores() {
+    std::vector<engine::RefPtr<ScoreSprite>> scores;
+    std::string why;
+    if (!BoardSnapshot::readScores(writablePathOf(BoardSnapshot::kScoreFileName), scores, why)) {
+        engine::log("board snapshot %s cannot be used (%s); the level starts afresh",
+                    BoardSnapshot::kScoreFileName, why.c_str());
+        VariableBank::sharedBank()->setIsBonusAdded(false);
+        return false;
     }
-    if (restored == 0) {
+    for (const engine::RefPtr<ScoreSprite>& score : scores) {
+        score->scheduleUpdate();
+        boardLayer->addChild(score, 3);
+    }
+    if (scores.empty()) {
         VariableBank::sharedBank()->setIsBonusAdded(false);
     }
+    return true;
 }
 
 void GamePlayLayer::clearSprites() {
@@ -958,14 +840,12 @@ void GamePlayLayer::continueSavedGame() {
         remainLabel->setString(
             IntegerFormat::format(LocalizedString("Remain", ""), {bank->getRoundyRemain()}));
     }
-    if (!resetCells()) {
-        // A won level needs no board: its dialog comes back and the next level builds a new one.
-        if (bank->getGameState() != GameStateWon) {
-            restartLevelAfresh();
-        }
+    // A won level needs no board: its dialog comes back and the next level builds a new one.
+    bool restored = resetCells() && resetScores();
+    if (!restored && bank->getGameState() != GameStateWon) {
+        restartLevelAfresh();
         return;
     }
-    resetScores();
     if (!is100CellInNormal() && bank->isHitteTarget()) {
         for (engine::Sprite* badge : {clearPopo, clearText}) {
             badge->setPosition(clearBadgeHome);

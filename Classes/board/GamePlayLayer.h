@@ -163,12 +163,11 @@ public:
     // there.
     void saveCells();
     void saveScores();
-    // Rebuild the board and the score pop-ups from the snapshot files. resetCells returns false, with one log
-    // line, when the cell file is missing or holds a value that cannot be trusted (a colour, place or state
-    // out of range, a step record that does not parse, more than 100 cells, a gap in the numbering); nothing
-    // is then restored.
+    // Rebuild the board and the score pop-ups from the snapshot files (BoardSnapshot says what a file
+    // must hold). Each returns false, with one log line, when its file cannot be used; nothing of that file
+    // is then restored and the continue path starts the level afresh.
     bool resetCells();
-    void resetScores();
+    bool resetScores();
     // Removes every cell from the board layer.
     void clearSprites();
 

@@ -238,3 +238,33 @@ TEST_F(SnapshotScenario, ReplayCutShortDuringItsDropInStillStandsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SnapshotScenario, DamagedScoreFileStartsTheLevelAfresh) {
+    reachPlay();
+    paint(threeLeft());
+    tapPlace(5, 5);
+    harness->runSeconds(0.5f);
+    harness->background();
+    std::string path = harness->writablePath() + "scores_info_file.plist";
+    engine::Dictionary* root = engine::Dictionary::createWithContentsOfFile(path);
+    ASSERT_GT(root->count(), 0u);
+    engine::Dictionary* fields = CommonFunction::decryptDictionary(
+        dynamic_cast<engine::Dictionary*>(root->objectForKey(root->allKeys().front())));
+    fields->setObject(engine::String::create("nan"), "positionY");
+    root->setObject(CommonFunction::encryptDictionary(fields), root->allKeys().front());
+    ASSERT_TRUE(root->writeToFile(path));
+    harness->clearLogLines();
+    continueSaved();
+    int fallbackLines = 0;
+    for (const std::string& line : harness->logLines()) {
+        fallbackLines += line.find("starts afresh") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(fallbackLines, 1);
+    EXPECT_EQ(bank()->getGameState(), GameStateIntro);
+    EXPECT_FALSE(bank()->getIsBonusAdded());
+    reachPlay();
+}
+
+}  // namespace
