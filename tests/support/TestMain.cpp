@@ -2,10 +2,16 @@
 
 #include <cstdlib>
 
+#include "engine/base/AutoreleasePool.h"
+
 // Every test program runs without a display or a sound card.
 int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A test that made objects without running a frame leaves them in the pool; release them so that
+    // the leak checker only reports real leaks.
+    engine::AutoreleasePool::shared().drain();
+    return result;
 }
