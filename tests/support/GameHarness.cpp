@@ -18,15 +18,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "screens/WPSplash.h"
 #include "state/GameSettings.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
 namespace {
-
-// The sheets the game keeps loaded for the whole run, by base name (the English caption sheet).
-const char* const kResidentSheets[] = {"gamescreen", "fishanimation", "red",      "blue",   "pink",
-                                       "yellow",     "green",         "lightani", "gameen", "wave"};
 
 std::string makeTemporaryDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "reefglimmer-test-XXXXXX").string();
@@ -124,9 +121,8 @@ void GameHarness::setUpGameSingletons() {
 }
 
 void GameHarness::loadResidentSheets() {
-    VariableCell* registry = VariableCell::sharedBank();
-    for (const char* sheet : kResidentSheets) {
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(registry->getPlistFile(sheet));
+    for (const std::string& sheet : WPSplash::residentSheetFiles()) {
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     }
 }
 
