@@ -1,20 +1,14 @@
 // Host calls through a real Java VM running the probe class the build compiles.
-#ifdef HOST_PROBE_CLASS_PATH
+#include "support/JavaVmFixture.h"
 
-#include <gtest/gtest.h>
-#include <jni.h>
+#ifdef REEF_JAVA_CLASS_PATH
 
 #include <string>
+#include <vector>
 
 #include "engine/host/HostCalls.h"
 
 using engine::HostCalls;
-
-// The JVM lives until the process exits and keeps its own allocations to the end; sanitizer builds
-// should not count those as leaks of ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\n";
-}
 
 // The engine's load hook, as a Java VM loading the library would call it.
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
@@ -23,42 +17,20 @@ namespace {
 
 constexpr const char* kProbe = "com/example/hostprobe/HostProbe";
 
-// A process can hold one JVM, and a destroyed one cannot be created again: it lives until exit.
-JavaVM* sharedJvm() {
-    static JavaVM* vm = [] {
-        std::string classPath = std::string("-Djava.class.path=") + HOST_PROBE_CLASS_PATH;
-        JavaVMOption options[2];
-        options[0].optionString = const_cast<char*>(classPath.c_str());
-        options[1].optionString = const_cast<char*>("-Xrs");  // leave the test's signal handlers alone
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* created = nullptr;
-        JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
-            return static_cast<JavaVM*>(nullptr);
-        }
-        return created;
-    }();
-    return vm;
-}
-
-class HostCallsJniTest : public ::testing::Test {
+class HostCallsJniTest : public JavaVmFixture {
 protected:
     void SetUp() override {
-        vm = sharedJvm();
-        ASSERT_NE(vm, nullptr) << "JNI_CreateJavaVM failed";
-        ASSERT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4), JNI_OK);
-        HostCalls::attachJavaVM(vm);
+        JavaVmFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         // Natives must not answer while a VM is attached.
         HostCalls::registerNative(
             kProbe, "isInstalled", "(Ljava/lang/String;)Z",
             [](const std::vector<engine::HostArgument>&) { return engine::HostResult{true}; });
     }
     void TearDown() override {
-        HostCalls::detachJavaVM();
+        JavaVmFixture::TearDown();
         HostCalls::clearNatives();
     }
 
@@ -66,17 +38,10 @@ protected:
     std::string lastCall() {
         jclass probe = env->FindClass(kProbe);
         jfieldID field = env->GetStaticFieldID(probe, "lastCall", "Ljava/lang/String;");
-        auto text = static_cast<jstring>(env->GetStaticObjectField(probe, field));
-        const char* chars = env->GetStringUTFChars(text, nullptr);
-        std::string copy = chars;
-        env->ReleaseStringUTFChars(text, chars);
-        env->DeleteLocalRef(text);
+        std::string text = takeString(static_cast<jstring>(env->GetStaticObjectField(probe, field)));
         env->DeleteLocalRef(probe);
-        return copy;
+        return text;
     }
-
-    JavaVM* vm = nullptr;
-    JNIEnv* env = nullptr;
 };
 
 TEST_F(HostCallsJniTest, EachKindOfCallArrivesWithItsArguments) {
@@ -130,4 +95,4 @@ TEST_F(HostCallsJniTest, LoadHookAttachesTheVmAndAsksForJni14) {
 
 }  // namespace
 
-#endif  // HOST_PROBE_CLASS_PATH
+#endif  // REEF_JAVA_CLASS_PATH

@@ -1,78 +1,40 @@
 // Every host method of the bridge, called into a real Java VM running the host activity's stand-in.
-#ifdef REEF_ACTIVITY_CLASS_PATH
+#include "support/JavaVmFixture.h"
 
-#include <gtest/gtest.h>
-#include <jni.h>
+#ifdef REEF_JAVA_CLASS_PATH
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/host/HostCalls.h"
 #include "platform/BriagePlatform.h"
-
-// The JVM lives until the process exits and keeps its own allocations to the end; under the leak
-// checker those are not ours to answer for.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libjava.so\n";
-}
 
 namespace {
 
-// One JVM per process: a second JNI_CreateJavaVM fails, so it lives until the test program exits.
-JavaVM* sharedJvm() {
-    static JavaVM* vm = [] {
-        std::string classPath = std::string("-Djava.class.path=") + REEF_ACTIVITY_CLASS_PATH;
-        JavaVMOption options[2];
-        options[0].optionString = const_cast<char*>(classPath.c_str());
-        options[1].optionString = const_cast<char*>("-Xrs");
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* created = nullptr;
-        JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
-            return static_cast<JavaVM*>(nullptr);
-        }
-        return created;
-    }();
-    return vm;
-}
-
-class BriagePlatformJvmTest : public ::testing::Test {
+class BriagePlatformJvmTest : public JavaVmFixture {
 protected:
     void SetUp() override {
-        vm_ = sharedJvm();
-        ASSERT_NE(vm_, nullptr) << "JNI_CreateJavaVM failed";
-        ASSERT_EQ(vm_->GetEnv(reinterpret_cast<void**>(&env_), JNI_VERSION_1_4), JNI_OK);
-        engine::HostCalls::attachJavaVM(vm_);
+        JavaVmFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         takeCalls();
     }
-    void TearDown() override { engine::HostCalls::detachJavaVM(); }
 
     // The calls the stand-in recorded since the last take: "name(signature)|argument|...".
     std::vector<std::string> takeCalls() {
-        jclass activity = env_->FindClass("com/lumora/reefglimmer/ReefActivity");
+        jclass activity = env->FindClass("com/lumora/reefglimmer/ReefActivity");
         EXPECT_NE(activity, nullptr);
-        jmethodID take = env_->GetStaticMethodID(activity, "takeCalls", "()Ljava/lang/String;");
-        auto text = static_cast<jstring>(env_->CallStaticObjectMethod(activity, take));
-        const char* chars = env_->GetStringUTFChars(text, nullptr);
+        jmethodID take = env->GetStaticMethodID(activity, "takeCalls", "()Ljava/lang/String;");
+        std::istringstream all(takeString(static_cast<jstring>(env->CallStaticObjectMethod(activity, take))));
+        env->DeleteLocalRef(activity);
         std::vector<std::string> lines;
-        std::istringstream all(chars);
         for (std::string line; std::getline(all, line);) {
             lines.push_back(line);
         }
-        env_->ReleaseStringUTFChars(text, chars);
-        env_->DeleteLocalRef(text);
-        env_->DeleteLocalRef(activity);
         return lines;
     }
-
-    JavaVM* vm_ = nullptr;
-    JNIEnv* env_ = nullptr;
 };
 
 }  // namespace
@@ -147,4 +109,4 @@ TEST_F(BriagePlatformJvmTest, NoChanceNoInterstitial) {
     EXPECT_TRUE(takeCalls().empty());
 }
 
-#endif
+#endif  // REEF_JAVA_CLASS_PATH
