@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -104,44 +108,195 @@ TEST_F(SdlRendererTest, RenderTargetAndClip) {
 }
 
 // A grid of quads 64 / 12 pixels wide (so some shared edges fall on whole pixels) must cover the
-// target without seams, whichever way its rows run and its quads are split.
+// target without seams, whichever way its rows run and its quads are split, textured or not.
 TEST_F(SdlRendererTest, NeighbouringQuadsLeaveNoSeams) {
     const int columns = 12;
     const int rows = 5;
-    for (bool upsideDown : {false, true}) {
-        for (bool risingSplit : {false, true}) {
-            std::vector<Vertex> vertices;
-            std::vector<int> indices;
-            for (int j = 0; j <= rows; ++j) {
-                for (int i = 0; i <= columns; ++i) {
-                    const float y = 32.0f * j / rows;
-                    vertices.push_back(
-                        {64.0f * i / columns, upsideDown ? 32 - y : y, 0.5f, 0.5f, {255, 255, 255, 255}});
+    const std::vector<std::uint8_t> white(64 * 64 * 4, 255);
+    std::unique_ptr<RenderTexture2DHandle> picture = renderer->createTexture(64, 64, white.data());
+    for (int variant = 0; variant < 8; ++variant) {
+        const bool textured = variant & 1;
+        const bool upsideDown = variant & 2;
+        const bool risingSplit = variant & 4;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        for (int j = 0; j <= rows; ++j) {
+            for (int i = 0; i <= columns; ++i) {
+                const float y = 32.0f * j / rows;
+                const float v = static_cast<float>(j) / rows;
+                vertices.push_back({64.0f * i / columns,
+                                    upsideDown ? 32 - y : y,
+                                    static_cast<float>(i) / columns,
+                                    upsideDown ? 1 - v : v,
+                                    {255, 255, 255, 255}});
+            }
+        }
+        for (int j = 0; j < rows; ++j) {
+            for (int i = 0; i < columns; ++i) {
+                const int a = j * (columns + 1) + i;
+                const int b = a + 1;
+                const int c = a + columns + 1;
+                const int d = c + 1;
+                if (risingSplit) {
+                    indices.insert(indices.end(), {a, b, d, a, d, c});
+                } else {
+                    indices.insert(indices.end(), {a, b, c, c, b, d});
                 }
             }
-            for (int j = 0; j < rows; ++j) {
-                for (int i = 0; i < columns; ++i) {
-                    const int a = j * (columns + 1) + i;
-                    const int b = a + 1;
-                    const int c = a + columns + 1;
-                    const int d = c + 1;
-                    if (risingSplit) {
-                        indices.insert(indices.end(), {a, b, d, a, d, c});
-                    } else {
-                        indices.insert(indices.end(), {a, b, c, c, b, d});
-                    }
+        }
+        renderer->clear({0, 0, 0, 255});
+        renderer->drawTriangles(textured ? picture.get() : nullptr, vertices, indices, BlendMode::Normal);
+        const std::vector<std::uint8_t> pixels = renderer->readPixels();
+        int holes = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                holes += pixel(pixels, 64, x, y).r < 250 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(holes, 0) << "textured " << textured << ", upside down " << upsideDown << ", rising split "
+                            << risingSplit;
+    }
+}
+
+// A rippling grid: cells stay screen-aligned rectangles while their texture coordinates wander.
+// Every pixel must still be covered, and only with texels of the picture.
+TEST_F(SdlRendererTest, RectanglesWithSkewedPicturesAreDrawnWhole) {
+    const std::vector<std::uint8_t> red = [] {
+        std::vector<std::uint8_t> texels(64 * 64 * 4);
+        for (std::size_t i = 0; i < texels.size(); i += 4) {
+            texels[i] = 255;
+            texels[i + 3] = 255;
+        }
+        return texels;
+    }();
+    std::unique_ptr<RenderTexture2DHandle> picture = renderer->createTexture(64, 64, red.data());
+    const int columns = 12;
+    const int rows = 6;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    for (int j = 0; j <= rows; ++j) {
+        for (int i = 0; i <= columns; ++i) {
+            const float wobble = 0.03f * std::sin(i * 1.7f + j * 0.9f);
+            vertices.push_back({64.0f * i / columns,
+                                32 - 32.0f * j / rows,
+                                std::clamp(static_cast<float>(i) / columns + wobble, 0.0f, 1.0f),
+                                std::clamp(1 - static_cast<float>(j) / rows - wobble, 0.0f, 1.0f),
+                                {255, 255, 255, 255}});
+        }
+    }
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < columns; ++i) {
+            const int a = j * (columns + 1) + i;
+            indices.insert(indices.end(),
+                           {a, a + 1, a + columns + 1, a + columns + 1, a + 1, a + columns + 2});
+        }
+    }
+    renderer->clear({0, 0, 255, 255});
+    renderer->drawTriangles(picture.get(), vertices, indices, BlendMode::Normal);
+    const std::vector<std::uint8_t> pixels = renderer->readPixels();
+    int notRed = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const Color4B c = pixel(pixels, 64, x, y);
+            notRed += c.r < 250 || c.b > 5 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(notRed, 0);
+}
+
+// A quad as a sprite makes it (corners bottom-left, bottom-right, top-left, top-right of a y-up
+// picture), placed in many ways, shows at every inner pixel the texel that the affine map puts there.
+// The texture encodes each texel's place: red = x, green = y (mod 256), blue = the 256 block.
+TEST(SdlRendererPlacementTest, QuadsShowTheRightTexelsHoweverTheyArePlaced) {
+    struct Placement {
+        float scaleX, scaleY, degrees;
+        bool large;
+    };
+    std::vector<Placement> placements;
+    for (float scaleX : {1.0f, -1.0f}) {
+        for (float scaleY : {1.0f, -1.0f}) {
+            for (float degrees : {0.0f, 90.0f, 180.0f, 30.0f}) {
+                for (bool large : {false, true}) {
+                    placements.push_back(
+                        {scaleX * (large ? 1.0f : 1.5f), scaleY * (large ? 1.0f : 1.5f), degrees, large});
                 }
             }
-            renderer->clear({0, 0, 0, 255});
-            renderer->drawTriangles(texture.get(), vertices, indices, BlendMode::Normal);
+        }
+    }
+    const int target = 400;
+    std::unique_ptr<Renderer> renderer = Renderer::createOffscreen(target, target);
+    ASSERT_TRUE(renderer);
+    for (int size : {256, 2048}) {
+        std::vector<std::uint8_t> texels(static_cast<std::size_t>(size) * size * 4);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                std::uint8_t* p = &texels[(static_cast<std::size_t>(y) * size + x) * 4];
+                p[0] = static_cast<std::uint8_t>(x);
+                p[1] = static_cast<std::uint8_t>(y);
+                p[2] = static_cast<std::uint8_t>((x >> 8) * 32 + (y >> 8));
+                p[3] = 255;
+            }
+        }
+        std::unique_ptr<RenderTexture2DHandle> texture = renderer->createTexture(size, size, texels.data());
+        ASSERT_TRUE(texture);
+        for (const Placement& placement : placements) {
+            if (placement.large != (size == 2048)) {
+                continue;
+            }
+            // A part of the texture: 100 x 60 texels at (40, 30), or 300 x 380 at (642, 100).
+            const float width = placement.large ? 300.0f : 100.0f;
+            const float height = placement.large ? 380.0f : 60.0f;
+            const float left = placement.large ? 642.0f : 40.0f;
+            const float top = placement.large ? 100.0f : 30.0f;
+            const float radians = placement.degrees * 3.14159265f / 180;
+            const float localX[4] = {0, width, 0, width};
+            const float localY[4] = {0, 0, height, height};
+            Vertex corners[4];
+            for (int i = 0; i < 4; ++i) {
+                const float x = (localX[i] - width / 2) * placement.scaleX;
+                const float y = (localY[i] - height / 2) * placement.scaleY;
+                const float turnedX = x * std::cos(radians) + y * std::sin(radians);
+                const float turnedY = -x * std::sin(radians) + y * std::cos(radians);
+                corners[i] = {200.3f + turnedX,
+                              target - (199.7f + turnedY),
+                              (left + localX[i]) / size,
+                              (top + height - localY[i]) / size,
+                              {255, 255, 255, 255}};
+            }
+            const int indices[6] = {0, 1, 2, 2, 1, 3};
+            renderer->clear({0, 0, 0, 0});
+            renderer->drawTriangles(texture.get(), corners, 4, indices, 6, BlendMode::Normal);
             const std::vector<std::uint8_t> pixels = renderer->readPixels();
-            int holes = 0;
-            for (int y = 0; y < 32; ++y) {
-                for (int x = 0; x < 64; ++x) {
-                    holes += pixel(pixels, 64, x, y).r < 250 ? 1 : 0;
+            const float ax = corners[1].x - corners[0].x, ay = corners[1].y - corners[0].y;
+            const float bx = corners[2].x - corners[0].x, by = corners[2].y - corners[0].y;
+            const float determinant = ax * by - ay * bx;
+            int missing = 0;
+            int wrong = 0;
+            for (int y = 0; y < target; ++y) {
+                for (int x = 0; x < target; ++x) {
+                    const float dx = x + 0.5f - corners[0].x;
+                    const float dy = y + 0.5f - corners[0].y;
+                    const float s = (dx * by - dy * bx) / determinant;
+                    const float t = (ax * dy - ay * dx) / determinant;
+                    if (s < 0.02f || s > 0.98f || t < 0.02f || t > 0.98f) {
+                        continue;  // edges may go either way
+                    }
+                    const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * target + x) * 4];
+                    if (p[3] < 250) {
+                        ++missing;
+                        continue;
+                    }
+                    const int expectedX = static_cast<int>(left + s * width) & 255;
+                    const int expectedY = static_cast<int>(top + height - t * height) & 255;
+                    const int offX = std::abs(p[0] - expectedX);
+                    const int offY = std::abs(p[1] - expectedY);
+                    wrong += std::min(offX, 256 - offX) > 3 || std::min(offY, 256 - offY) > 3 ? 1 : 0;
                 }
             }
-            EXPECT_EQ(holes, 0) << "upside down " << upsideDown << ", rising split " << risingSplit;
+            EXPECT_EQ(missing, 0) << "scale " << placement.scaleX << ", " << placement.scaleY << ", turned "
+                                  << placement.degrees;
+            EXPECT_EQ(wrong, 0) << "scale " << placement.scaleX << ", " << placement.scaleY << ", turned "
+                                << placement.degrees;
         }
     }
 }

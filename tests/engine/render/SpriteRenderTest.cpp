@@ -359,6 +359,21 @@ TEST(SpriteRenderTest, RenderTextureCapturesANodeAndShowsItUpright) {
     ASSERT_TRUE(reloaded.loadFile(saved));
     EXPECT_EQ(reloaded.getPixels(), captured.getPixels());
 
+    // A picture drawn mirrored top-bottom is stored upright: every pixel of it is covered.
+    RenderTexture* mirrored = RenderTexture::create(320, 480);
+    Sprite* whole = Sprite::create(stage.writePng("white-hd.png", 640, 960, [](int, int) { return kWhite; }));
+    whole->setPosition(160, 240);
+    whole->setScaleY(-1);
+    mirrored->visitNode(whole);
+    const Image full = mirrored->readImage();
+    int uncovered = 0;
+    for (int y = 0; y < full.getHeight(); ++y) {
+        for (int x = 0; x < full.getWidth(); ++x) {
+            uncovered += full.pixelAt(x, y)[3] < 255 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(uncovered, 0);
+
     // Its own sprite shows the capture upright at the render texture's position.
     target->setPosition(10, 10);
     stage.getScene()->addChild(target);

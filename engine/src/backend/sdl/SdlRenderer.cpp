@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/sdl/SdlRectangleCopy.h"
 #include "backend/sdl/SdlTexture.h"
 #include "engine/base/Log.h"
 
@@ -20,55 +21,6 @@ SDL_Rect toSdlRect(const Rect& pixels) {
     const int right = static_cast<int>(std::ceil(pixels.getMaxX()));
     const int bottom = static_cast<int>(std::ceil(pixels.getMaxY()));
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-
-float cross(const Vertex& origin, const Vertex& a, const Vertex& b) {
-    return (a.x - origin.x) * (b.y - origin.y) - (a.y - origin.y) * (b.x - origin.x);
-}
-
-// SDL's software rasterizer covers exactly the pixels of the floored corners when a quad is split along
-// its rising diagonal (lower-left to upper-right on screen), but drops a row or column of pixels along
-// some edges when it is split along the falling one: neighbouring quads then show seams. Every pair of
-// triangles that forms a convex quad split along a falling diagonal is split the other way instead.
-void splitQuadsAlongRisingDiagonals(const std::vector<Vertex>& vertices, std::vector<int>& indices) {
-    for (std::size_t t = 0; t + 6 <= indices.size(); t += 6) {
-        int* first = &indices[t];
-        int* second = &indices[t + 3];
-        // The diagonal is the two corners both triangles use; u and w are the other two.
-        int shared[2];
-        int sharedCount = 0;
-        int u = -1;
-        for (int i = 0; i < 3; ++i) {
-            if (std::find(second, second + 3, first[i]) != second + 3) {
-                if (sharedCount < 2) {
-                    shared[sharedCount] = first[i];
-                }
-                ++sharedCount;
-            } else {
-                u = first[i];
-            }
-        }
-        if (sharedCount != 2) {
-            continue;
-        }
-        const int w = second[0] + second[1] + second[2] - shared[0] - shared[1];
-        const Vertex& a = vertices[shared[0]];
-        const Vertex& b = vertices[shared[1]];
-        const Vertex& p = vertices[u];
-        const Vertex& q = vertices[w];
-        const bool falling = (b.x - a.x) * (b.y - a.y) > 0;
-        const bool otherRises = (q.x - p.x) * (q.y - p.y) < 0;
-        // Only a convex quad may be split along its other diagonal: a and b on opposite sides of p-q.
-        const bool convex = cross(p, q, a) * cross(p, q, b) < 0;
-        if (falling && otherRises && convex) {
-            first[0] = u;
-            first[1] = shared[0];
-            first[2] = w;
-            second[0] = u;
-            second[1] = w;
-            second[2] = shared[1];
-        }
-    }
 }
 
 }  // namespace
@@ -171,15 +123,9 @@ void SdlRenderer::flush() {
         SDL_SetRenderDrawBlendMode(renderer_, toSdlBlend(batchBlend_));
     }
     if (software_) {
-        splitQuadsAlongRisingDiagonals(batchVertices_, batchIndices_);
-    }
-    static_assert(sizeof(Color4B) == sizeof(SDL_Color), "vertex colours are handed to SDL as they are");
-    const Vertex* first = batchVertices_.data();
-    if (SDL_RenderGeometryRaw(renderer_, batchTexture_, &first->x, sizeof(Vertex),
-                              reinterpret_cast<const SDL_Color*>(&first->color), sizeof(Vertex), &first->u,
-                              sizeof(Vertex), static_cast<int>(batchVertices_.size()), batchIndices_.data(),
-                              static_cast<int>(batchIndices_.size()), sizeof(int)) != 0) {
-        log("renderer: drawing %zu triangles failed: %s", batchIndices_.size() / 3, SDL_GetError());
+        drawBatchInSoftware();
+    } else {
+        drawGeometry(0, batchIndices_.size());
     }
     if (!batchTexture_) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -188,6 +134,87 @@ void SdlRenderer::flush() {
     batchVertices_.clear();
     batchIndices_.clear();
     batchTexture_ = nullptr;
+}
+
+void SdlRenderer::drawGeometry(std::size_t firstIndex, std::size_t indexCount) {
+    if (indexCount == 0) {
+        return;
+    }
+    static_assert(sizeof(Color4B) == sizeof(SDL_Color), "vertex colours are handed to SDL as they are");
+    const Vertex* first = batchVertices_.data();
+    if (SDL_RenderGeometryRaw(renderer_, batchTexture_, &first->x, sizeof(Vertex),
+                              reinterpret_cast<const SDL_Color*>(&first->color), sizeof(Vertex), &first->u,
+                              sizeof(Vertex), static_cast<int>(batchVertices_.size()),
+                              batchIndices_.data() + firstIndex, static_cast<int>(indexCount),
+                              sizeof(int)) != 0) {
+        log("renderer: drawing %zu triangles failed: %s", indexCount / 3, SDL_GetError());
+    }
+}
+
+void SdlRenderer::drawBatchInSoftware() {
+    int textureWidth = 0;
+    int textureHeight = 0;
+    if (batchTexture_) {
+        SDL_QueryTexture(batchTexture_, nullptr, nullptr, &textureWidth, &textureHeight);
+    }
+    // Rectangles are copied in their place in the drawing order; runs of other triangles between them
+    // go to SDL as geometry.
+    std::size_t runStart = 0;
+    std::size_t index = 0;
+    while (index + 6 <= batchIndices_.size()) {
+        SdlRectangleCopy copy;
+        int* pair = &batchIndices_[index];
+        switch (SdlRectangleCopy::find(batchVertices_, pair, textureWidth, textureHeight, copy)) {
+            case SdlRectangleCopy::Fit::NotRectangle:
+                index += 3;
+                break;
+            case SdlRectangleCopy::Fit::SkewedRectangle: {
+                // The first triangle's own corner becomes a copy a hair to the side (within its pixel,
+                // and without moving the neighbours that share the corner).
+                int* own = pair;
+                while (std::find(pair + 3, pair + 6, *own) != pair + 6) {
+                    ++own;
+                }
+                Vertex moved = batchVertices_[*own];
+                moved.x += moved.x - std::floor(moved.x) < 0.5f ? 0.01f : -0.01f;
+                *own = static_cast<int>(batchVertices_.size());
+                batchVertices_.push_back(moved);
+                index += 6;
+                break;
+            }
+            case SdlRectangleCopy::Fit::Copy:
+                drawGeometry(runStart, index - runStart);
+                drawRectangle(copy);
+                index += 6;
+                runStart = index;
+                break;
+        }
+    }
+    drawGeometry(runStart, batchIndices_.size() - runStart);
+}
+
+void SdlRenderer::drawRectangle(const SdlRectangleCopy& copy) {
+    if (copy.destination.w <= 0 || copy.destination.h <= 0) {
+        return;
+    }
+    const Color4B& c = copy.color;
+    if (!batchTexture_) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &copy.destination);
+        return;
+    }
+    SDL_SetTextureColorMod(batchTexture_, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(batchTexture_, c.a);
+    const int status = copy.turned ? SDL_RenderCopyExF(renderer_, batchTexture_, &copy.source,
+                                                       &copy.turnedDestination, 90, nullptr, copy.flip)
+                                   : SDL_RenderCopyEx(renderer_, batchTexture_, &copy.source,
+                                                      &copy.destination, 0, nullptr, copy.flip);
+    if (status != 0) {
+        log("renderer: copying a rectangle failed: %s", SDL_GetError());
+    }
+    // Geometry takes its tint from the vertices alone.
+    SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(batchTexture_, 255);
 }
 
 int SdlRenderer::getDrawCallCount() const {

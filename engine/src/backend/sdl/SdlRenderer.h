@@ -12,6 +12,7 @@
 namespace engine {
 
 class SdlTexture;
+struct SdlRectangleCopy;
 
 // The Renderer over an SDL_Renderer: a window's accelerated one or a software one drawing into a
 // surface. Triangles are gathered while texture and blend mode stay the same and handed to SDL in
@@ -58,6 +59,11 @@ private:
     };
 
     void applyClip();
+    // Hands SDL the gathered triangles from `firstIndex` on, `indexCount` indices.
+    void drawGeometry(std::size_t firstIndex, std::size_t indexCount);
+    // The software path: screen-aligned rectangles as copies, the rest as geometry.
+    void drawBatchInSoftware();
+    void drawRectangle(const SdlRectangleCopy& copy);
     std::unique_ptr<SdlTexture> makeTexture(int width, int height, int access);
 
     SDL_Renderer* renderer_;
