@@ -3,13 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "board/SnapshotFields.h"
-
 #include "Common/CommonFunction.h"
 #include "Common/Maths.h"
 #include "Common/SpriteHelper.h"
 #include "board/GamePlayLayer.h"
 #include "board/ScoreSprite.h"
+#include "board/SnapshotFields.h"
 #include "board/VariableCell.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CallFuncN.h"
