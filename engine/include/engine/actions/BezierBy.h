@@ -9,6 +9,7 @@ namespace engine {
 // seconds.
 class BezierBy : public ActionInterval {
 public:
+    // Null when `duration` is negative or not a number.
     static BezierBy* create(float duration, const BezierConfig& config);
 
     void startWithTarget(Node* target) override;

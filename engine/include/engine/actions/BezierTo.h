@@ -7,6 +7,7 @@ namespace engine {
 // Moves the target along a cubic Bézier path given in its parent's space, over `duration` seconds.
 class BezierTo : public BezierBy {
 public:
+    // Null when `duration` is negative or not a number.
     static BezierTo* create(float duration, const BezierConfig& config);
 
     void startWithTarget(Node* target) override;

@@ -8,6 +8,7 @@ namespace engine {
 // end (or when stopped).
 class Blink : public ActionInterval {
 public:
+    // Null when `duration` is negative or not a number.
     static Blink* create(float duration, unsigned times);
 
     void startWithTarget(Node* target) override;

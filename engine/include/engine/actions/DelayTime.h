@@ -7,6 +7,7 @@ namespace engine {
 // Waits `duration` seconds (in a sequence, between other actions).
 class DelayTime : public ActionInterval {
 public:
+    // Null when `duration` is negative or not a number.
     static DelayTime* create(float duration);
 
 private:

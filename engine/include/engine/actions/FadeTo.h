@@ -9,6 +9,7 @@ namespace engine {
 // Changes the target's opacity from its current value to `opacity` over `duration` seconds.
 class FadeTo : public ActionInterval {
 public:
+    // Null when `duration` is negative or not a number.
     static FadeTo* create(float duration, std::uint8_t opacity);
 
     void startWithTarget(Node* target) override;

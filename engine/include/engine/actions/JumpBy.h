@@ -9,6 +9,7 @@ namespace engine {
 // seconds.
 class JumpBy : public ActionInterval {
 public:
+    // Null when `duration` is negative or not a number.
     static JumpBy* create(float duration, const Point& delta, float height, unsigned jumps);
 
     void startWithTarget(Node* target) override;

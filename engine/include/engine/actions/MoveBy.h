@@ -8,6 +8,7 @@ namespace engine {
 // Moves the target by `delta` points over `duration` seconds.
 class MoveBy : public ActionInterval {
 public:
+    // Null when `duration` is negative or not a number.
     static MoveBy* create(float duration, const Point& delta);
 
     void startWithTarget(Node* target) override;

@@ -7,6 +7,7 @@ namespace engine {
 // Turns the target by `degrees` (clockwise when positive) over `duration` seconds.
 class RotateBy : public ActionInterval {
 public:
+    // Null when `duration` is negative or not a number.
     static RotateBy* create(float duration, float degrees);
 
     void startWithTarget(Node* target) override;

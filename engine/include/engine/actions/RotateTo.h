@@ -7,6 +7,7 @@ namespace engine {
 // Turns the target to `degrees` (clockwise) over `duration` seconds, the short way round.
 class RotateTo : public ActionInterval {
 public:
+    // Null when `duration` is negative or not a number.
     static RotateTo* create(float duration, float degrees);
 
     void startWithTarget(Node* target) override;

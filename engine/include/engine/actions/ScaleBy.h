@@ -7,6 +7,7 @@ namespace engine {
 // Multiplies the target's scale by `factor` (or `factorX`, `factorY`) over `duration` seconds.
 class ScaleBy : public ScaleTo {
 public:
+    // Null when `duration` is negative or not a number.
     static ScaleBy* create(float duration, float factor);
     static ScaleBy* create(float duration, float factorX, float factorY);
 

@@ -7,6 +7,7 @@ namespace engine {
 // Scales the target to `scale` (or to `scaleX`, `scaleY`) over `duration` seconds.
 class ScaleTo : public ActionInterval {
 public:
+    // Null when `duration` is negative or not a number.
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
 
