@@ -3,6 +3,7 @@
 #include "BoardScenarioFixture.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextureCache.h"
 #include "screens/GameOverLayer.h"
 #include "screens/WinLayer.h"
 
@@ -88,18 +89,28 @@ TEST_F(BoardScenario, LoseAndGameOverDialogsDraw) {
 }
 
 TEST(BoardScreenLifetime, TearingTheScreenDownFreesItsObjects) {
-    std::size_t baseline = 0;
-    {
-        GameHarness harness;
-        harness.runScene(engine::Scene::create());
-        harness.runFrames(2);
-        baseline = engine::Ref::liveObjectCount();
+    GameHarness harness;
+    // A game of a few seconds: the drop-in, some pops and their pop-ups; then back to an empty scene.
+    auto playAndLeave = [&harness] {
         VariableBank::sharedBank()->setFromType(EnterNewGame);
+        VariableBank::sharedBank()->setIsDoubleClick(false);
         harness.runScene(GamePlayLayer::scene());
-        harness.runSeconds(6);
+        harness.runUntil([] { return VariableBank::sharedBank()->getGameState() == GameStatePlay; }, 600);
+        for (int row = 0; row < 10; row += 3) {
+            harness.tap(5 * 32 + 16, row * 32 + 69);
+            harness.runSeconds(0.5f);
+        }
         harness.runScene(engine::Scene::create());
         VariableCell::sharedBank()->clearCellSprites();
         harness.runFrames(2);
-        EXPECT_LE(engine::Ref::liveObjectCount(), baseline + 8);
-    }
+    };
+    // The first game fills the font cache and most of the texture cache; the second may only add
+    // textures (the burst strip of a colour the first game never popped), nothing else.
+    auto liveBesideTextures = [] {
+        return engine::Ref::liveObjectCount() - engine::TextureCache::getInstance()->getTextureCount();
+    };
+    playAndLeave();
+    std::size_t baseline = liveBesideTextures();
+    playAndLeave();
+    EXPECT_EQ(liveBesideTextures(), baseline);
 }
