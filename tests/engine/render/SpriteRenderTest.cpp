@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "OffscreenStage.h"
+#include "engine/base/Ref.h"
+#include "engine/menus/Menu.h"
+#include "engine/menus/MenuItemImage.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureArchive.h"
 #include "engine/scene/Director.h"
@@ -18,6 +21,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/text/LabelAtlas.h"
+#include "engine/text/LabelTTF.h"
 
 namespace engine {
 namespace {
@@ -381,6 +386,28 @@ TEST(SpriteRenderTest, RenderTextureCapturesANodeAndShowsItUpright) {
     expectColorNear(stage.colorAt(11, 11), kWhite, "top right");
     expectColorNear(stage.colorAt(11, 9), kGreen, "bottom right");
     expectColorNear(stage.colorAt(9, 10), kRed, "left");
+}
+
+// Sprites, sheets, labels, menus and render textures hold no references on one another in a circle:
+// once the scene and the caches let go, every object they made is gone.
+TEST(SpriteRenderTest, NothingOutlivesTheSceneAndTheCaches) {
+    const std::size_t baseline = Ref::liveObjectCount();
+    {
+        OffscreenStage stage;
+        stage.writePng("sheet-hd.png", 16, 8, sheetPixel);
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(stage.writeText("sheet-hd.plist", kSheet));
+        const std::string digits = stage.writePng("digits-hd.png", 16, 6, quadrants);
+        Node* root = stage.getScene();
+        root->addChild(Sprite::createWithSpriteFrameName("left.png"));
+        root->addChild(LabelAtlas::create("0123", digits, 2, 3, '0'));
+        root->addChild(LabelTTF::create("leak", "Arial", 6));
+        root->addChild(Menu::create({MenuItemImage::create(digits, digits, [](Ref*) {})}));
+        RenderTexture* target = RenderTexture::create(8, 8);
+        target->visitNode(Sprite::createWithSpriteFrameName("trimmed.png"));
+        root->addChild(target);
+        stage.drawFrame();
+    }
+    EXPECT_EQ(Ref::liveObjectCount(), baseline);
 }
 
 }  // namespace
