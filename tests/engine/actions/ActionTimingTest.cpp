@@ -33,8 +33,8 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/base/RefPtr.h"
-#include "engine/scene/DirectorFixture.h"
 #include "engine/scene/Scene.h"
+#include "support/DirectorFixture.h"
 
 using namespace engine;
 
@@ -84,8 +84,7 @@ protected:
     void SetUp() override {
         DirectorFixture::SetUp();
         scene_ = Scene::create();
-        director().runWithScene(scene_);
-        runFrames(1);
+        runScene(scene_);
         node_ = Node::create();
         scene_->addChild(node_);
     }

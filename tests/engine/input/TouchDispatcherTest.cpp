@@ -8,9 +8,9 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/scene/DirectorFixture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "support/DirectorFixture.h"
 
 using namespace engine;
 
@@ -68,8 +68,7 @@ protected:
         director().setFrameSize(640, 960);
         director().setDesignResolutionSize(320, 480, ResolutionPolicy::FixedWidth);
         scene_ = Scene::create();
-        director().runWithScene(scene_);
-        runFrames(1);
+        runScene(scene_);
     }
     ProbeLayer* addLayer(const std::string& name, int priority, bool swallows, bool claims = true) {
         ProbeLayer* layer = ProbeLayer::create(name, &log_);

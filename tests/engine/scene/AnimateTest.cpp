@@ -2,17 +2,17 @@
 
 #include <vector>
 
+#include "RecordingRenderer.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
-#include "engine/scene/DirectorFixture.h"
-#include "engine/scene/RecordingRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture2D.h"
+#include "support/DirectorFixture.h"
 
 using namespace engine;
 
@@ -30,8 +30,7 @@ protected:
         scene_ = Scene::create();
         sprite_ = Sprite::createWithSpriteFrame(frames_[0]);
         scene_->addChild(sprite_);
-        director().runWithScene(scene_);
-        runFrames(1);
+        runScene(scene_);
     }
     // Which of frames_ the sprite shows now (-1 for none of them).
     int shownFrame() const {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Application.h"
-#include "engine/scene/DirectorFixture.h"
+#include "support/DirectorFixture.h"
 
 using namespace engine;
 

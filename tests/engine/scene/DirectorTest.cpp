@@ -3,20 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "RecordingRenderer.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/DirectorFixture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/RecordingRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scheduler/MainThreadQueue.h"
+#include "support/DirectorFixture.h"
 
 using namespace engine;
 
@@ -158,8 +159,7 @@ TEST_F(DirectorTest, OneFrameRunsInputQueueSchedulerActionsDrawingThenThePool) {
     layer->autorelease();
     layer->setTouchEnabled(true);
     scene->addChild(layer);
-    director().runWithScene(scene);
-    runFrames(1);
+    runScene(scene);
     EXPECT_TRUE(renderer.calls.empty()) << "a frame not asked to draw draws nothing";
 
     layer->scheduleUpdate();
@@ -181,8 +181,7 @@ TEST_F(DirectorTest, OneFrameRunsInputQueueSchedulerActionsDrawingThenThePool) {
 
 TEST_F(DirectorTest, AStoppedDirectorRunsNothingUntilStartedAgain) {
     RefPtr<Scene> scene = Scene::create();
-    director().runWithScene(scene);
-    runFrames(1);
+    runScene(scene);
     int ticks = 0;
     scene->schedule([&](float) { ++ticks; }, "tick");
     director().stopAnimation();

@@ -5,10 +5,10 @@
 
 #include "engine/actions/DelayTime.h"
 #include "engine/base/RefPtr.h"
-#include "engine/scene/DirectorFixture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scheduler/Scheduler.h"
+#include "support/DirectorFixture.h"
 
 using namespace engine;
 
@@ -107,8 +107,7 @@ TEST_F(NodeTest, EnterAndExitReachTheWholeSubtree) {
     scene->addChild(parent);
     EXPECT_TRUE(log.empty()) << "nothing runs before the scene does";
 
-    director().runWithScene(scene);
-    runFrames(1);
+    runScene(scene);
     EXPECT_EQ(log, (std::vector<std::string>{"enter child", "enter parent"}));
     EXPECT_TRUE(parent->isRunning());
 
@@ -126,8 +125,7 @@ TEST_F(NodeTest, EnterAndExitReachTheWholeSubtree) {
 
 TEST_F(NodeTest, RemovalWithCleanupStopsActionsAndSchedulesWithoutCleanupPausesThem) {
     RefPtr<Scene> scene = Scene::create();
-    director().runWithScene(scene);
-    runFrames(1);
+    runScene(scene);
     RefPtr<Node> kept = Node::create();
     RefPtr<Node> dropped = Node::create();
     int keptTicks = 0;
@@ -222,8 +220,7 @@ TEST_F(NodeTest, DisplayedOpacityAndColourCascadeOnlyWhenEnabled) {
 
 TEST_F(NodeTest, NodesRemovingThemselvesFromTheirOwnCallbacksAreSafe) {
     RefPtr<Scene> scene = Scene::create();
-    director().runWithScene(scene);
-    runFrames(1);
+    runScene(scene);
     const std::size_t baseline = Ref::liveObjectCount();
     int calls = 0;
     for (int i = 0; i < 3; ++i) {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
-#include "engine/scene/DirectorFixture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scheduler/MainThreadQueue.h"
 #include "engine/scheduler/Scheduler.h"
+#include "support/DirectorFixture.h"
 
 using namespace engine;
 
@@ -39,10 +39,8 @@ protected:
     void SetUp() override {
         DirectorFixture::SetUp();
         scene_ = Scene::create();
-        director().runWithScene(scene_);
-        runFrames(1);
+        runScene(scene_);
     }
-    // The frames (counted from 1 after the set-up) on which `record` was appended to.
     RefPtr<Scene> scene_;
 };
 
