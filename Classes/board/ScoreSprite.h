@@ -24,11 +24,6 @@ public:
     int getScore() const { return score; }
     bool getIsBonus() const { return isBonus; }
     bool getIsTen() const { return isTen; }
-    // Closeness to the read-out and the matching size factor, kept for the snapshot.
-    float getAlpha() const { return alpha; }
-    float getFlightScale() const { return flightScale; }
-    // Full speed along the direction of creation, points per millisecond.
-    const engine::Point& getSpeed() const { return vSpeed; }
 
     // The pop-up's fields as texts under their snapshot keys (a new autoreleased dictionary).
     engine::Dictionary* saveInfoToDictionary() const;
@@ -41,6 +36,7 @@ protected:
 
 private:
     int score = 0;
+    // Closeness to the read-out and the matching size factor: kept for the snapshot, shown nowhere.
     float alpha = 1;
     bool isBonus = false;
     bool isTen = false;
