@@ -48,7 +48,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     auto found = textures_.find(fullPath);
-    if (found != textures_.end()) {
+    // A texture of a renderer that is gone (a new window or offscreen surface) is loaded again.
+    if (found != textures_.end() && found->second->getHandle()->isAlive()) {
         return found->second;
     }
     Image image;
@@ -69,7 +70,7 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
     }
     MainThreadQueue* queue = Director::getInstance()->getMainThreadQueue();
     auto found = textures_.find(fullPath);
-    if (found != textures_.end()) {
+    if (found != textures_.end() && found->second->getHandle()->isAlive()) {
         RefPtr<Texture2D> texture = found->second;
         queue->post([texture, callback] {
             if (callback) {
@@ -114,7 +115,7 @@ void TextureCache::finishAsync(const std::string& fullPath, const Image& image,
     // A synchronous load of the same file may have finished first: keep the one already shared.
     RefPtr<Texture2D> texture;
     auto found = textures_.find(fullPath);
-    if (found != textures_.end()) {
+    if (found != textures_.end() && found->second->getHandle()->isAlive()) {
         texture = found->second;
     } else if (!image.isEmpty()) {
         texture = Texture2D::createWithImage(image, fullPath);

@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "OffscreenStage.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItemImage.h"
 #include "engine/render/Image.h"
@@ -311,6 +313,23 @@ TEST(SpriteRenderTest, TextureCacheSharesRemovesAndPurges) {
     EXPECT_EQ(cache->textureForKey(kept), nullptr);
     EXPECT_EQ(user->getTexture(), texture);  // still shown by the sprite
     EXPECT_NE(cache->addImage(kept), texture);
+}
+
+TEST(SpriteRenderTest, TexturesOfAGoneRendererAreLoadedAgain) {
+    OffscreenStage stage;
+    const std::string file = stage.writePng("kept-hd.png", 4, 4, quadrants);
+    Director* director = Director::getInstance();
+    std::unique_ptr<Renderer> first = Renderer::createOffscreen(8, 8);
+    director->setRenderer(first.get());
+    RefPtr<Texture2D> stale = TextureCache::getInstance()->addImage(file);
+    director->setRenderer(&stage.getRenderer());
+    first.reset();
+    ASSERT_FALSE(stale->getHandle()->isAlive());
+    Texture2D* fresh = TextureCache::getInstance()->addImage(file);
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, stale.get());
+    EXPECT_TRUE(fresh->getHandle()->isAlive());
+    EXPECT_EQ(TextureCache::getInstance()->textureForKey(file), fresh);
 }
 
 TEST(SpriteRenderTest, AsyncLoadCallsBackOnTheMainThreadThroughTheQueue) {

@@ -16,6 +16,9 @@ public:
     virtual ~RenderTexture2DHandle() = default;
     virtual int getPixelWidth() const = 0;
     virtual int getPixelHeight() const = 0;
+    // Whether the renderer that made this texture is still there (a texture of a destroyed renderer
+    // draws nothing). Backends whose textures cannot outlive them keep the default.
+    virtual bool isAlive() const { return true; }
 };
 
 // One corner of a drawn triangle: position in target pixels (origin top-left, y down), texture

@@ -17,6 +17,7 @@ public:
 
     int getPixelWidth() const override { return width_; }
     int getPixelHeight() const override { return height_; }
+    bool isAlive() const override { return link_->owner != nullptr; }
     // The SDL texture, or null once the renderer that made it is gone.
     SDL_Texture* getSdlTexture() const;
 
