@@ -76,6 +76,12 @@ protected:
     bool initWithFile(engine::Texture2D* texture);
 
 private:
+    // The inner vertices, the only ones a ripple moves, each held once: neighbouring strips share a
+    // row of vertices, so a row is bent once and then copied into both strips that draw it.
+    static constexpr int kInnerColumns = kQuadsAcross - 1;
+    static constexpr int kInnerRows = kQuadsDown - 1;
+    static constexpr int kRowStride = (kInnerColumns + 3) / 4 * 4;  // whole groups of four
+
     void tesselate();
     void applyRipple(const _rippleData& ripple);
 
@@ -88,6 +94,15 @@ private:
     std::vector<engine::Point> rippleCoordinates_;
     std::vector<unsigned char> edgeVertices_;
     std::list<_rippleData> ripples_;  // oldest first
+    // The inner grid as separate rows of numbers: x of each column (padding columns lie at infinity,
+    // outside every ripple), y of each row, their undisturbed texture coordinates, and this frame's
+    // bent coordinates, kRowStride per row.
+    std::vector<float> columnX_;
+    std::vector<float> rowY_;
+    std::vector<float> baseS_;
+    std::vector<float> baseT_;
+    std::vector<float> bentS_;
+    std::vector<float> bentT_;
     // Drawing buffers, sized once so that a frame allocates nothing.
     std::vector<engine::Vertex> drawVertices_;
     std::vector<int> drawIndices_;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <list>
 #include <memory>
+#include <vector>
 
 #include "Common/pgeRippleSprite.h"
 #include "engine/base/AutoreleasePool.h"
@@ -9,6 +14,91 @@
 #include "engine/scene/Director.h"
 
 namespace {
+
+// The ripple arithmetic written out plainly, vertex by vertex over the whole grid, with the sine
+// taken by std::sin in double precision: the yardstick for the sprite's own, faster loop.
+class PlainRipples {
+public:
+    explicit PlainRipples(const pgeRippleSprite& sprite)
+        : size_(sprite.spriteTexture()->getContentSize()),
+          positions_(sprite.getVertices()),
+          base_(sprite.getBaseCoordinates()),
+          edges_(sprite.getEdgeFlags()),
+          coordinates_(base_) {}
+
+    void add(engine::Point centre, RIPPLE_TYPE type, float strength) {
+        Ripple ripple;
+        ripple.type = type;
+        ripple.centre = centre;
+        ripple.centreCoordinate = engine::Point(centre.x / size_.width, 1 - centre.y / size_.height);
+        ripple.strength = strength;
+        ripples_.push_back(ripple);
+    }
+
+    void update(float dt) {
+        if (ripples_.empty()) {
+            return;
+        }
+        coordinates_ = base_;
+        for (auto ripple = ripples_.rbegin(); ripple != ripples_.rend(); ++ripple) {
+            for (std::size_t i = 0; i < positions_.size(); ++i) {
+                const float distance = positions_[i].distance(ripple->centre);
+                if (edges_[i] || !(distance <= ripple->currentRadius)) {
+                    continue;
+                }
+                const float ahead = ripple->currentRadius - distance;
+                const float phaseScale = ripple->lifespan / (ripple->radius * ripple->cycle);
+                float wave = static_cast<float>(std::sin(2 * M_PI * ripple->runtime / ripple->cycle));
+                if (ripple->type != RIPPLE_TYPE_PULSE) {
+                    wave = static_cast<float>(std::sin(2 * M_PI * (ahead * phaseScale)));
+                }
+                if (ripple->type == RIPPLE_TYPE_DAMPED) {
+                    const float damping =
+                        std::min(ripple->radius * ripple->cycle / ripple->lifespan / ahead, 1.0f);
+                    wave *= damping * damping;
+                }
+                engine::Point& p = coordinates_[i];
+                const engine::Point away = p - ripple->centreCoordinate;
+                const float spread = std::sqrt(away.x * away.x + away.y * away.y);
+                if (spread == 0) {
+                    continue;
+                }
+                const float fade = (1 - ripple->runtime / ripple->lifespan) * 0.1f * ripple->strength;
+                const float factor = wave * (1 - distance / ripple->currentRadius) * fade / spread;
+                p.x = std::clamp(p.x + away.x * factor, 0.0f, 1.0f);
+                p.y = std::clamp(p.y + away.y * factor, 0.0f, 1.0f);
+            }
+        }
+        for (auto ripple = ripples_.begin(); ripple != ripples_.end();) {
+            ripple->currentRadius = ripple->runtime * ripple->radius / ripple->lifespan;
+            ripple->runtime += dt;
+            ripple = ripple->runtime >= ripple->lifespan ? ripples_.erase(ripple) : std::next(ripple);
+        }
+    }
+
+    const std::vector<engine::Point>& coordinates() const { return coordinates_; }
+    std::size_t count() const { return ripples_.size(); }
+
+private:
+    struct Ripple {
+        RIPPLE_TYPE type = RIPPLE_TYPE_DAMPED;
+        engine::Point centre;
+        engine::Point centreCoordinate;
+        float radius = 500;
+        float strength = 1;
+        float runtime = 0;
+        float currentRadius = 0;
+        float cycle = 0.25f;
+        float lifespan = 1.4f;
+    };
+
+    engine::Size size_;
+    std::vector<engine::Point> positions_;
+    std::vector<engine::Point> base_;
+    std::vector<unsigned char> edges_;
+    std::vector<engine::Point> coordinates_;
+    std::list<Ripple> ripples_;
+};
 
 class RippleSpriteTest : public ::testing::Test {
 protected:
@@ -92,6 +182,53 @@ TEST_F(RippleSpriteTest, EveryRippleTypeStaysInsideTheTexture) {
             }
         }
     }
+}
+
+TEST_F(RippleSpriteTest, BendsTheGridAsThePlainArithmeticDoes) {
+    // Overlapping ripples of every kind at both strengths, started on different frames: one on a grid
+    // vertex (whose coordinate is then its centre coordinate), ones near corners and edges where the
+    // coordinates are pushed against the texture's bounds, and ones between vertices.
+    struct Start {
+        int frame;
+        engine::Point centre;
+        RIPPLE_TYPE type;
+        float strength;
+    };
+    const Start starts[] = {
+        {0, {160, 240}, RIPPLE_TYPE_DAMPED, 1},        {0, {12, 20}, RIPPLE_TYPE_PULSE, 3},
+        {3, {300, 455}, RIPPLE_TYPE_RING, 3},          {7, {101.3f, 333.7f}, RIPPLE_TYPE_DAMPED, 3},
+        {12, {250, 60}, RIPPLE_TYPE_PULSE, 1},         {20, {0, 0}, RIPPLE_TYPE_RING, 1},
+        {20, {77.7f, 91.1f}, RIPPLE_TYPE_RING, 3},     {31, {320, 480}, RIPPLE_TYPE_DAMPED, 1},
+        {44, {200.5f, 150.25f}, RIPPLE_TYPE_PULSE, 3}, {58, {160, 240}, RIPPLE_TYPE_RING, 1},
+    };
+    PlainRipples plain(*sprite_);
+    const auto& base = sprite_->getBaseCoordinates();
+    float largestMove = 0;
+    int pinned = 0;  // inner coordinates held at the texture's bounds
+    for (int frame = 0; frame < 90; ++frame) {
+        for (const Start& start : starts) {
+            if (start.frame == frame) {
+                sprite_->addRipple(start.centre, start.type, start.strength);
+                plain.add(start.centre, start.type, start.strength);
+            }
+        }
+        sprite_->update(1.0f / 60);
+        plain.update(1.0f / 60);
+        ASSERT_EQ(sprite_->getRippleCount(), plain.count()) << "frame " << frame;
+        const auto& bent = sprite_->getRippleCoordinates();
+        for (std::size_t i = 0; i < bent.size(); ++i) {
+            ASSERT_NEAR(bent[i].x, plain.coordinates()[i].x, 1e-6) << "vertex " << i << ", frame " << frame;
+            ASSERT_NEAR(bent[i].y, plain.coordinates()[i].y, 1e-6) << "vertex " << i << ", frame " << frame;
+            largestMove =
+                std::max({largestMove, std::abs(bent[i].x - base[i].x), std::abs(bent[i].y - base[i].y)});
+            if (!sprite_->getEdgeFlags()[i] &&
+                (bent[i].x == 0 || bent[i].x == 1 || bent[i].y == 0 || bent[i].y == 1)) {
+                ++pinned;
+            }
+        }
+    }
+    EXPECT_GT(largestMove, 0.05f);
+    EXPECT_GT(pinned, 0);
 }
 
 TEST_F(RippleSpriteTest, InsideTestUsesThePictureRectangle) {
