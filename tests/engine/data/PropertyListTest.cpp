@@ -5,14 +5,14 @@
 #include <fstream>
 #include <string>
 
-#include "../files/LogCapture.h"
-#include "../files/ScratchDirectory.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/data/Array.h"
 #include "engine/data/Dictionary.h"
 #include "engine/data/PropertyList.h"
 #include "engine/data/String.h"
 #include "engine/files/FileUtils.h"
+#include "support/LogCapture.h"
+#include "support/ScratchDirectory.h"
 
 using engine::Array;
 using engine::Dictionary;

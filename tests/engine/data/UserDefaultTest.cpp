@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <fstream>
 
-#include "../files/LogCapture.h"
-#include "../files/ScratchDirectory.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/data/UserDefault.h"
 #include "engine/files/FileUtils.h"
+#include "support/LogCapture.h"
+#include "support/ScratchDirectory.h"
 
 using engine::FileUtils;
 using engine::UserDefault;

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "LogCapture.h"
-#include "ScratchDirectory.h"
 #include "engine/files/FileUtils.h"
+#include "support/LogCapture.h"
+#include "support/ScratchDirectory.h"
 
 using engine::FileUtils;
 

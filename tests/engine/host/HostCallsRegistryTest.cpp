@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/host/HostCalls.h"
+#include "support/LogCapture.h"
 
 using engine::HostArgument;
 using engine::HostCalls;
@@ -21,10 +21,8 @@ protected:
         HostCalls::clearNatives();
         HostCalls::clearRecord();
         HostCalls::setRecording(true);
-        engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
-        engine::setLogSink({});
         HostCalls::setRecording(false);
         HostCalls::clearRecord();
         HostCalls::clearNatives();
@@ -40,7 +38,7 @@ protected:
     }
 
     std::vector<std::vector<HostArgument>> received;
-    std::vector<std::string> logLines;
+    LogCapture logged;
 };
 
 TEST_F(HostCallsRegistryTest, EachKindOfCallReachesItsNativeWithItsArguments) {
@@ -73,7 +71,7 @@ TEST_F(HostCallsRegistryTest, EachKindOfCallReachesItsNativeWithItsArguments) {
     EXPECT_EQ(record[0].methodName, "sendEvent");
     EXPECT_EQ(record[0].arguments, expected[0]);
     EXPECT_TRUE(record[4].resolved);
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(logged.lines.empty());
 }
 
 TEST_F(HostCallsRegistryTest, UnresolvableCallsAreSkippedWithDefaults) {
@@ -121,7 +119,7 @@ TEST_F(HostCallsRegistryTest, CallsThatDoNotFitTheirSignatureNeverReachTheNative
     EXPECT_TRUE(received.empty());
     // One line per method, however often it is called.
     HostCalls::callVoid(kHost, "openUrl", "(Ljava/lang/String;)V", {});
-    EXPECT_EQ(logLines.size(), 3u);
+    EXPECT_EQ(logged.lines.size(), 3u);
 }
 
 TEST_F(HostCallsRegistryTest, NativeAnsweringTheWrongKindGivesTheDefault) {

@@ -132,7 +132,7 @@ TEST_F(FadeOutUpTilesTest, RunsWithAMoveInASpawnAndTheTilesFollowTheNode) {
     EXPECT_EQ(scene->getChildrenCount(), 1u);
     frames(12, true);
     EXPECT_NEAR(panel->getPositionY(), 64, 1e-3);
-    EXPECT_TRUE(logLines.empty()) << "the tiles leaving the screen draw without complaint";
+    EXPECT_TRUE(logged.lines.empty()) << "the tiles leaving the screen draw without complaint";
     EXPECT_EQ(panel->numberOfRunningActions(), 0u);
 }
 

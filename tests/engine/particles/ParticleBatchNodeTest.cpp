@@ -88,17 +88,17 @@ TEST_F(ParticleBatchNodeTest, GrowsPastItsCapacityWithOneLineAndRefusesOtherNode
     ASSERT_NE(batch, nullptr);
     batch->addChild(ParticleSystem::create(file));
     EXPECT_EQ(batch->getCapacity(), 10);
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(logged.lines.empty());
     batch->addChild(ParticleSystem::create(file));
     batch->addChild(ParticleSystem::create(file));
     EXPECT_EQ(batch->getChildrenCount(), 3u);
     EXPECT_EQ(batch->getCapacity(), 24);
-    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(logged.lines.size(), 1u);
 
-    logLines.clear();
+    logged.lines.clear();
     batch->addChild(Node::create());
     EXPECT_EQ(batch->getChildrenCount(), 3u);
-    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(logged.lines.size(), 1u);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "particles/ParticleDefinition.h"
+#include "support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -19,12 +19,7 @@ std::string plist(const std::string& body) {
 
 class ParticleDefinitionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setLogSink([this](const std::string& line) { logLines.push_back(line); });
-    }
-    void TearDown() override { setLogSink({}); }
-
-    std::vector<std::string> logLines;
+    LogCapture logged;
 };
 
 TEST_F(ParticleDefinitionTest, ReadsEveryKindOfKey) {
@@ -62,7 +57,7 @@ TEST_F(ParticleDefinitionTest, ReadsEveryKindOfKey) {
     // Keys the file leaves out keep the documented defaults.
     EXPECT_FLOAT_EQ(definition->startSize, 8);
     EXPECT_FLOAT_EQ(definition->endColor.a, 0);
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(logged.lines.empty());
 }
 
 TEST_F(ParticleDefinitionTest, RefusesBrokenFilesWithOneLineNamingThem) {
@@ -93,10 +88,10 @@ TEST_F(ParticleDefinitionTest, RefusesBrokenFilesWithOneLineNamingThem) {
         {"key without value", plist(minimal + "<key>speed</key>")},
     };
     for (const auto& c : cases) {
-        logLines.clear();
+        logged.lines.clear();
         EXPECT_FALSE(ParticleDefinition::parse(c.xml, "broken.plist")) << c.what;
-        ASSERT_EQ(logLines.size(), 1u) << c.what;
-        EXPECT_NE(logLines[0].find("broken.plist"), std::string::npos) << c.what;
+        ASSERT_EQ(logged.lines.size(), 1u) << c.what;
+        EXPECT_NE(logged.lines[0].find("broken.plist"), std::string::npos) << c.what;
     }
 }
 

@@ -33,10 +33,10 @@ TEST_F(ParticleSystemTest, CreateGivesNothingAndOneLineForMissingOrBrokenFiles) 
     const std::string broken = writeFile("broken.plist", "<plist><dict><key>life</key>");
     const std::string noMaximum = writeFile("nomax.plist", particleFile({{"life", 1}}));
     for (const std::string& file : {folder.string() + "/absent.plist", broken, noMaximum}) {
-        logLines.clear();
+        logged.lines.clear();
         EXPECT_EQ(ParticleSystem::create(file), nullptr) << file;
-        ASSERT_EQ(logLines.size(), 1u) << file;
-        EXPECT_NE(logLines[0].find(file), std::string::npos) << logLines[0];
+        ASSERT_EQ(logged.lines.size(), 1u) << file;
+        EXPECT_NE(logged.lines[0].find(file), std::string::npos) << logged.lines[0];
     }
 }
 
@@ -53,8 +53,8 @@ TEST_F(ParticleSystemTest, CreateReadsTheFileAndKeepsRunningWithoutItsTexture) {
     EXPECT_FLOAT_EQ(system->getEmissionRate(), 150);
     EXPECT_EQ(system->getBlendMode(), BlendMode::Additive);
     EXPECT_EQ(system->getTexture(), nullptr);
-    ASSERT_EQ(logLines.size(), 1u);
-    EXPECT_NE(logLines[0].find("no-such-image.png"), std::string::npos);
+    ASSERT_EQ(logged.lines.size(), 1u);
+    EXPECT_NE(logged.lines[0].find("no-such-image.png"), std::string::npos);
 
     scene->addChild(system);
     frames(6);
@@ -70,7 +70,7 @@ TEST_F(ParticleSystemTest, LoadsTheTextureNamedBesideTheFileAndTakesAnotherLater
     ASSERT_NE(system, nullptr);
     ASSERT_NE(system->getTexture(), nullptr);
     EXPECT_EQ(system->getTexture()->getPixelsWide(), 2);
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(logged.lines.empty());
     RefPtr<Texture2D> other = Texture2D::createTarget(8, 8);
     system->setTexture(other);
     EXPECT_EQ(system->getTexture(), other.get());

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/LogCapture.h"
 
 namespace engine {
 
@@ -23,7 +23,6 @@ constexpr float kFrame = 1.0f / 60;
 class ParticleSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setLogSink([this](const std::string& line) { logLines.push_back(line); });
         folder = std::filesystem::temp_directory_path() /
                  ("reef-particles-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -42,7 +41,6 @@ protected:
     void TearDown() override {
         scene.reset();
         Director::getInstance()->reset();
-        setLogSink({});
         std::filesystem::remove_all(folder);
     }
 
@@ -64,7 +62,7 @@ protected:
         return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
     }
 
-    std::vector<std::string> logLines;
+    LogCapture logged;
     std::filesystem::path folder;
     std::unique_ptr<Renderer> renderer;
     RefPtr<Scene> scene;

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "../files/LogCapture.h"
 #include "UiFixture.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "../files/ScratchDirectory.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -15,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/ui/TouchGroup.h"
+#include "support/ScratchDirectory.h"
 
 // A running 320 x 480 scene (one design point per pixel) drawn offscreen, with a touch group on it
 // and a scratch folder for pictures and layout files.

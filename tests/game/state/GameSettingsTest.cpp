@@ -4,21 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "state/GameSettings.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 class GameSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        unsetEnvironment();
-        engine::setLogSink([this](const std::string& line) { lines_.push_back(line); });
-    }
-    void TearDown() override {
-        engine::setLogSink({});
-        unsetEnvironment();
-    }
+    void SetUp() override { unsetEnvironment(); }
+    void TearDown() override { unsetEnvironment(); }
     static void unsetEnvironment() {
         for (const char* name :
              {"REEF_WEB_BASE_URL", "REEF_FILE_CIPHER_KEY", "REEF_VALUE_MASK", "REEF_TEXTURE_ARCHIVE_KEY"}) {
@@ -28,7 +22,7 @@ protected:
 
     // Whether any logged line contains `text`.
     bool logged(const std::string& text) const {
-        for (const std::string& line : lines_) {
+        for (const std::string& line : log_.lines) {
             if (line.find(text) != std::string::npos) {
                 return true;
             }
@@ -37,7 +31,7 @@ protected:
     }
 
     GameSettings settings_;
-    std::vector<std::string> lines_;
+    LogCapture log_;
 };
 
 }  // namespace
@@ -61,7 +55,7 @@ TEST_F(GameSettingsTest, DefaultsMatchTheShippedSettingsFile) {
                            "admobBannerB", "admobInterstitialB"}) {
         EXPECT_EQ(fromFile.getAdId(id), settings_.getAdId(id)) << id;
     }
-    EXPECT_TRUE(lines_.empty());
+    EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(GameSettingsTest, FileValuesReplaceTheDefaults) {
@@ -85,22 +79,22 @@ TEST_F(GameSettingsTest, FileValuesReplaceTheDefaults) {
 TEST_F(GameSettingsTest, BadCipherKeysAreRefusedWithoutShowingThem) {
     const std::string bad[] = {"short", "SeventeenChars!!!", "Sixteen-bytes-\xc3\xa9", ""};
     for (const std::string& key : bad) {
-        lines_.clear();
+        log_.lines.clear();
         EXPECT_FALSE(settings_.setFileCipherKey(key));
         EXPECT_EQ(settings_.getFileCipherKey(), "R33fGl1mmerK3y16");
-        ASSERT_EQ(lines_.size(), 1u);
+        ASSERT_EQ(log_.lines.size(), 1u);
         if (!key.empty()) {
-            EXPECT_EQ(lines_[0].find(key), std::string::npos);
+            EXPECT_EQ(log_.lines[0].find(key), std::string::npos);
         }
     }
-    lines_.clear();
+    log_.lines.clear();
     ASSERT_TRUE(settings_.applyJson(R"({"fileCipherKey": "TopSecretKey-17c", "valueMask": 1.5})", "test"));
     EXPECT_EQ(settings_.getFileCipherKey(), "TopSecretKey-17c");
     EXPECT_TRUE(logged("valueMask refused"));
     EXPECT_FALSE(settings_.applyJson("[1, 2]", "test"));
     EXPECT_FALSE(settings_.applyJson("{not json", "test"));
     EXPECT_FALSE(settings_.setTextureArchiveKey("5a1e7c3b9d2f4e6a8b0c1d2e3f40516z"));
-    for (const std::string& line : lines_) {
+    for (const std::string& line : log_.lines) {
         EXPECT_EQ(line.find("TopSecretKey-17c"), std::string::npos);
         EXPECT_EQ(line.find("5a1e7c3b9d2f4e6a"), std::string::npos);
     }
@@ -119,11 +113,11 @@ TEST_F(GameSettingsTest, EnvironmentOverridesTheFile) {
 
     ::setenv("REEF_FILE_CIPHER_KEY", "tooShortKey", 1);
     ::setenv("REEF_VALUE_MASK", "12x", 1);
-    lines_.clear();
+    log_.lines.clear();
     settings_.applyEnvironment();
     EXPECT_EQ(settings_.getFileCipherKey(), "EnvironmentKey16");
     EXPECT_EQ(settings_.getValueMask(), 12345);
-    EXPECT_EQ(lines_.size(), 2u);
+    EXPECT_EQ(log_.lines.size(), 2u);
     EXPECT_FALSE(logged("tooShortKey"));
 }
 
