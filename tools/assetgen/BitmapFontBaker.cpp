@@ -103,13 +103,8 @@ bool BitmapFontBaker::bake(const std::string& folder, const std::string& baseNam
         paint::fillVertical(cr, style.top, style.bottom, baseline - ascender * 0.85, baseline, 1.0,
                             style.emboldenPixels > 0);
         if (style.emboldenPixels > 0) {
-            cairo_pattern_t* fill = cairo_pattern_create_linear(0, baseline - ascender * 0.85, 0, baseline);
-            cairo_pattern_add_color_stop_rgb(fill, 0, style.top.r, style.top.g, style.top.b);
-            cairo_pattern_add_color_stop_rgb(fill, 1, style.bottom.r, style.bottom.g, style.bottom.b);
-            cairo_set_source(cr, fill);
-            cairo_set_line_width(cr, style.emboldenPixels);
-            cairo_stroke(cr);
-            cairo_pattern_destroy(fill);
+            paint::strokeVertical(cr, style.top, style.bottom, baseline - ascender * 0.85, baseline,
+                                  style.emboldenPixels);
         }
     }
     cairo_destroy(cr);

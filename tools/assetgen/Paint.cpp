@@ -106,6 +106,16 @@ void strokeColour(cairo_t* cr, const Rgb& colour, double width, double alpha, bo
     }
 }
 
+void strokeVertical(cairo_t* cr, const Rgb& top, const Rgb& bottom, double y0, double y1, double width) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, p);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(p);
+}
+
 void glow(cairo_t* cr, double cx, double cy, double radius, const Rgb& c, double alpha) {
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
     cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, alpha);
@@ -299,13 +309,7 @@ double text(cairo_t* cr, const std::string& utf8, double x, double cy, const Tex
     fillVertical(cr, style.top, style.bottom, baseline - font.ascent * 0.8, baseline, 1.0,
                  style.embolden > 0);
     if (style.embolden > 0) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, baseline - font.ascent * 0.8, 0, baseline);
-        cairo_pattern_add_color_stop_rgb(p, 0, style.top.r, style.top.g, style.top.b);
-        cairo_pattern_add_color_stop_rgb(p, 1, style.bottom.r, style.bottom.g, style.bottom.b);
-        cairo_set_source(cr, p);
-        cairo_set_line_width(cr, style.embolden);
-        cairo_stroke(cr);
-        cairo_pattern_destroy(p);
+        strokeVertical(cr, style.top, style.bottom, baseline - font.ascent * 0.8, baseline, style.embolden);
     }
     cairo_restore(cr);
     return extents.x_advance;

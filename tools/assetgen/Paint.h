@@ -31,6 +31,8 @@ void dropPath(cairo_t* cr, double cx, double cy, double size);
 void fillVertical(cairo_t* cr, const Rgb& top, const Rgb& bottom, double y0, double y1, double alpha = 1.0,
                   bool preserve = false);
 void strokeColour(cairo_t* cr, const Rgb& colour, double width, double alpha = 1.0, bool preserve = false);
+// Strokes the current path `width` wide with a vertical gradient from `top` to `bottom` between y0 and y1.
+void strokeVertical(cairo_t* cr, const Rgb& top, const Rgb& bottom, double y0, double y1, double width);
 // A soft radial glow of `colour` fading out at `radius`.
 void glow(cairo_t* cr, double cx, double cy, double radius, const Rgb& colour, double alpha);
 // The white sheen on the upper half of a rounded shape.
