@@ -78,6 +78,19 @@ SheetPlan sheet(const std::string& base, std::vector<FrameArt> frames, const std
     return {folder, base + "-hd.plist", base + "-hd.pvr.ccz", std::move(frames)};
 }
 
+// The `count` steps of an animation, each w × h: frame i is named by `pattern` (one integer field
+// for i) and drawn by `step(i, count)`.
+std::vector<FrameArt> animationFrames(const char* pattern, int count, double w, double h,
+                                      Painter (*step)(int index, int count)) {
+    std::vector<FrameArt> frames;
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, pattern, i);
+        frames.push_back(frame(name, w, h, step(i, count)));
+    }
+    return frames;
+}
+
 void append(std::vector<FrameArt>& to, std::vector<FrameArt> more) {
     for (FrameArt& f : more) {
         to.push_back(std::move(f));
@@ -137,23 +150,11 @@ SheetPlan fishSheet() {
 }
 
 SheetPlan lightSheet() {
-    std::vector<FrameArt> f;
-    for (int i = 0; i < 15; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "lightb%04d.png", i);
-        f.push_back(frame(name, 120, 260, lightBeamFrame(i, 15)));
-    }
-    return sheet("lightani", std::move(f), "animation");
+    return sheet("lightani", animationFrames("lightb%04d.png", 15, 120, 260, lightBeamFrame), "animation");
 }
 
 SheetPlan waveSheet() {
-    std::vector<FrameArt> f;
-    for (int i = 0; i < 30; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "wave%02d.png", i);
-        f.push_back(frame(name, 320, 48, waveFrame(i, 30)));
-    }
-    return sheet("wave", std::move(f), "animation");
+    return sheet("wave", animationFrames("wave%02d.png", 30, 320, 48, waveFrame), "animation");
 }
 
 double captionWidth(const std::string& text, const std::string& language) {
@@ -201,11 +202,7 @@ SheetPlan menuScreen() {
         // The continue prompt opens over the menu and draws from its sheet.
         frame("bg_rateandcontinue.png", 260, 170, panel(kPanel, kPanelRim)),
     };
-    for (int i = 0; i < 5; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "popoani%04d.png", i);
-        f.push_back(frame(name, 112, 112, bubblePop(i, 5)));
-    }
+    append(f, animationFrames("popoani%04d.png", 5, 112, 112, bubblePop));
     append(f, ratingFrames());
     return sheet("menuscreen", std::move(f));
 }
