@@ -835,6 +835,12 @@ void GamePlayLayer::continueSavedGame() {
         boardLayer->removeAllChildren();
         return;
     }
+    int rowsBuilt = bank->getGenerateRow();
+    if (bank->getGameState() == GameStateDropIn && (rowsBuilt < 0 || rowsBuilt > kBoardRows)) {
+        engine::log("saved drop-in row %d is not a row of the board; the level starts afresh", rowsBuilt);
+        restartLevelAfresh();
+        return;
+    }
     if (bank->getIsHandledClear() && bank->getGameState() != GameStateWon) {
         bonusLabel->setOpacity(255);
         remainLabel->setOpacity(255);
@@ -1424,6 +1430,11 @@ void GamePlayLayer::HandJewelsAndPosition(float dt) {
     }
     VariableCell* registry = VariableCell::sharedBank();
     int row = bank->getGenerateRow();
+    if (row < 0) {
+        // Only a damaged progress file gets here; build the board from its first row.
+        row = 0;
+        bank->setGenerateRow(0);
+    }
     for (int column = 0; column < kBoardColumns; ++column) {
         visitedCells[row * kBoardColumns + column] = false;
         // A replay re-drops the level's own cells. So does a continued replay whose drop-in was cut short:

@@ -268,3 +268,27 @@ TEST_F(SnapshotScenario, DamagedScoreFileStartsTheLevelAfresh) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SnapshotScenario, DropInRowOutsideTheBoardStartsTheLevelAfresh) {
+    for (int row : {-3, 57}) {
+        SCOPED_TRACE(row);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(harness->runUntil([this] { return bank()->getGenerateRow() == 3; }, 60 * 6));
+        harness->background();
+        bank()->setGenerateRow(row);
+        bank()->saveInfoToFile();
+        harness->clearLogLines();
+        continueSaved();
+        int fallbackLines = 0;
+        for (const std::string& line : harness->logLines()) {
+            fallbackLines += line.find("starts afresh") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(fallbackLines, 1);
+        reachPlay();
+    }
+}
+
+}  // namespace
