@@ -178,7 +178,8 @@ bool GamePlayLayer::init() {
     if (bank->getIsBomb()) {
         bompOff();
     }
-    if (bank->getIsChangeColor()) {
+    // A colour chosen without the tool armed would hand every tap to the colour tool.
+    if (bank->getIsChangeColor() || bank->getColorTag() != CellNone) {
         changeColorOff();
     }
     BriagePlatform::sendScreenGoogleAnalytics("GamePlayView");
@@ -1654,7 +1655,7 @@ void GamePlayLayer::settleBonus(float dt, int visibleCells) {
             bank->setIsBonusAdded(false);
         }
     }
-    if (bank->getScoreWillAdd() == 0 && !bank->getIsBonusAdded() && screenReady) {
+    if (bank->getScoreWillAdd() <= 0 && !bank->getIsBonusAdded() && screenReady) {
         exitGame();
         if (bank->isPassedLevel()) {
             addDialog(WinLayer::create(0), kWinTag);
