@@ -133,3 +133,30 @@ TEST_F(BoardScenario, BackKeyClosesTheLevelDialogs) {
     EXPECT_EQ(harness->sceneChild(GamePlayLayer::kWinTag), nullptr);
     reachPlay();
 }
+
+TEST_F(BoardScenario, BackKeySkipsTheLoseCountdownThenLeavesForTheMenu) {
+    reachPlay();
+    const std::string letters = "YRGBP";
+    std::vector<std::string> rows;
+    for (int row = 9; row >= 0; --row) {
+        std::string line;
+        for (int column = 0; column < 10; ++column) {
+            line += letters[(2 * row + column) % 5];
+        }
+        rows.push_back(line);
+    }
+    rows[9][1] = rows[9][0];
+    paint(rows);
+    tapPlace(0, 0);
+    ASSERT_TRUE(harness->runUntil([this] { return harness->sceneChild(GamePlayLayer::kLoseTag) != nullptr; },
+                                  60 * 30));
+    harness->pressBack();
+    EXPECT_NE(harness->sceneChild(GamePlayLayer::kGameOverTag), nullptr);
+    EXPECT_GT(bank()->getCountDown(), 0);
+    harness->runSeconds(0.5f);
+    EXPECT_EQ(harness->sceneChild(GamePlayLayer::kLoseTag), nullptr);
+    harness->pressBack();
+    harness->runFrames(1);
+    EXPECT_EQ(harness->sceneChild(GamePlayLayer::kTag), nullptr);
+    EXPECT_NE(harness->runningScene(), nullptr);
+}
