@@ -23,7 +23,6 @@ struct Scheduler::Entry {
     bool paused = false;
     // Per-frame updates:
     int priority = 0;
-    std::uint64_t sequence = 0;
     // Timed callbacks:
     float interval = 0;
     float delay = 0;
@@ -63,14 +62,18 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, Callback 
     entry->callback = std::move(callback);
     entry->isUpdate = true;
     entry->priority = priority;
-    entry->sequence = nextSequence_++;
     entry->paused = record.paused;
     record.update = entry.get();
     if (updating_) {
         pending_.push_back(std::move(entry));
         return;
     }
-    auto at = std::upper_bound(updates_.begin(), updates_.end(), priority,
+    insertUpdate(std::move(entry));
+}
+
+// Updates run by priority; among equal priorities, in the order they were scheduled.
+void Scheduler::insertUpdate(std::unique_ptr<Entry> entry) {
+    auto at = std::upper_bound(updates_.begin(), updates_.end(), entry->priority,
                                [](int p, const std::unique_ptr<Entry>& e) { return p < e->priority; });
     updates_.insert(at, std::move(entry));
 }
@@ -275,10 +278,7 @@ void Scheduler::update(float dt) {
             continue;
         }
         if (entry->isUpdate) {
-            auto at =
-                std::upper_bound(updates_.begin(), updates_.end(), entry->priority,
-                                 [](int p, const std::unique_ptr<Entry>& e) { return p < e->priority; });
-            updates_.insert(at, std::move(entry));
+            insertUpdate(std::move(entry));
         } else {
             timers_.push_back(std::move(entry));
         }

@@ -60,6 +60,7 @@ private:
 
     TargetRecord& recordFor(Ref* target, bool paused);
     Entry* findTimer(const Ref* target, const std::string& key) const;
+    void insertUpdate(std::unique_ptr<Entry> entry);
     void removeEntry(Entry* entry);
     void forgetRecordIfEmpty(const Ref* target);
     void runEntry(Entry& entry, float dt);
@@ -69,7 +70,6 @@ private:
     std::vector<std::unique_ptr<Entry>> timers_;   // registration order
     std::vector<std::unique_ptr<Entry>> pending_;  // scheduled during an update pass
     std::unordered_map<const Ref*, TargetRecord> targets_;
-    std::uint64_t nextSequence_ = 0;
     bool updating_ = false;
     bool needsPurge_ = false;
 };
