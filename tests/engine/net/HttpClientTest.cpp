@@ -43,7 +43,8 @@ public:
             response.set_content("not here", "text/plain");
         });
         server.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
-            for (int i = 0; i < 300 && !stopping; ++i) {
+            // Eight seconds, far longer than any test waits for the others; stopping the server ends it.
+            for (int i = 0; i < 800 && !stopping; ++i) {
                 std::this_thread::sleep_for(10ms);
             }
             response.set_content("late", "text/plain");
@@ -256,7 +257,7 @@ TEST_F(HttpClientTest, ManyRequestsInFlightAllCompleteWithTheirOwnAnswers) {
         get(server.url("/hello?n=" + std::to_string(i)), outcomes[i], std::to_string(i));
     }
     EXPECT_EQ(HttpClient::getInstance()->getInFlightCount(), static_cast<std::size_t>(kRequests + 1));
-    ASSERT_TRUE(runFramesUntil([&] { return HttpClient::getInstance()->getInFlightCount() == 1; }, 2500ms));
+    ASSERT_TRUE(runFramesUntil([&] { return HttpClient::getInstance()->getInFlightCount() == 1; }));
     for (int i = 0; i < kRequests; ++i) {
         EXPECT_TRUE(outcomes[i].succeeded) << i;
         EXPECT_EQ(outcomes[i].tag, std::to_string(i));
