@@ -89,7 +89,7 @@ RefPtr<Texture2D> makeDot() {
     return Texture2D::createWithImage(Image(32, 32, std::move(rgba)), "dot");
 }
 
-// A fountain filled to 500 particles, drawing on `renderer`.
+// A fountain filled to 500 particles (its texture goes to the director's renderer).
 RefPtr<ParticleSystem> makeFountain() {
     const std::string path =
         (std::filesystem::temp_directory_path() / "particles-bench-fountain.plist").string();
@@ -106,88 +106,92 @@ RefPtr<ParticleSystem> makeFountain() {
     return system;
 }
 
+// Design points to target pixels at content scale 2, origin bottom-left.
+const AffineTransform kRoot{2, 0, 0, -2, 0, static_cast<float>(kHeight)};
+
+// A full fountain on the director and its drawing target (no fountain when the target cannot be
+// opened); the director is reset when the benchmark is done with it.
+struct FountainStage {
+    explicit FountainStage(bool gl) : target(openTarget(gl)) {
+        if (target.renderer) {
+            Director::getInstance()->setRenderer(target.renderer);
+            system = makeFountain();
+        }
+    }
+    ~FountainStage() {
+        system.reset();
+        AutoreleasePool::shared().drain();
+        Director::getInstance()->reset();
+    }
+    FountainStage(const FountainStage&) = delete;
+    FountainStage& operator=(const FountainStage&) = delete;
+
+    Target target;
+    RefPtr<ParticleSystem> system;
+};
+
 void BM_ParticleUpdate(benchmark::State& state) {
-    Target target = openTarget(false);
-    Director::getInstance()->setRenderer(target.renderer);
-    RefPtr<ParticleSystem> system = makeFountain();
+    FountainStage stage(false);
+    ParticleSystem* system = stage.system.get();
     for (auto _ : state) {
         system->update(kFrame);
         benchmark::DoNotOptimize(system->getParticleCount());
     }
     state.counters["particles"] = static_cast<double>(system->getParticleCount());
-    system.reset();
-    AutoreleasePool::shared().drain();
-    Director::getInstance()->reset();
 }
 
 // Turning the particles into target-pixel quads, as every draw does.
 void BM_ParticleQuads(benchmark::State& state) {
-    Target target = openTarget(false);
-    Director::getInstance()->setRenderer(target.renderer);
-    RefPtr<ParticleSystem> system = makeFountain();
-    const AffineTransform root{2, 0, 0, -2, 0, static_cast<float>(kHeight)};
+    FountainStage stage(false);
+    ParticleSystem* system = stage.system.get();
     std::vector<Vertex> vertices;
     std::vector<int> indices;
     for (auto _ : state) {
         vertices.clear();
         indices.clear();
-        system->appendQuads(root.concat(system->nodeToParentTransform()), vertices, indices);
+        system->appendQuads(kRoot.concat(system->nodeToParentTransform()), vertices, indices);
         benchmark::DoNotOptimize(vertices.data());
     }
-    system.reset();
-    AutoreleasePool::shared().drain();
-    Director::getInstance()->reset();
 }
 
 // One frame: update, then clear, draw and present.
 void BM_ParticleFrame(benchmark::State& state, bool gl) {
-    Target target = openTarget(gl);
-    if (!target.renderer) {
+    FountainStage stage(gl);
+    Renderer* renderer = stage.target.renderer;
+    if (!renderer) {
         state.SkipWithError("no renderer");
         return;
     }
-    Director* director = Director::getInstance();
-    director->setRenderer(target.renderer);
-    RefPtr<ParticleSystem> system = makeFountain();
-    // Design points to pixels at content scale 2, origin bottom-left.
-    const AffineTransform root{2, 0, 0, -2, 0, static_cast<float>(kHeight)};
+    ParticleSystem* system = stage.system.get();
     for (auto _ : state) {
         system->update(kFrame);
-        target.renderer->clear(Color4B{0, 0, 0, 255});
-        system->visit(*target.renderer, root);
-        target.renderer->present();
+        renderer->clear(Color4B{0, 0, 0, 255});
+        system->visit(*renderer, kRoot);
+        renderer->present();
     }
-    state.SetLabel(target.renderer->getDriverName());
+    state.SetLabel(renderer->getDriverName());
     state.counters["particles"] = static_cast<double>(system->getParticleCount());
-    system.reset();
-    AutoreleasePool::shared().drain();
-    director->reset();
 }
 
 // The renderer alone: the same 500 quads, built once, cleared, drawn and presented each frame.
 void BM_RendererOnly(benchmark::State& state, bool gl) {
-    Target target = openTarget(gl);
-    if (!target.renderer) {
+    FountainStage stage(gl);
+    Renderer* renderer = stage.target.renderer;
+    if (!renderer) {
         state.SkipWithError("no renderer");
         return;
     }
-    Director* director = Director::getInstance();
-    director->setRenderer(target.renderer);
-    RefPtr<ParticleSystem> system = makeFountain();
-    const AffineTransform root{2, 0, 0, -2, 0, static_cast<float>(kHeight)};
+    ParticleSystem* system = stage.system.get();
     std::vector<Vertex> vertices;
     std::vector<int> indices;
-    system->appendQuads(root.concat(system->nodeToParentTransform()), vertices, indices);
+    system->appendQuads(kRoot.concat(system->nodeToParentTransform()), vertices, indices);
     RenderTexture2DHandle* texture = system->getTexture()->getHandle();
     for (auto _ : state) {
-        target.renderer->clear(Color4B{0, 0, 0, 255});
-        target.renderer->drawTriangles(texture, vertices, indices, BlendMode::Additive);
-        target.renderer->present();
+        renderer->clear(Color4B{0, 0, 0, 255});
+        renderer->drawTriangles(texture, vertices, indices, BlendMode::Additive);
+        renderer->present();
     }
-    state.SetLabel(target.renderer->getDriverName());
-    system.reset();
-    AutoreleasePool::shared().drain();
-    director->reset();
+    state.SetLabel(renderer->getDriverName());
 }
 
 BENCHMARK(BM_ParticleUpdate)->Unit(benchmark::kMicrosecond);
