@@ -14,7 +14,11 @@ enum ActionState {
 };
 
 // Whether a cell in `state` can be found, grouped or tapped.
-inline bool isStaticState(int state) { return state == StateIdle || state == StateSelected; }
+inline bool isStaticState(int state) {
+    return state == StateIdle || state == StateSelected;
+}
 
 // Whether `value` is one of the states above (snapshot files are checked with it).
-inline bool isKnownActionState(int value) { return value >= StateDropIn && value <= StateGone; }
+inline bool isKnownActionState(int value) {
+    return value >= StateDropIn && value <= StateGone;
+}
