@@ -7,8 +7,8 @@
 
 #include "audio/sdl/SdlAudioDevice.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/TestSounds.h"
 #include "engine/files/FileUtils.h"
+#include "support/TestSounds.h"
 
 namespace {
 

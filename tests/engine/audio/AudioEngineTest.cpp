@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "AudioTestDirectory.h"
-#include "TestSounds.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/base/Log.h"
+#include "support/TestSounds.h"
 
 using engine::AudioEngine;
 using engine::AudioRecordEntry;

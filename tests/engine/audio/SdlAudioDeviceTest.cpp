@@ -7,10 +7,10 @@
 
 #include "AudioTestDirectory.h"
 #include "OggWriter.h"
-#include "TestSounds.h"
 #include "audio/sdl/SdlAudioDevice.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "support/TestSounds.h"
 
 using engine::SdlAudioDevice;
 

@@ -1,16 +1,13 @@
-#pragma once
+#include "support/TestSounds.h"
 
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <string>
 #include <vector>
 
 namespace testsounds {
 
-// Writes a 16-bit PCM WAV file holding a sine tone. Returns whether the file was written.
-inline bool writeSineWav(const std::string& path, int rate, int channels, double seconds,
-                         double hertz = 440.0) {
+bool writeSineWav(const std::string& path, int rate, int channels, double seconds, double hertz) {
     auto frames = static_cast<std::uint32_t>(rate * seconds);
     std::vector<std::int16_t> samples;
     samples.reserve(frames * channels);
