@@ -10,7 +10,7 @@ public:
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-    // The directory's path with a trailing slash.
+    // The directory's path with a trailing slash; empty (and the test failed) when it could not be made.
     const std::string& path() const { return path_; }
 
 private:
