@@ -25,6 +25,7 @@ struct Point {
     float distance(const Point& o) const { return (*this - o).length(); }
 };
 
+// A width and height in design points unless a function says otherwise.
 struct Size {
     float width = 0;
     float height = 0;
@@ -36,6 +37,7 @@ struct Size {
     bool operator!=(const Size& o) const { return !(*this == o); }
 };
 
+// An axis-aligned rectangle: its bottom-left corner and its size.
 struct Rect {
     Point origin;
     Size size;
@@ -54,6 +56,7 @@ struct Rect {
     bool containsPoint(const Point& p) const {
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
     }
+    // Whether the two overlap; rectangles that only touch along an edge count.
     bool intersectsRect(const Rect& r) const {
         return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
                  r.getMaxY() < getMinY());
@@ -70,6 +73,7 @@ struct Color3B {
     bool operator!=(const Color3B& o) const { return !(*this == o); }
 };
 
+// Colour and alpha channels 0-255.
 struct Color4B {
     std::uint8_t r = 255;
     std::uint8_t g = 255;
@@ -98,6 +102,7 @@ struct AffineTransform {
     // Rotation by `radians`, counter-clockwise in a y-up frame.
     static AffineTransform rotation(float radians);
 
+    // Where the map takes `p`.
     Point apply(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // The map that applies `inner` first and this one second.
     AffineTransform concat(const AffineTransform& inner) const {
