@@ -250,7 +250,14 @@ void withImage(const cJSON* object, const char* key, Apply apply) {
           frame ? ImageSource::Frame : ImageSource::File);
 }
 
+// The object's "width" × "height" in points (0 for a missing one).
+Size sizeOf(const cJSON* object) {
+    return Size(numberOr(object, "width", 0), numberOr(object, "height", 0));
+}
+
+// What every kind of layout reads: its size, background and clipping.
 void applyLayoutFields(Layout* layout, const cJSON* object) {
+    layout->setContentSize(sizeOf(object));
     if (const cJSON* color = member(object, "backgroundColor")) {
         layout->setBackgroundColor(colorOf(color),
                                    static_cast<std::uint8_t>(integerOr(object, "backgroundOpacity", 255)));
@@ -265,13 +272,11 @@ Widget* createOfType(const cJSON* object) {
     const std::string type = typeOf(object);
     if (type == "Layout") {
         Layout* layout = Layout::create();
-        layout->setContentSize(Size(numberOr(object, "width", 0), numberOr(object, "height", 0)));
         applyLayoutFields(layout, object);
         return layout;
     }
     if (type == "ScrollView") {
         ScrollView* view = ScrollView::create();
-        view->setContentSize(Size(numberOr(object, "width", 0), numberOr(object, "height", 0)));
         applyLayoutFields(view, object);
         view->setDirection(textOr(object, "direction", "vertical") == "horizontal"
                                ? ScrollDirection::Horizontal
@@ -282,7 +287,6 @@ Widget* createOfType(const cJSON* object) {
     }
     if (type == "PageView") {
         PageView* view = PageView::create();
-        view->setContentSize(Size(numberOr(object, "width", 0), numberOr(object, "height", 0)));
         applyLayoutFields(view, object);
         return view;
     }
@@ -328,7 +332,7 @@ Widget* createOfType(const cJSON* object) {
         return label;
     }
     Widget* widget = Widget::create();
-    widget->setContentSize(Size(numberOr(object, "width", 0), numberOr(object, "height", 0)));
+    widget->setContentSize(sizeOf(object));
     return widget;
 }
 
