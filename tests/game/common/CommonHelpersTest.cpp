@@ -18,6 +18,7 @@
 #include "engine/data/String.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Node.h"
+#include "support/ScratchDirectory.h"
 
 namespace {
 
@@ -41,17 +42,12 @@ std::string slurp(const std::string& path) {
 
 class CommonFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "reef-common-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern + "/";
-    }
     void TearDown() override {
         engine::FileUtils::getInstance()->setWriteFailureForTesting(std::nullopt);
         engine::AutoreleasePool::shared().drain();
-        std::filesystem::remove_all(directory_);
     }
-    std::string directory_;
+    ScratchDirectory scratch_;
+    const std::string directory_ = scratch_.path();
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/host/HostCalls.h"
 #include "platform/BriagePlatform.h"
+#include "support/ScratchDirectory.h"
 
 using engine::HostCalls;
 
@@ -105,10 +106,10 @@ TEST_F(BriagePlatformTest, UnansweredQueriesGiveTheirFixedResults) {
 }
 
 TEST(BriagePlatformAudioTest, EffectsAndMusicGoToTheEngineAudio) {
-    std::string folder = (std::filesystem::temp_directory_path() / "reef-audio-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    ScratchDirectory scratch;
+    const std::string& folder = scratch.path();
     for (const char* name : {"button_click.mp3", "spingo.wav", "bgm_menu.mp3"}) {
-        std::ofstream(folder + "/" + name) << "sound";
+        std::ofstream(folder + name) << "sound";
     }
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::vector<std::string> savedPaths = files->getSearchPaths();
@@ -148,5 +149,4 @@ TEST(BriagePlatformAudioTest, EffectsAndMusicGoToTheEngineAudio) {
     EXPECT_TRUE(played[3].releaseData);
 
     files->setSearchPaths(savedPaths);
-    std::filesystem::remove_all(folder);
 }
