@@ -13,6 +13,7 @@
 #include "engine/files/FileUtils.h"
 #include "support/LogCapture.h"
 #include "support/ScratchDirectory.h"
+#include "support/TestFiles.h"
 
 using engine::Array;
 using engine::Dictionary;
@@ -37,14 +38,8 @@ std::string runPython(const std::string& script, const std::string& argument) {
     return pclose(pipe) == 0 ? output : "FAILED: " + output;
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testfiles::readText;
+using testfiles::writeText;
 
 const char kAwkwardText[] = "a<b>&c \"quoted\" 'single' ]]> tab\there\nline\r\nend";
 const char kUtf8Text[] = "\xE4\xB8\xAD\xE6\x96\x87 \xC3\xBC \xF0\x9F\x90\xA0";  // Chinese, u-umlaut, a fish

@@ -3,24 +3,18 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/files/FileUtils.h"
 #include "support/LogCapture.h"
 #include "support/ScratchDirectory.h"
+#include "support/TestFiles.h"
 
 using engine::FileUtils;
 
 namespace {
 
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testfiles::readText;
+using testfiles::writeText;
 
 // Names in `directory` other than `except`: what a failed write could have left behind.
 std::vector<std::string> leftovers(const std::string& directory, const std::string& except) {

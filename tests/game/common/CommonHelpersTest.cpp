@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "Common/CommonFunction.h"
 #include "Common/Maths.h"
@@ -19,6 +18,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "support/ScratchDirectory.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -33,12 +33,7 @@ std::time_t localNoon(int year, int month, int day) {
     return std::mktime(&date);
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using testfiles::readText;
 
 class CommonFilesTest : public ::testing::Test {
 protected:
@@ -175,13 +170,13 @@ TEST_F(CommonFilesTest, WriteFileReplacesAtomically) {
     const std::string path = directory_ + "cell_info_file.plist";
     const unsigned char first[] = "first version";
     ASSERT_TRUE(CommonFunction::writeFile(path, first, sizeof first - 1));
-    EXPECT_EQ(slurp(path), "first version");
+    EXPECT_EQ(readText(path), "first version");
 
     engine::FileUtils::getInstance()->setWriteFailureForTesting(engine::FileUtils::WriteStep::Write);
     const unsigned char second[] = "second";
     EXPECT_FALSE(CommonFunction::writeFile(path, second, sizeof second - 1));
     engine::FileUtils::getInstance()->setWriteFailureForTesting(std::nullopt);
-    EXPECT_EQ(slurp(path), "first version");
+    EXPECT_EQ(readText(path), "first version");
     EXPECT_FALSE(CommonFunction::writeFile(directory_ + "missing/dir/file", second, 6));
 }
 
@@ -195,7 +190,7 @@ TEST_F(CommonFilesTest, SavesDownloadedImagesAndReadsFilesToTheFirstZero) {
 
     std::ofstream(path) << "an older, longer picture";
     ASSERT_TRUE(CommonFunction::saveImgDataToFile(image, sizeof image, path));
-    EXPECT_EQ(slurp(path), std::string(reinterpret_cast<const char*>(image), sizeof image));
+    EXPECT_EQ(readText(path), std::string(reinterpret_cast<const char*>(image), sizeof image));
     EXPECT_EQ(CommonFunction::readFile(path), "\x89PNG");
     EXPECT_EQ(CommonFunction::readFile(directory_ + "absent"), "");
 }

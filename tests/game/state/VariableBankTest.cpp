@@ -3,8 +3,6 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Common/CommonFunction.h"
 #include "TempWritableDir.h"
@@ -15,6 +13,7 @@
 #include "state/CryptoAes.h"
 #include "state/GameSettings.h"
 #include "state/VariableBank.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -173,16 +172,8 @@ void expectBoundedLevelMaps(const VariableBank* bank) {
     }
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testfiles::readText;
+using testfiles::writeText;
 
 // Runs a shell command line built by the test itself and returns its standard output.
 std::string runCommand(const std::string& command, int* status = nullptr) {
@@ -423,7 +414,7 @@ TEST_F(VariableBankTest, NoFilesKeepsTheDefaultsAndSkipsTheLevelFiles) {
 TEST_F(VariableBankTest, DamagedFilesKeepTheDefaults) {
     const std::string valid = [&] {
         VariableBank::sharedBank()->saveInfoToFile();
-        return slurp(path(VariableBank::kVariableFileName));
+        return readText(path(VariableBank::kVariableFileName));
     }();
     engine::Dictionary* foreignKey = engine::Dictionary::create();
     foreignKey->setObject(engine::String::create(CryptoAes::encodeAES("9", "AnotherKey123456")),
@@ -471,7 +462,7 @@ TEST_F(VariableBankTest, FailedSaveLeavesThePreviousFilesWhole) {
     bank->setLevel(3);
     bank->setBestScoreInLevel(3300);
     bank->saveInfoToFile();
-    const std::string before = slurp(path(VariableBank::kVariableFileName));
+    const std::string before = readText(path(VariableBank::kVariableFileName));
 
     for (auto step : {engine::FileUtils::WriteStep::CreateTemporary, engine::FileUtils::WriteStep::Write,
                       engine::FileUtils::WriteStep::Sync, engine::FileUtils::WriteStep::Rename}) {
@@ -480,7 +471,7 @@ TEST_F(VariableBankTest, FailedSaveLeavesThePreviousFilesWhole) {
         bank->setBestScoreInLevel(1);
         bank->saveInfoToFile();
         engine::FileUtils::getInstance()->setWriteFailureForTesting(std::nullopt);
-        EXPECT_EQ(slurp(path(VariableBank::kVariableFileName)), before);
+        EXPECT_EQ(readText(path(VariableBank::kVariableFileName)), before);
     }
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
