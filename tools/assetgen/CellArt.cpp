@@ -63,14 +63,8 @@ Painter gem(int colour, bool selected) {
         roundedRectPath(cr, m, m, w - 2 * m, h - 2 * m, 7);
         fillVertical(cr, shade(body, -0.15), shade(body, -0.55), m, h - m);
         roundedRectPath(cr, m + 2.6, m + 2.6, w - 2 * m - 5.2, h - 2 * m - 5.2, 5);
-        cairo_pattern_t* p = cairo_pattern_create_radial(w * 0.38, h * 0.3, 1, w * 0.5, h * 0.5, w * 0.62);
-        const Rgb hi = shade(body, 0.45);
-        const Rgb lo = shade(body, -0.2);
-        cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
-        cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        fillRadial(cr, w * 0.38, h * 0.3, 1, w * 0.5, h * 0.5, w * 0.62, shade(body, 0.45),
+                   shade(body, -0.2));
         // Facet edges from the table's corners to the rim make it read as a cut stone.
         const double in = m + 4.2;
         const double corners[4][4] = {

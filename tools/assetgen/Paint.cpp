@@ -96,6 +96,20 @@ void fillVertical(cairo_t* cr, const Rgb& top, const Rgb& bottom, double y0, dou
     cairo_pattern_destroy(p);
 }
 
+void fillRadial(cairo_t* cr, double x0, double y0, double r0, double x1, double y1, double r1,
+                const Rgb& inner, const Rgb& outer, bool preserve) {
+    cairo_pattern_t* p = cairo_pattern_create_radial(x0, y0, r0, x1, y1, r1);
+    cairo_pattern_add_color_stop_rgb(p, 0, inner.r, inner.g, inner.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, outer.r, outer.g, outer.b);
+    cairo_set_source(cr, p);
+    if (preserve) {
+        cairo_fill_preserve(cr);
+    } else {
+        cairo_fill(cr);
+    }
+    cairo_pattern_destroy(p);
+}
+
 void strokeColour(cairo_t* cr, const Rgb& colour, double width, double alpha, bool preserve) {
     setColour(cr, colour, alpha);
     cairo_set_line_width(cr, width);
@@ -161,14 +175,8 @@ void roundButton(cairo_t* cr, double size, const Rgb& fill, bool pressed) {
     setColour(cr, hex(0x021018), 0.4);
     cairo_fill(cr);
     cairo_arc(cr, c, c, r, 0, 2 * kPi);
-    cairo_pattern_t* p = cairo_pattern_create_radial(c - r * 0.3, c - r * 0.4, r * 0.1, c, c, r * 1.1);
-    const Rgb hi = shade(base, 0.35);
-    const Rgb lo = shade(base, -0.35);
-    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    fillRadial(cr, c - r * 0.3, c - r * 0.4, r * 0.1, c, c, r * 1.1, shade(base, 0.35), shade(base, -0.35),
+               true);
     strokeColour(cr, hex(0xf4fbff), size * 0.05, pressed ? 0.6 : 0.9);
     cairo_save(cr);
     cairo_arc(cr, c, c, r * 0.86, 0, 2 * kPi);

@@ -30,6 +30,10 @@ void dropPath(cairo_t* cr, double cx, double cy, double size);
 // Fills the current path with a vertical gradient from `top` to `bottom` between y0 and y1.
 void fillVertical(cairo_t* cr, const Rgb& top, const Rgb& bottom, double y0, double y1, double alpha = 1.0,
                   bool preserve = false);
+// Fills the current path with a radial gradient from `inner` on the circle (x0, y0, r0) to `outer` on
+// the circle (x1, y1, r1).
+void fillRadial(cairo_t* cr, double x0, double y0, double r0, double x1, double y1, double r1,
+                const Rgb& inner, const Rgb& outer, bool preserve = false);
 void strokeColour(cairo_t* cr, const Rgb& colour, double width, double alpha = 1.0, bool preserve = false);
 // Strokes the current path `width` wide with a vertical gradient from `top` to `bottom` between y0 and y1.
 void strokeVertical(cairo_t* cr, const Rgb& top, const Rgb& bottom, double y0, double y1, double width);

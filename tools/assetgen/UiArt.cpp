@@ -348,12 +348,8 @@ Painter bomb(bool armed) {
             glow(cr, w / 2, h / 2, s / 2, hex(0xffb347), 0.9);
         }
         cairo_arc(cr, w * 0.46, h * 0.58, s * 0.32, 0, 2 * kPi);
-        cairo_pattern_t* p = cairo_pattern_create_radial(w * 0.36, h * 0.46, 1, w * 0.46, h * 0.58, s * 0.34);
-        cairo_pattern_add_color_stop_rgb(p, 0, 0.45, 0.5, 0.6);
-        cairo_pattern_add_color_stop_rgb(p, 1, 0.06, 0.08, 0.14);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        fillRadial(cr, w * 0.36, h * 0.46, 1, w * 0.46, h * 0.58, s * 0.34, {0.45, 0.5, 0.6},
+                   {0.06, 0.08, 0.14});
         roundedRectPath(cr, w * 0.52, h * 0.2, s * 0.16, s * 0.14, 1.5);
         setColour(cr, hex(0x59636e));
         cairo_fill(cr);

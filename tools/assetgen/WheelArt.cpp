@@ -38,14 +38,7 @@ Painter wheel() {
             cairo_move_to(cr, cx, cy);
             cairo_arc(cr, cx, cy, r, segmentStart(i), segmentStart(i + 1));
             cairo_close_path(cr);
-            cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, r * 0.2, cx, cy, r);
-            const Rgb inner = shade(hex(fill), 0.25);
-            const Rgb outer = shade(hex(fill), -0.15);
-            cairo_pattern_add_color_stop_rgb(p, 0, inner.r, inner.g, inner.b);
-            cairo_pattern_add_color_stop_rgb(p, 1, outer.r, outer.g, outer.b);
-            cairo_set_source(cr, p);
-            cairo_fill_preserve(cr);
-            cairo_pattern_destroy(p);
+            fillRadial(cr, cx, cy, r * 0.2, cx, cy, r, shade(hex(fill), 0.25), shade(hex(fill), -0.15), true);
             strokeColour(cr, hex(0xf6e7b0), 1.6);
 
             const double mid = segmentStart(i) + kPi / 12;
