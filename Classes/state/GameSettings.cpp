@@ -43,7 +43,8 @@ bool wholeNumberIn(const cJSON* item, double low, double high, double& value) {
     return std::isfinite(value) && value == std::floor(value) && value >= low && value <= high;
 }
 
-// Reads a whole decimal number from an environment text; nothing else may follow it.
+// Reads a whole number from an environment text as strtoll does with base 0: decimal, 0x… hexadecimal,
+// and (note) octal after a leading 0. Nothing else may follow it.
 bool parseWholeNumber(const char* text, long long low, long long high, long long& value) {
     errno = 0;
     char* end = nullptr;
