@@ -8,14 +8,19 @@ function(reef_add_java_vm_classes comment)
   endif()
   file(GLOB_RECURSE java_sources CONFIGURE_DEPENDS ${suite_dir}/java/*.java)
   set(classes_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_classes)
-  set(stamp ${classes_dir}.stamp)
-  add_custom_command(OUTPUT ${stamp}
+  # One class file per source, at the source's package path: a deleted class is compiled again.
+  set(class_files "")
+  foreach(java_source ${java_sources})
+    file(RELATIVE_PATH relative ${suite_dir}/java ${java_source})
+    string(REGEX REPLACE "\\.java$" ".class" relative ${relative})
+    list(APPEND class_files ${classes_dir}/${relative})
+  endforeach()
+  add_custom_command(OUTPUT ${class_files}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${classes_dir}
     COMMAND ${Java_JAVAC_EXECUTABLE} -d ${classes_dir} ${java_sources}
-    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${java_sources}
     COMMENT "${comment}")
-  add_custom_target(${target}_java DEPENDS ${stamp})
+  add_custom_target(${target}_java DEPENDS ${class_files})
   add_dependencies(${target} ${target}_java)
 
   get_filename_component(jvm_library_dir ${JAVA_JVM_LIBRARY} DIRECTORY)
