@@ -117,10 +117,7 @@ bool GamePlayLayer::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    selectedGroup = engine::Array::create();
     popOrder = engine::Array::create();
-    probeGroup = engine::Array::create();
-    clearedByColumn = engine::Array::create();
     engine::Director* director = engine::Director::getInstance();
     engine::Size visible = director->getVisibleSize();
     engine::Point origin = director->getVisibleOrigin();
@@ -506,8 +503,8 @@ void GamePlayLayer::resetLevelFields() {
     bank->setCoinsLevel(0);
     bank->setGameState(GameStateIntro);
     bank->setIsHandledClear(false);
-    selectedGroup->removeAllObjects();
-    probeGroup->removeAllObjects();
+    groupSearch.clearGroup();
+    groupSearch.probeGroup()->removeAllObjects();
     bank->setBonus(kLevelBonus);
     bank->setIsBonusAdded(false);
     bank->setLevelPassTime(0);
@@ -981,10 +978,6 @@ CellSprite* cellAt(engine::Array* cells, std::size_t index) {
     return static_cast<CellSprite*>(cells->objectAtIndex(index));
 }
 
-int keyOf(const CellSprite* cell) {
-    return cell->getEndRow() * 10 + cell->getEndCol();
-}
-
 }  // namespace
 
 bool GamePlayLayer::ccTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -993,8 +986,7 @@ bool GamePlayLayer::ccTouchBegan(engine::Touch* touch, engine::Event*) {
     if (bank->getGameState() != GameStatePlay) {
         return true;
     }
-    selectedGroup->removeAllObjects();
-    selectedKeys.clear();
+    groupSearch.clear();
     touchPoint = location;
     if (bank->getIsBomb() || bank->getColorTag() != CellNone) {
         // The bomb and colour taps belong to the tools, which come with their dialogs.
@@ -1007,150 +999,54 @@ bool GamePlayLayer::ccTouchBegan(engine::Touch* touch, engine::Event*) {
 void GamePlayLayer::ccTouchMoved(engine::Touch*, engine::Event*) {}
 
 void GamePlayLayer::tapBoard() {
-    CellSprite* tapped = nullptr;
-    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
-        auto* cell = static_cast<CellSprite*>(object);
-        if (isStaticState(cell->getActionState()) && cell->detectCollision(touchPoint)) {
-            tapped = cell;
-            break;
-        }
-    }
+    CellSprite* tapped = staticCellUnderTouch();
     bool wasSelected = false;
     if (tapped) {
-        selectedKeys.clear();
-        visitedCells.fill(false);
         wasSelected = tapped->getIsSelected();
-        ClearFindJewels();
-        selectedGroup->addObject(tapped);
-        selectedKeys.push_back(keyOf(tapped));
-        FindCanDecJewels(tapped, CheckAll, false);
+        groupSearch.growFrom(tapped);
+        engine::Array* group = groupSearch.group();
         if (!VariableBank::sharedBank()->getIsDoubleClick() || wasSelected) {
             popSelectedGroup();
         } else {
             for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
                 static_cast<CellSprite*>(object)->setIsSelected(false);
             }
-            if (selectedGroup->count() >= 2) {
-                selectHint(static_cast<int>(selectedGroup->count()));
+            if (group->count() >= 2) {
+                selectHint(static_cast<int>(group->count()));
             }
         }
     }
     if (!tapped || wasSelected) {
-        selectedGroup->removeAllObjects();
-        selectedKeys.clear();
+        groupSearch.clear();
     }
 }
 
-void GamePlayLayer::findTouchCell() {
+CellSprite* GamePlayLayer::staticCellUnderTouch() const {
     for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
         auto* cell = static_cast<CellSprite*>(object);
         if (isStaticState(cell->getActionState()) && cell->detectCollision(touchPoint)) {
-            ClearFindJewels();
-            selectedKeys.clear();
-            selectedGroup->addObject(cell);
-            selectedKeys.push_back(keyOf(cell));
-            return;
+            return cell;
         }
+    }
+    return nullptr;
+}
+
+void GamePlayLayer::findTouchCell() {
+    if (CellSprite* cell = staticCellUnderTouch()) {
+        groupSearch.selectOnly(cell);
     }
 }
 
 void GamePlayLayer::FindCanDecJewels(CellSprite* cell, CheckDirection direction, bool probe) {
-    int row = cell->getRow();
-    int column = cell->getCol();
-    if (row < 0 || row >= kBoardRows || column < 0 || column >= kBoardColumns) {
-        return;
-    }
-    bool& visited = visitedCells[row * kBoardColumns + column];
-    if (visited) {
-        return;
-    }
-    visited = true;
-    // Neighbours in search order for each way of arriving; a search never looks straight back.
-    static const std::vector<CheckDirection> kNextSteps[] = {
-        /* CheckRight */ {CheckDown, CheckUp, CheckRight},
-        /* CheckLeft */ {CheckDown, CheckUp, CheckLeft},
-        /* CheckDown */ {CheckDown, CheckRight, CheckLeft},
-        /* CheckUp */ {CheckUp, CheckRight, CheckLeft},
-    };
-    static const std::vector<CheckDirection> kAllSteps = {CheckDown, CheckUp, CheckRight, CheckLeft};
-    const std::vector<CheckDirection>& steps = direction == CheckAll ? kAllSteps : kNextSteps[direction];
-    VariableCell* registry = VariableCell::sharedBank();
-    int colour = cell->getCellType();
-    for (CheckDirection step : steps) {
-        int nextRow = row;
-        int nextColumn = column;
-        bool onBoard = false;
-        switch (step) {
-            case CheckDown:
-                nextRow = row - 1;
-                onBoard = row > 0;
-                break;
-            case CheckUp:
-                nextRow = row + 1;
-                onBoard = row <= 8;
-                break;
-            case CheckRight:
-                nextColumn = column + 1;
-                onBoard = column <= 8;
-                break;
-            case CheckLeft:
-                nextColumn = column - 1;
-                onBoard = column > 0;
-                break;
-            case CheckAll:
-                break;
-        }
-        if (!onBoard) {
-            continue;
-        }
-        CellSprite* neighbour = registry->getStaticCellSprite(nextRow, nextColumn);
-        if (checkThisJewels(neighbour, colour, step, probe) == 1 && probe) {
-            return;
-        }
-    }
+    groupSearch.expand(cell, direction, probe);
 }
 
 int GamePlayLayer::checkThisJewels(CellSprite* neighbour, int colour, CheckDirection direction, bool probe) {
-    if (!neighbour || neighbour->getCellType() != colour) {
-        return 0;
-    }
-    if (probe) {
-        probeGroup->addObject(neighbour);
-        return 1;
-    }
-    int key = keyOf(neighbour);
-    if (std::find(selectedKeys.begin(), selectedKeys.end(), key) != selectedKeys.end()) {
-        return 0;
-    }
-    selectedGroup->addObject(neighbour);
-    selectedKeys.push_back(key);
-    FindCanDecJewels(neighbour, direction, false);
-    return 1;
+    return groupSearch.check(neighbour, colour, direction, probe);
 }
 
 int GamePlayLayer::FindCanDecJewelsAll() {
-    visitedCells.fill(false);
-    int count = 0;
-    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
-        auto* cell = static_cast<CellSprite*>(object);
-        if (!isStaticState(cell->getActionState())) {
-            continue;
-        }
-        int row = cell->getRow();
-        int column = cell->getCol();
-        if (row < 0 || row >= kBoardRows || column < 0 || column >= kBoardColumns ||
-            visitedCells[row * kBoardColumns + column]) {
-            continue;
-        }
-        probeGroup->removeAllObjects();
-        probeGroup->addObject(cell);
-        FindCanDecJewels(cell, CheckAll, true);
-        count = static_cast<int>(probeGroup->count());
-        if (count > 1) {
-            break;
-        }
-    }
-    return count;
+    return groupSearch.probeAnyGroup();
 }
 
 bool GamePlayLayer::canClearUp(int remaining) {
@@ -1158,10 +1054,7 @@ bool GamePlayLayer::canClearUp(int remaining) {
 }
 
 void GamePlayLayer::ClearFindJewels() {
-    for (engine::Ref* object : *selectedGroup) {
-        static_cast<CellSprite*>(object)->setIsSelected(false);
-    }
-    selectedGroup->removeAllObjects();
+    groupSearch.deselect();
 }
 
 void GamePlayLayer::selectHint(int size) {
@@ -1177,7 +1070,7 @@ void GamePlayLayer::selectHint(int size) {
         engine::Sequence::create({engine::ScaleTo::create(0.2f, 0.75f), engine::DelayTime::create(2.0f),
                                   engine::FadeOut::create(1.0f)}));
     bool doubleTap = VariableBank::sharedBank()->getIsDoubleClick();
-    for (engine::Ref* object : *selectedGroup) {
+    for (engine::Ref* object : *groupSearch.group()) {
         auto* cell = static_cast<CellSprite*>(object);
         if (doubleTap) {
             cell->setIsSelected(true);
@@ -1189,7 +1082,8 @@ void GamePlayLayer::selectHint(int size) {
 
 void GamePlayLayer::popSelectedGroup() {
     VariableBank* bank = VariableBank::sharedBank();
-    int size = static_cast<int>(selectedGroup->count());
+    engine::Array* group = groupSearch.group();
+    int size = static_cast<int>(group->count());
     if (size > bank->getBestPopLevel()) {
         bank->setBestPopLevel(size);
     }
@@ -1201,22 +1095,22 @@ void GamePlayLayer::popSelectedGroup() {
     popOrder->removeAllObjects();
     float burstTime = 30.0f;
     int popIndex = 0;
-    while (selectedGroup->count() > 0) {
-        int left = static_cast<int>(selectedGroup->count());
+    while (group->count() > 0) {
+        int left = static_cast<int>(group->count());
         int pick = CommonFunction::random(0, left - 1);
         if (pick < 0 || pick >= left) {
             pick = left - 1;
         }
-        CellSprite* cell = cellAt(selectedGroup, pick);
+        CellSprite* cell = cellAt(group, pick);
         engine::RefPtr<CellSprite> keep(cell);
-        selectedGroup->removeObjectAtIndex(pick);
+        group->removeObjectAtIndex(pick);
         popOrder->addObject(cell);
         burstTime += 100;
         cell->setKeepTime(burstTime, popIndex, 100.0f * size - 40, 10 * popIndex + 5);
         ++popIndex;
     }
     for (engine::Ref* object : *popOrder) {
-        selectedGroup->addObject(object);
+        group->addObject(object);
     }
     if (!bank->getIsDoubleClick()) {
         selectHint(size);
@@ -1232,12 +1126,13 @@ void GamePlayLayer::popSelectedGroup() {
 }
 
 void GamePlayLayer::showTotalLabel(int points, float burstTime) {
+    engine::Array* group = groupSearch.group();
     // Mean x of the first popped cell of each column, mean y of the first popped cell of each row.
     std::vector<int> columnsSeen;
     std::vector<int> rowsSeen;
     float sumX = 0;
     float sumY = 0;
-    for (engine::Ref* object : *selectedGroup) {
+    for (engine::Ref* object : *group) {
         auto* cell = static_cast<CellSprite*>(object);
         if (std::find(columnsSeen.begin(), columnsSeen.end(), cell->getCol()) == columnsSeen.end()) {
             columnsSeen.push_back(cell->getCol());
@@ -1287,77 +1182,8 @@ void GamePlayLayer::bookPraise(int size) {
 }
 
 void GamePlayLayer::computeCloseUp() {
-    engine::Array* cells = VariableCell::sharedBank()->getArrayCell();
-    clearedColumns.clear();
-    clearedByColumn->removeAllObjects();
-    for (engine::Ref* object : *selectedGroup) {
-        auto* removed = static_cast<CellSprite*>(object);
-        auto listed = std::find(clearedColumns.begin(), clearedColumns.end(), removed->getEndCol());
-        if (listed == clearedColumns.end()) {
-            clearedColumns.push_back(removed->getEndCol());
-            engine::Array* column = engine::Array::create();
-            column->addObject(removed);
-            clearedByColumn->addObject(column);
-        } else {
-            auto* column =
-                static_cast<engine::Array*>(clearedByColumn->objectAtIndex(listed - clearedColumns.begin()));
-            column->addObject(removed);
-        }
-    }
-    auto isLive = [](const CellSprite* cell) { return cell->getActionState() <= StateMovingLeft; };
-    // Down into the gaps: every live cell drops by the removed cells below it in its column.
-    for (int column = 0; column < kBoardColumns; ++column) {
-        auto listed = std::find(clearedColumns.begin(), clearedColumns.end(), column);
-        if (listed == clearedColumns.end()) {
-            continue;
-        }
-        auto* removedHere =
-            static_cast<engine::Array*>(clearedByColumn->objectAtIndex(listed - clearedColumns.begin()));
-        for (engine::Ref* object : *cells) {
-            auto* cell = static_cast<CellSprite*>(object);
-            if (!isLive(cell) || cell->getEndCol() != column) {
-                continue;
-            }
-            int below = 0;
-            for (engine::Ref* removedObject : *removedHere) {
-                if (static_cast<CellSprite*>(removedObject)->getEndRow() < cell->getEndRow()) {
-                    ++below;
-                }
-            }
-            cell->setEndRow(cell->getEndRow() - below);
-            cell->resetTargetPositionY();
-        }
-    }
-    // Left into emptied columns, from the right so that the columns still to check keep their numbers.
-    std::vector<int> columnsRightFirst = clearedColumns;
-    CommonFunction::bubbleSort(columnsRightFirst, 1);
-    clearedColumns = columnsRightFirst;
-    for (int column : clearedColumns) {
-        bool stillUsed = false;
-        for (engine::Ref* object : *cells) {
-            auto* cell = static_cast<CellSprite*>(object);
-            if (isLive(cell) && cell->getEndCol() == column) {
-                stillUsed = true;
-                break;
-            }
-        }
-        if (stillUsed) {
-            continue;
-        }
-        for (engine::Ref* object : *cells) {
-            auto* cell = static_cast<CellSprite*>(object);
-            if (isLive(cell) && cell->getEndCol() > column) {
-                cell->setEndCol(cell->getEndCol() - 1);
-            }
-        }
-    }
-    int step = VariableBank::sharedBank()->getSteps();
-    for (engine::Ref* object : *cells) {
-        auto* cell = static_cast<CellSprite*>(object);
-        if (isLive(cell)) {
-            cell->addSteps(cell->getEndRow(), cell->getEndCol(), step);
-        }
-    }
+    closeUp.apply(groupSearch.group(), VariableCell::sharedBank()->getArrayCell(),
+                  VariableBank::sharedBank()->getSteps());
 }
 
 // ---------------------------------------------------------------- play loop
@@ -1437,7 +1263,7 @@ void GamePlayLayer::HandJewelsAndPosition(float dt) {
         bank->setGenerateRow(0);
     }
     for (int column = 0; column < kBoardColumns; ++column) {
-        visitedCells[row * kBoardColumns + column] = false;
+        groupSearch.forgetVisited(row, column);
         // A replay re-drops the level's own cells. So does a continued replay whose drop-in was cut short:
         // its registry already holds the cells of the rows still to come, and new cells on top of them would
         // never all stand.
@@ -1509,7 +1335,7 @@ void GamePlayLayer::updatePlay(float dt) {
                 }
             }
         }
-        for (engine::Ref* object : *selectedGroup) {
+        for (engine::Ref* object : *groupSearch.group()) {
             if (!isStaticState(static_cast<CellSprite*>(object)->getActionState())) {
                 ClearFindJewels();
                 break;

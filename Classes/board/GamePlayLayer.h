@@ -3,7 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "board/BoardCloseUp.h"
 #include "board/CellSprite.h"
+#include "board/GroupSearch.h"
 #include "engine/base/RefPtr.h"
 #include "engine/data/Array.h"
 #include "engine/scene/Layer.h"
@@ -20,15 +22,6 @@ class Scene;
 class Sprite;
 class SpriteFrame;
 }  // namespace engine
-
-// The step by which the group search reached a cell, so that it does not look straight back.
-enum CheckDirection {
-    CheckAll = -1,  // start of a search: all four neighbours
-    CheckRight = 0,
-    CheckLeft = 1,
-    CheckDown = 2,
-    CheckUp = 3,
-};
 
 // The game screen: the board layer with the cells, the head-up display, the tool buttons, the background, and
 // the sprites that the level-end and praise effects animate. It takes the board's touches, runs the per-frame
@@ -178,7 +171,7 @@ public:
 
     // Read access for the dialogs and tests.
     engine::Node* getBoardLayer() const { return boardLayer; }
-    engine::Array* getSelectedGroup() const { return selectedGroup; }
+    engine::Array* getSelectedGroup() const { return groupSearch.group(); }
     engine::LabelBMFont* getHintLabel() const { return hintLabel; }
     engine::LabelBMFont* getBonusLabel() const { return bonusLabel; }
     engine::LabelBMFont* getRemainLabel() const { return remainLabel; }
@@ -201,6 +194,8 @@ private:
     void restartLevelAfresh();
     void startBanners();
     void tapBoard();
+    // The first static cell in registry order under the touch point, or nothing.
+    CellSprite* staticCellUnderTouch() const;
     void popSelectedGroup();
     void showTotalLabel(int points, float burstTime);
     void bookPraise(int size);
@@ -252,13 +247,9 @@ private:
     engine::Sprite* praiseLighter = nullptr;
     engine::Sprite* praisePopo = nullptr;
     std::array<engine::RefPtr<engine::SpriteFrame>, 5> praiseFrames;
-    std::array<bool, kBoardCells> visitedCells{};
-    engine::RefPtr<engine::Array> selectedGroup;
+    GroupSearch groupSearch;
+    BoardCloseUp closeUp;
     engine::RefPtr<engine::Array> popOrder;
-    engine::RefPtr<engine::Array> probeGroup;
-    std::vector<int> clearedColumns;
-    engine::RefPtr<engine::Array> clearedByColumn;
-    std::vector<int> selectedKeys;
     int visibleHeight = 0;
     bool screenReady = false;
     bool bonusShown = false;
