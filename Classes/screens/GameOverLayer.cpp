@@ -4,21 +4,16 @@
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/actions/ScaleTo.h"
-#include "engine/data/String.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItemSprite.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
-#include "engine/scene/TextureCache.h"
-#include "engine/text/LabelAtlas.h"
-#include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
+#include "screens/DialogPanel.h"
 #include "screens/MainMenu.h"
-#include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
 namespace {
@@ -26,10 +21,6 @@ namespace {
 engine::Sprite* spriteOf(const char* frameName) {
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
     return sprite ? sprite : engine::Sprite::create();
-}
-
-std::string fontFile(const char* fontKey) {
-    return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
 }
 
 }  // namespace
@@ -52,17 +43,8 @@ bool GameOverLayer::init() {
     VariableBank* bank = VariableBank::sharedBank();
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(registry->getPlistFile("gameover"));
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    engine::Sprite* panel = spriteOf("bg_panel.png");
-    panel->setPosition(visible.width / 2, visible.height / 2 + 20);
-    addChild(panel, 0, kPanelTag);
-    engine::Sprite* title = spriteOf("bg_title_over.png");
-    float panelTop = panel->getPositionY() + panel->getContentSize().height / 2;
-    title->setPosition(visible.width / 2, panelTop + title->getContentSize().height / 2 + 2);
-    addChild(title, 1, kTitleTag);
-    engine::LabelBMFont* titleText =
-        engine::LabelBMFont::create(LocalizedString("Over", ""), fontFile("FontNameTitleGreen"));
-    titleText->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2);
-    title->addChild(titleText);
+    DialogPanel panel(this, {"bg_panel.png", "bg_title_over.png", "Over", "FontNameTitleGreen"}, kPanelTag,
+                      kTitleTag);
 
     if (bank->getBestScoreInLevel(0) < bank->getScoreLevel()) {
         bank->setBestScoreInLevel(bank->getScoreLevel());
@@ -75,24 +57,9 @@ bool GameOverLayer::init() {
 
     const std::pair<const char*, int> rows[] = {
         {"Score", bank->getScore()}, {"BestScore", bank->getHighestScore()}, {"Level", bank->getLevel()}};
-    float rowY = panel->getPositionY() + panel->getContentSize().height / 2 - 60;
+    float rowY = panel.plateTop() - 60;
     for (const auto& [captionKey, value] : rows) {
-        engine::Sprite* row = spriteOf("bg_score_list.png");
-        row->setPosition(visible.width / 2, rowY);
-        addChild(row, 1);
-        engine::Size size = row->getContentSize();
-        engine::LabelBMFont* caption =
-            engine::LabelBMFont::create(LocalizedString(captionKey, ""), fontFile("FontNameContent"));
-        caption->setAnchorPoint(engine::Point(0, 0.5f));
-        caption->setPosition(10, size.height / 2);
-        row->addChild(caption);
-        if (engine::LabelAtlas* number =
-                engine::LabelAtlas::create(engine::String::createWithFormat("%d", value)->getString(),
-                                           registry->getPngFile("number4"), 15, 18, '.')) {
-            number->setAnchorPoint(engine::Point(1, 0.5f));
-            number->setPosition(size.width - 10, size.height / 2);
-            row->addChild(number);
-        }
+        panel.addScoreRow(engine::Point(visible.width / 2, rowY), captionKey, value);
         rowY -= 50;
     }
 
@@ -102,7 +69,7 @@ bool GameOverLayer::init() {
     engine::MenuItemSprite* toMenu =
         engine::MenuItemSprite::create(spriteOf("btn_menu.png"), spriteOf("btn_menu_on.png"),
                                        [this](engine::Ref* sender) { MenuCallback(sender); });
-    float buttonsY = panel->getPositionY() - panel->getContentSize().height / 2 + 40;
+    float buttonsY = panel.plateBottom() + 40;
     newGame->setPosition(visible.width / 2 + 10 + newGame->getContentSize().width / 2, buttonsY);
     toMenu->setPosition(visible.width / 2 - 10 - toMenu->getContentSize().width / 2, buttonsY);
     engine::Menu* menu = engine::Menu::create({newGame, toMenu});
@@ -131,14 +98,7 @@ void GameOverLayer::newRecord(float) {
     stamp->setScale(20);
     stamp->runAction(engine::ScaleTo::create(0.3f, 1));
     addChild(stamp, 2, kRecordTag);
-    if (engine::ParticleSystem* burst = engine::ParticleSystem::create("winstar.plist")) {
-        burst->setTexture(engine::TextureCache::getInstance()->addImage(
-            VariableCell::sharedBank()->getPngFile("star_win_pr")));
-        burst->setPositionType(engine::ParticleSystem::PositionType::Free);
-        burst->setAutoRemoveOnFinish(true);
-        burst->setPosition(stamp->getPosition());
-        addChild(burst, 2);
-    }
+    DialogPanel::addStarBurst(this, stamp->getPosition());
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
         scene->runAction(Shake::create(0.4f, 5));
     }

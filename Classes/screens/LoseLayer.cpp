@@ -18,6 +18,7 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
+#include "screens/DialogPanel.h"
 #include "screens/GameOverLayer.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -76,24 +77,13 @@ bool LoseLayer::init() {
     VariableCell* registry = VariableCell::sharedBank();
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(registry->getPlistFile("losescreen"));
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    engine::Sprite* panel = spriteOf("pop_bg.png");
-    panel->setPosition(visible.width / 2, visible.height / 2 + 20);
-    addChild(panel, 0);
-    engine::Sprite* title = spriteOf("pop_title.png");
-    float panelTop = panel->getPositionY() + panel->getContentSize().height / 2;
-    title->setPosition(visible.width / 2, panelTop + title->getContentSize().height / 2 + 2);
-    addChild(title, 1);
-    engine::LabelBMFont* titleText =
-        engine::LabelBMFont::create(LocalizedString("Lose", ""), fontFile("FontNameTitleGreen"));
-    titleText->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2);
-    title->addChild(titleText);
+    DialogPanel panel(this, {"pop_bg.png", "pop_title.png", "Lose", "FontNameTitleGreen"});
 
     VariableBank::sharedBank()->setCountDown(kCountDownStart);
     countDownLabel = engine::LabelAtlas::create("5", registry->getPngFile("number3"), 50, 55, '.');
     if (countDownLabel) {
         countDownLabel->setAnchorPoint(engine::Point(0.5f, 0.5f));
-        countDownLabel->setPosition(visible.width / 2,
-                                    title->getPositionY() - title->getContentSize().height / 2 - 40);
+        countDownLabel->setPosition(visible.width / 2, panel.titleBottom() - 40);
         addChild(countDownLabel, 1);
     }
 
@@ -109,7 +99,7 @@ bool LoseLayer::init() {
         engine::LabelBMFont::create(LocalizedString("skip", ""), fontFile("FontNameBtn"));
     skipText->setPosition(skip->getContentSize().width / 2, skip->getContentSize().height / 2);
     skip->addChild(skipText);
-    float centreY = panel->getPositionY();
+    float centreY = panel.plate()->getPositionY();
     replay->setPosition(visible.width / 2, centreY);
     next->setPosition(visible.width / 2, centreY - replay->getContentSize().height - 8);
     skip->setPosition(visible.width / 2, next->getPositionY() - next->getContentSize().height - 8);

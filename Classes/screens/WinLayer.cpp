@@ -11,16 +11,15 @@
 #include "engine/data/String.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItemSprite.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
+#include "screens/DialogPanel.h"
 #include "screens/MainMenu.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -39,29 +38,6 @@ std::string fontFile(const char* fontKey) {
 void loadSheet(const char* name) {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
         VariableCell::sharedBank()->getPlistFile(name));
-}
-
-// A row of the score list: a caption on the left, the number in "number4" digits on the right.
-void addScoreRow(engine::Node* parent, const engine::Point& centre, const char* captionKey, int value) {
-    engine::Sprite* row = spriteOf("bg_score_list.png");
-    row->setPosition(centre);
-    parent->addChild(row, 1);
-    engine::Size size = row->getContentSize();
-    bool chinese = VariableCell::sharedBank()->getCurrentLanguage() == VariableCell::kLanguageChinese;
-    engine::LabelBMFont* caption =
-        engine::LabelBMFont::create(LocalizedString(captionKey, ""), fontFile("FontNameContent"));
-    caption->setAnchorPoint(engine::Point(0, 0.5f));
-    caption->setScale(chinese ? 1.0f : 0.6f);
-    caption->setPosition(10, size.height / 2);
-    row->addChild(caption);
-    engine::LabelAtlas* number =
-        engine::LabelAtlas::create(engine::String::createWithFormat("%d", value)->getString(),
-                                   VariableCell::sharedBank()->getPngFile("number4"), 15, 18, '.');
-    if (number) {
-        number->setAnchorPoint(engine::Point(1, 0.5f));
-        number->setPosition(size.width - 10, size.height / 2);
-        row->addChild(number);
-    }
 }
 
 }  // namespace
@@ -126,23 +102,12 @@ void WinLayer::onEnter() {
 void WinLayer::layOut() {
     VariableBank* bank = VariableBank::sharedBank();
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    engine::Sprite* panel = spriteOf("bg_panel.png");
-    panel->setPosition(visible.width / 2, visible.height / 2 + 20);
-    addChild(panel, 0);
-    engine::Size panelSize = panel->getContentSize();
-    float panelTop = panel->getPositionY() + panelSize.height / 2;
-    engine::Sprite* title = spriteOf("bg_title_win.png");
-    title->setPosition(visible.width / 2, panelTop + title->getContentSize().height / 2 + 2);
-    addChild(title, 1);
-    engine::LabelBMFont* titleText =
-        engine::LabelBMFont::create(LocalizedString("Win", ""), fontFile("FontNameTitleRed"));
-    titleText->setPosition(title->getContentSize().width / 2, title->getContentSize().height / 2);
-    title->addChild(titleText);
+    DialogPanel panel(this, {"bg_panel.png", "bg_title_win.png", "Win", "FontNameTitleRed"});
 
     const char* const slots[] = {"star1_off.png", "star2_off.png", "star3_off.png"};
     const char* const golds[] = {"star1.png", "star2.png", "star3.png"};
     float starWidth = spriteOf("star2_off.png")->getContentSize().width;
-    float titleBottom = title->getPositionY() - title->getContentSize().height / 2;
+    float titleBottom = panel.titleBottom();
     engine::Point places[] = {
         {visible.width / 2 - starWidth - 20, titleBottom - 55},
         {visible.width / 2, titleBottom - 45},
@@ -157,9 +122,12 @@ void WinLayer::layOut() {
         addChild(gold, 1, i + 1);
     }
     float firstStarY = places[0].y;
-    addScoreRow(this, engine::Point(visible.width / 2, firstStarY - 50), "ScoreLevel", bank->getScoreLevel());
-    addScoreRow(this, engine::Point(visible.width / 2, firstStarY - 100), "BestScoreLevel",
-                bank->getBestScoreInLevel(0));
+    float captionScale =
+        VariableCell::sharedBank()->getCurrentLanguage() == VariableCell::kLanguageChinese ? 1.0f : 0.6f;
+    panel.addScoreRow(engine::Point(visible.width / 2, firstStarY - 50), "ScoreLevel", bank->getScoreLevel(),
+                      captionScale);
+    panel.addScoreRow(engine::Point(visible.width / 2, firstStarY - 100), "BestScoreLevel",
+                      bank->getBestScoreInLevel(0), captionScale);
 
     engine::MenuItemSprite* replayButton =
         engine::MenuItemSprite::create(spriteOf("buy_replay.png"), spriteOf("buy_replay.png"),
@@ -180,7 +148,7 @@ void WinLayer::layOut() {
     replayText->setScale(0.8f);
     replayText->setPosition(replaySize.width * 0.68f, replaySize.height / 2);
     replayButton->addChild(replayText);
-    float buttonsY = panel->getPositionY() - panelSize.height / 2 + 40;
+    float buttonsY = panel.plateBottom() + 40;
     replayButton->setPosition(visible.width / 2, buttonsY + replaySize.height + 6);
     engine::MenuItemSprite* menuButton =
         engine::MenuItemSprite::create(spriteOf("btn_menu.png"), spriteOf("btn_menu_on.png"),
@@ -260,16 +228,7 @@ void WinLayer::star4Callback() {
 }
 
 void WinLayer::burstAt(engine::Sprite* star) {
-    engine::ParticleSystem* burst = engine::ParticleSystem::create("winstar.plist");
-    if (!burst) {
-        return;
-    }
-    burst->setTexture(
-        engine::TextureCache::getInstance()->addImage(VariableCell::sharedBank()->getPngFile("star_win_pr")));
-    burst->setPositionType(engine::ParticleSystem::PositionType::Free);
-    burst->setAutoRemoveOnFinish(true);
-    burst->setPosition(star->getPosition());
-    addChild(burst, 2);
+    DialogPanel::addStarBurst(this, star->getPosition());
 }
 
 void WinLayer::shakeScreen() {
