@@ -23,12 +23,10 @@
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/MoveTo.h"
-#include "engine/actions/Repeat.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateBy.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
-#include "engine/actions/Spawn.h"
 #include "engine/base/Log.h"
 #include "engine/data/String.h"
 #include "engine/files/FileUtils.h"
@@ -41,8 +39,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
@@ -328,23 +324,7 @@ void GamePlayLayer::buildEffectSprites() {
         light->setScale(2);
         addChild(light, 4);
     }
-    praisePopo = spriteOf("clear_popo.png");
-    praiseLighter = spriteOf("clear_lighter.png");
-    praiseText = spriteOf("clear_text.png");
-    for (engine::Sprite* badge : {praisePopo, praiseLighter, praiseText}) {
-        badge->setVisible(false);
-        badge->setPosition(clearBadgeCentre.x, clearBadgeCentre.y - 50);
-        addChild(badge, 7);
-    }
-    praiseOrigin = engine::Point(praiseLighter->getPositionX() - 250, praiseLighter->getPositionY());
-    praiseFish = engine::Sprite::create();
-    praiseFish->setPosition(praiseOrigin);
-    addChild(praiseFish, 7);
-    const char* const words[] = {"praise_good.png", "praise_perfect.png", "praise_excellent.png",
-                                 "praise_impossible.png", "praise_ohmygod.png"};
-    for (std::size_t i = 0; i < praiseFrames.size(); ++i) {
-        praiseFrames[i] = engine::SpriteFrameCache::getInstance()->spriteFrameByName(words[i]);
-    }
+    praise.build(this, clearBadgeCentre);
 }
 
 void GamePlayLayer::startOpeningSlide() {
@@ -451,16 +431,7 @@ void GamePlayLayer::addClearParitle(const engine::Point& point) {
 }
 
 void GamePlayLayer::PlayFishPaopao(float) {
-    engine::ParticleSystem* bubbles = engine::ParticleSystem::create("fishpaopao.plist");
-    if (!bubbles) {
-        return;
-    }
-    bubbles->setTexture(engine::TextureCache::getInstance()->addImage(
-        VariableCell::sharedBank()->getPngFile("paopao_particle")));
-    bubbles->setPositionType(engine::ParticleSystem::PositionType::Free);
-    bubbles->setAutoRemoveOnFinish(true);
-    bubbles->setPosition(praiseFish->getPositionX() - 70, praiseFish->getPositionY() - 200);
-    praiseFish->addChild(bubbles, 2);
+    praise.addBubbles();
 }
 
 void GamePlayLayer::levelClearAniInit() {
@@ -560,30 +531,6 @@ void GamePlayLayer::reviveGame() {
 
 // ---------------------------------------------------------------- praise of a large pop
 
-namespace {
-
-// What each praise tier shows, plays and pays.
-struct PraiseLook {
-    const char* word;
-    const char* fishPattern;
-    const char* sound;
-    int coinCount;
-    int coinValue;
-};
-constexpr PraiseLook kPraiseLooks[] = {
-    {"praise_good.png", "fish1_%d.png", "effect1", 2, 2},
-    {"praise_excellent.png", "fish2_%d.png", "effect2", 4, 2},
-    {"praise_perfect.png", "fish3_%d.png", "effect3", 4, 4},
-    {"praise_impossible.png", "fish4_%d.png", "effect4", 6, 6},
-    {"praise_ohmygod.png", "fish5_%d.png", "effect5", 10, 10},
-};
-
-engine::Point plusOrMinus65(const engine::Point& light) {
-    return light + engine::Point(0, CommonFunction::random(0, 2) == 0 ? 65.0f : -65.0f);
-}
-
-}  // namespace
-
 void GamePlayLayer::updatePraise(float dt) {
     VariableBank* bank = VariableBank::sharedBank();
     EffectType type = bank->getEffectType();
@@ -591,7 +538,7 @@ void GamePlayLayer::updatePraise(float dt) {
         return;
     }
     bank->addEffectKeepTimeNow(static_cast<int>(dt * 1000));
-    if (bank->getEffectKeepTimeNow() <= bank->getEffectKeepTime() || praisePopo->isVisible()) {
+    if (bank->getEffectKeepTimeNow() <= bank->getEffectKeepTime() || praise.isShowing()) {
         return;
     }
     if (type >= EffectFish1 && type <= EffectFish5) {
@@ -601,88 +548,16 @@ void GamePlayLayer::updatePraise(float dt) {
 }
 
 void GamePlayLayer::startPraise(EffectType type) {
-    const PraiseLook& look = kPraiseLooks[type];
-    praisePopo->setVisible(true);
-    praiseLighter->setVisible(true);
-    praiseText->setVisible(true);
-    praiseFish->stopAllActions();
     schedule([this](float elapsed) { PlayFishPaopao(elapsed); }, "PlayFishPaopao", 0.2f);
-
-    engine::Animation* swim = SpriteHelper::animationWithSingleFrames(look.fishPattern, 2, 0.2f);
-    engine::FiniteTimeAction* swimming =
-        swim ? engine::Repeat::create(engine::Animate::create(swim), 20) : nullptr;
-    engine::Point light = praiseLighter->getPosition();
-    engine::FiniteTimeAction* path = nullptr;
-    auto rotateThenFinish = [this](float degrees, float seconds) {
-        praiseLighter->runAction(
-            engine::Sequence::create({engine::RotateBy::create(seconds, degrees),
-                                      engine::CallFunc::create([this] { finishLargeEffect(); })}));
-    };
-    switch (type) {
-        case EffectFish1:
-            rotateThenFinish(180, 2);
-            praiseFish->setPosition(praiseOrigin + engine::Point(0, CommonFunction::random(-80, 0)));
-            path = engine::Sequence::create(
-                {engine::MoveTo::create(1, plusOrMinus65(light)),
-                 engine::MoveTo::create(1, light + engine::Point(250, CommonFunction::random(-80, 80)))});
-            break;
-        case EffectFish2:
-            rotateThenFinish(180, 2);
-            praiseFish->setPosition(praiseOrigin + engine::Point(420, CommonFunction::random(80, 180)));
-            path =
-                engine::MoveTo::create(3.5f, light + engine::Point(-250, -CommonFunction::random(80, 180)));
-            break;
-        case EffectFish3:
-            rotateThenFinish(180, 2);
-            praiseFish->setPosition(praiseOrigin + engine::Point(420, CommonFunction::random(-80, 80)));
-            path = engine::Sequence::create(
-                {engine::MoveTo::create(1, plusOrMinus65(light)),
-                 engine::MoveTo::create(1, light + engine::Point(-250, CommonFunction::random(-80, 80)))});
-            break;
-        case EffectFish4:
-            rotateThenFinish(180, 2);
-            praiseFish->setPosition(praiseOrigin + engine::Point(420, CommonFunction::random(-80, 80)));
-            path = engine::Sequence::create(
-                {engine::MoveTo::create(1.5f, plusOrMinus65(light)),
-                 engine::MoveTo::create(1.5f, light + engine::Point(-300, CommonFunction::random(-80, 80)))});
-            break;
-        default: {
-            // The biggest praise: the whole badge rides along with the fish.
-            engine::Point start = praiseOrigin + engine::Point(0, CommonFunction::random(-180, -80));
-            engine::Point middle = light + engine::Point(0, -80);
-            engine::Point end = light + engine::Point(250, CommonFunction::random(80, 180));
-            praiseFish->setPosition(start);
-            auto ride = [](const engine::Point& via, const engine::Point& to) {
-                return engine::Sequence::create({engine::MoveTo::create(1.5f, via),
-                                                 engine::DelayTime::create(0.3f),
-                                                 engine::MoveTo::create(1.5f, to)});
-            };
-            path = ride(middle, end);
-            engine::Point badge(30, 160);
-            for (engine::Sprite* sprite : {praisePopo, praiseText, praiseLighter}) {
-                sprite->setPosition(start + badge);
-                sprite->runAction(ride(middle + badge, end + badge));
-            }
-            rotateThenFinish(300, 3.3f);
-            break;
-        }
-    }
-    praiseFish->runAction(engine::Spawn::create({swimming, path}));
-    BriagePlatform::playSoundEffect(look.sound, false, false);
-    generateCoins(look.coinCount, look.coinValue);
-    VariableBank::sharedBank()->addCoinsLevel(look.coinCount * look.coinValue);
-    if (engine::SpriteFrame* word = engine::SpriteFrameCache::getInstance()->spriteFrameByName(look.word)) {
-        praiseText->setDisplayFrame(word);
-    }
+    praise.start(type, [this] { finishLargeEffect(); });
+    const PraiseShow::Reward& reward = PraiseShow::rewardOf(type);
+    BriagePlatform::playSoundEffect(reward.sound, false, false);
+    generateCoins(reward.coinCount, reward.coinValue);
+    VariableBank::sharedBank()->addCoinsLevel(reward.coinCount * reward.coinValue);
 }
 
 void GamePlayLayer::finishLargeEffect() {
-    praiseLighter->setPosition(praiseOrigin + engine::Point(250, 0));
-    praisePopo->setPosition(praiseLighter->getPosition());
-    praiseText->setPosition(praiseLighter->getPosition());
-    for (engine::Sprite* sprite : {praisePopo, praiseLighter, praiseText}) {
-        sprite->setVisible(false);
-    }
+    praise.finish();
     VariableBank::sharedBank()->setEffectType(EffectNone);
     unschedule("PlayFishPaopao");
 }

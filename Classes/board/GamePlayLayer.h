@@ -6,6 +6,7 @@
 #include "board/BoardCloseUp.h"
 #include "board/CellSprite.h"
 #include "board/GroupSearch.h"
+#include "board/PraiseShow.h"
 #include "engine/base/RefPtr.h"
 #include "engine/data/Array.h"
 #include "engine/scene/Layer.h"
@@ -177,7 +178,7 @@ public:
     engine::LabelBMFont* getRemainLabel() const { return remainLabel; }
     engine::LabelAtlas* getScoreLabel() const { return scoreLabel; }
     engine::LabelAtlas* getCoinsLabel() const { return coinsLabel; }
-    engine::Sprite* getPraiseText() const { return praiseText; }
+    engine::Sprite* getPraiseText() const { return praise.word(); }
     engine::Sprite* getClearText() const { return clearText; }
     bool getScreenReady() const { return screenReady; }
 
@@ -241,12 +242,7 @@ private:
     engine::Sprite* clearPopo = nullptr;
     engine::Sprite* bgLight = nullptr;
     engine::RefPtr<engine::Animation> bgLightAnimation;
-    engine::Point praiseOrigin;
-    engine::Sprite* praiseFish = nullptr;
-    engine::Sprite* praiseText = nullptr;
-    engine::Sprite* praiseLighter = nullptr;
-    engine::Sprite* praisePopo = nullptr;
-    std::array<engine::RefPtr<engine::SpriteFrame>, 5> praiseFrames;
+    PraiseShow praise;
     GroupSearch groupSearch;
     BoardCloseUp closeUp;
     engine::RefPtr<engine::Array> popOrder;
