@@ -24,7 +24,6 @@
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RepeatForever.h"
-#include "engine/actions/RotateBy.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
@@ -306,14 +305,7 @@ void GamePlayLayer::buildHud(const engine::Point& origin, float width, float) {
 }
 
 void GamePlayLayer::buildEffectSprites() {
-    clearPopo = spriteOf("clear_popo.png");
-    clearLighter = spriteOf("clear_lighter.png");
-    clearText = spriteOf("clear_text.png");
-    for (engine::Sprite* badge : {clearPopo, clearLighter, clearText}) {
-        badge->setPosition(1000, 1000);
-        badge->setScale(0.3f);
-        addChild(badge, 4);
-    }
+    targetBadge.build(this, clearBadgeCentre, clearBadgeHome);
     colorEffectSprite = engine::Sprite::create();
     colorEffectSprite->setVisible(false);
     addChild(colorEffectSprite, 4);
@@ -451,14 +443,6 @@ void GamePlayLayer::levelClearAniInit() {
     }
 }
 
-void GamePlayLayer::parkClearBadge() {
-    for (engine::Sprite* badge : {clearText, clearLighter, clearPopo}) {
-        badge->stopAllActions();
-        badge->setPosition(1000, 1000);
-        badge->setScale(0.3f);
-    }
-}
-
 void GamePlayLayer::resetLevelFields() {
     VariableBank* bank = VariableBank::sharedBank();
     bank->setSteps(0);
@@ -487,7 +471,7 @@ void GamePlayLayer::resetLevelFields() {
 void GamePlayLayer::nextLevel() {
     VariableBank* bank = VariableBank::sharedBank();
     bonusShown = false;
-    parkClearBadge();
+    targetBadge.park();
     bonusLabel->setOpacity(0);
     remainLabel->setOpacity(0);
     bank->goNextLevel();
@@ -521,7 +505,7 @@ void GamePlayLayer::reviveGame() {
     bank->setFromType(EnterRevive);
     bank->setGenerateRow(0);
     bank->setIsLevelInited(false);
-    parkClearBadge();
+    targetBadge.park();
     bonusLabel->setScaleX(1);
     bonusLabel->setOpacity(0);
     remainLabel->setOpacity(0);
@@ -727,10 +711,7 @@ void GamePlayLayer::continueSavedGame() {
         return;
     }
     if (!is100CellInNormal() && bank->isHitteTarget()) {
-        for (engine::Sprite* badge : {clearPopo, clearText}) {
-            badge->setPosition(clearBadgeHome);
-            badge->setScale(0.3f);
-        }
+        targetBadge.showAtHome();
     }
 }
 
@@ -741,7 +722,7 @@ void GamePlayLayer::restartLevelAfresh() {
     VariableCell::sharedBank()->clearCellSprites();
     boardLayer->removeAllChildren();
     bonusShown = false;
-    parkClearBadge();
+    targetBadge.park();
     bonusLabel->setOpacity(0);
     remainLabel->setOpacity(0);
     bank->setIsLevelInited(false);
@@ -1261,31 +1242,11 @@ void GamePlayLayer::checkTargetReached() {
     }
     BriagePlatform::playSoundEffect("targetclear", false, false);
     bank->setIsTargetCleared(true);
-    for (engine::Sprite* sprite : {clearPopo, clearLighter, clearText}) {
-        sprite->setPosition(clearBadgeCentre);
-    }
-    clearPopo->runAction(engine::Sequence::create({
-        engine::ScaleTo::create(0.3f, 1.0f),
-        engine::DelayTime::create(2.0f),
-        engine::CallFunc::create([this] { scaleTo(); }),
-        engine::MoveTo::create(0.3f, clearBadgeHome),
-    }));
-    clearLighter->runAction(engine::Sequence::create({
-        engine::ScaleTo::create(0.3f, 1.0f),
-        engine::RotateBy::create(2.0f, 180),
-        engine::MoveTo::create(0.3f, clearBadgeHome),
-    }));
-    clearText->runAction(engine::Sequence::create({
-        engine::ScaleTo::create(0.3f, 1.0f),
-        engine::DelayTime::create(2.0f),
-        engine::MoveTo::create(0.3f, clearBadgeHome),
-    }));
+    targetBadge.celebrate([this] { scaleTo(); });
 }
 
 void GamePlayLayer::scaleTo() {
-    clearText->runAction(engine::ScaleTo::create(0.3f, 0.3f));
-    clearLighter->runAction(engine::ScaleTo::create(0.3f, 0.0f));
-    clearPopo->runAction(engine::ScaleTo::create(0.3f, 0.3f));
+    targetBadge.shrink();
 }
 
 void GamePlayLayer::beginEndPhase(int remaining) {

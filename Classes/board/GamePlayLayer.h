@@ -7,6 +7,7 @@
 #include "board/CellSprite.h"
 #include "board/GroupSearch.h"
 #include "board/PraiseShow.h"
+#include "board/TargetBadge.h"
 #include "engine/base/RefPtr.h"
 #include "engine/data/Array.h"
 #include "engine/scene/Layer.h"
@@ -179,7 +180,7 @@ public:
     engine::LabelAtlas* getScoreLabel() const { return scoreLabel; }
     engine::LabelAtlas* getCoinsLabel() const { return coinsLabel; }
     engine::Sprite* getPraiseText() const { return praise.word(); }
-    engine::Sprite* getClearText() const { return clearText; }
+    engine::Sprite* getClearText() const { return targetBadge.word(); }
     bool getScreenReady() const { return screenReady; }
 
 protected:
@@ -211,7 +212,6 @@ private:
     void countUpCoins();
     void checkTargetReached();
     void resetLevelFields();
-    void parkClearBadge();
     void addDialog(engine::Node* dialog, int tag);
 
     engine::ParticleBatchNode* particleBatch = nullptr;
@@ -237,9 +237,7 @@ private:
     engine::LabelBMFont* remainLabel = nullptr;
     engine::Point clearBadgeCentre;
     engine::Point clearBadgeHome;
-    engine::Sprite* clearText = nullptr;
-    engine::Sprite* clearLighter = nullptr;
-    engine::Sprite* clearPopo = nullptr;
+    TargetBadge targetBadge;
     engine::Sprite* bgLight = nullptr;
     engine::RefPtr<engine::Animation> bgLightAnimation;
     PraiseShow praise;
