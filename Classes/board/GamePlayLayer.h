@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "board/BoardCloseUp.h"
@@ -22,13 +21,14 @@ class MenuItemSprite;
 class ParticleBatchNode;
 class Scene;
 class Sprite;
-class SpriteFrame;
 }  // namespace engine
 
 // The game screen: the board layer with the cells, the head-up display, the tool buttons, the background, and
 // the sprites that the level-end and praise effects animate. It takes the board's touches, runs the per-frame
 // play loop (banners, drop-in, play, end phase, praise, count-ups) and offers the entry points the dialogs
-// call back into. It is the running scene's child with tag 1.
+// call back into. It is the running scene's child with tag 1. The pieces with a job and state of their own
+// live beside it: GroupSearch finds the tapped group, BoardCloseUp retargets the cells after a removal,
+// PraiseShow plays the praise of a large pop and TargetBadge marks a reached target.
 class GamePlayLayer : public engine::Layer {
 public:
     // Tags of the game screen in its scene, of the dialogs above it and of its own children.
