@@ -7,6 +7,7 @@
 #include "Common/SpriteHelper.h"
 #include "board/BoardSnapshot.h"
 #include "board/CoinSprite.h"
+#include "board/FrameSprite.h"
 #include "board/IntegerFormat.h"
 #include "board/ReadoutCountUp.h"
 #include "board/ScoreLSprite.h"
@@ -52,14 +53,10 @@ namespace {
 // How far the HUD plates start above their places before sliding in, points.
 constexpr float kHudSlide = 150;
 
-engine::Sprite* spriteOf(const char* frameName) {
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
-    return sprite ? sprite : engine::Sprite::create();
-}
-
 engine::MenuItemSprite* buttonOf(const char* normal, const char* selected,
                                  std::function<void(engine::Ref*)> callback) {
-    return engine::MenuItemSprite::create(spriteOf(normal), spriteOf(selected), std::move(callback));
+    return engine::MenuItemSprite::create(FrameSprite::create(normal), FrameSprite::create(selected),
+                                          std::move(callback));
 }
 
 std::string decimal(int value) {
@@ -122,7 +119,7 @@ bool GamePlayLayer::init() {
     boardLayer = engine::Layer::create();
     addChild(boardLayer, 0, kBoardLayerTag);
     bgLightAnimation = SpriteHelper::animationWithSingleFrames("lightb%04d.png", 15, 0.2f);
-    bgLight = spriteOf("lightb0000.png");
+    bgLight = FrameSprite::create("lightb0000.png");
     bgLight->setPosition(visible.width - 82, visible.height - 151);
     addChild(bgLight, 6);
     hintLabel = engine::LabelBMFont::create("", fontFile("FontNameContent"));
@@ -180,13 +177,13 @@ bool GamePlayLayer::init() {
 
 void GamePlayLayer::buildBackground(float width, float height) {
     waveAnimation = SpriteHelper::animationWithSingleFrames("wave%02d.png", 30, 0.12f);
-    waveSprite = spriteOf("wave00.png");
+    waveSprite = FrameSprite::create("wave00.png");
     waveSprite->setPosition(width * 0.5f, height * 0.5f + 155);
     if (waveAnimation) {
         waveSprite->runAction(engine::RepeatForever::create(engine::Animate::create(waveAnimation)));
     }
     addChild(waveSprite, 1);
-    engine::Sprite* background = spriteOf("bg_beijing.png");
+    engine::Sprite* background = FrameSprite::create("bg_beijing.png");
     background->setAnchorPoint(engine::Point(0, 0));
     background->setPosition(0, -std::trunc((background->getContentSize().height - height) * 0.5f));
     addChild(background, 0);
@@ -199,7 +196,7 @@ void GamePlayLayer::buildButtons(const engine::Point& origin, float width, float
     engine::Size pauseSize = pause->getContentSize();
     pause->setPosition(origin.x + width - pauseSize.width / 2 - 5,
                        origin.y + height - pauseSize.height / 2 - 7);
-    engine::Sprite* plate = spriteOf("bg_item.png");
+    engine::Sprite* plate = FrameSprite::create("bg_item.png");
     engine::Size plateSize = plate->getContentSize();
     plate->setPosition(pause->getPositionX() - pauseSize.width - plateSize.width / 2, pause->getPositionY());
     addChild(plate, 0);
@@ -259,7 +256,7 @@ void GamePlayLayer::buildHud(const engine::Point& origin, float width, float) {
     VariableCell* registry = VariableCell::sharedBank();
     auto addPlate = [this](const char* image, const engine::Point& home, int z, const char* digits,
                            engine::LabelAtlas*& label, float labelDrop, const char* captionKey) {
-        engine::Sprite* plate = spriteOf(image);
+        engine::Sprite* plate = FrameSprite::create(image);
         plate->setPosition(home.x, home.y + kHudSlide);
         addChild(plate, z);
         label = digitLabel(digits, "0");
@@ -271,7 +268,7 @@ void GamePlayLayer::buildHud(const engine::Point& origin, float width, float) {
         }
         hudSlide.push_back(plate);
         if (captionKey) {
-            engine::Sprite* caption = spriteOf(LocalizedString(captionKey, ""));
+            engine::Sprite* caption = FrameSprite::create(LocalizedString(captionKey, ""));
             caption->setPosition(plate->getPositionX() - plate->getContentSize().width / 2 -
                                      caption->getContentSize().width / 2 - 5,
                                  plate->getPositionY());
@@ -289,7 +286,7 @@ void GamePlayLayer::buildHud(const engine::Point& origin, float width, float) {
         coinButton->addChild(coinsLabel);
     }
     engine::Node* pause = hudMenu->getChildren().front();
-    engine::Size targetSize = spriteOf("screennumbg3.png")->getContentSize();
+    engine::Size targetSize = FrameSprite::create("screennumbg3.png")->getContentSize();
     engine::Point targetHome(origin.x + width - targetSize.width / 2 - 3,
                              pause->getPositionY() - pause->getContentSize().height - 1);
     targetPlate = addPlate("screennumbg3.png", targetHome, 5, "number1", targetLabel, 0, "GameTargetScore");
@@ -309,8 +306,8 @@ void GamePlayLayer::buildEffectSprites() {
     colorEffectSprite = engine::Sprite::create();
     colorEffectSprite->setVisible(false);
     addChild(colorEffectSprite, 4);
-    colorStarLightA = spriteOf("starlight.png");
-    colorStarLightB = spriteOf("starlight.png");
+    colorStarLightA = FrameSprite::create("starlight.png");
+    colorStarLightB = FrameSprite::create("starlight.png");
     for (engine::Sprite* light : {colorStarLightA, colorStarLightB}) {
         light->setVisible(false);
         light->setScale(2);
@@ -581,7 +578,7 @@ void GamePlayLayer::coinReached(engine::Node* coin) {
 void GamePlayLayer::bompOff() {
     VariableBank::sharedBank()->setIsBomb(false);
     if (bombToolItem) {
-        bombToolItem->setNormalImage(spriteOf("item_boom.png"));
+        bombToolItem->setNormalImage(FrameSprite::create("item_boom.png"));
     }
     removeChildByTag(kBombFlameTag);
 }
@@ -589,7 +586,7 @@ void GamePlayLayer::bompOff() {
 void GamePlayLayer::changeColorOff() {
     VariableBank* bank = VariableBank::sharedBank();
     if (colorToolItem) {
-        colorToolItem->setNormalImage(spriteOf("item_color.png"));
+        colorToolItem->setNormalImage(FrameSprite::create("item_color.png"));
     }
     bank->setIsChangeColor(false);
     bank->setColorTag(CellNone);
@@ -604,7 +601,7 @@ void GamePlayLayer::offChangeColorItems() {
                                                                        {pinkColorItem, "pink.png"}};
     for (const auto& [item, frame] : choices) {
         if (item) {
-            item->setNormalImage(spriteOf(frame));
+            item->setNormalImage(FrameSprite::create(frame));
         }
     }
 }

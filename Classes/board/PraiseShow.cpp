@@ -2,6 +2,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/SpriteHelper.h"
+#include "board/FrameSprite.h"
 #include "board/VariableCell.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
@@ -34,11 +35,6 @@ constexpr PraiseLook kPraiseLooks[] = {
     {"praise_ohmygod.png", "fish5_%d.png", {"effect5", 10, 10}},
 };
 
-engine::Sprite* spriteOf(const char* frameName) {
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
-    return sprite ? sprite : engine::Sprite::create();
-}
-
 engine::Point plusOrMinus65(const engine::Point& light) {
     return light + engine::Point(0, CommonFunction::random(0, 2) == 0 ? 65.0f : -65.0f);
 }
@@ -50,9 +46,9 @@ const PraiseShow::Reward& PraiseShow::rewardOf(EffectType type) {
 }
 
 void PraiseShow::build(engine::Node* screen, const engine::Point& centre) {
-    popo_ = spriteOf("clear_popo.png");
-    lighter_ = spriteOf("clear_lighter.png");
-    text_ = spriteOf("clear_text.png");
+    popo_ = FrameSprite::create("clear_popo.png");
+    lighter_ = FrameSprite::create("clear_lighter.png");
+    text_ = FrameSprite::create("clear_text.png");
     for (engine::Sprite* badge : {popo_, lighter_, text_}) {
         badge->setVisible(false);
         badge->setPosition(centre.x, centre.y - 50);

@@ -1,5 +1,6 @@
 #include "board/TargetBadge.h"
 
+#include "board/FrameSprite.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveTo.h"
@@ -14,19 +15,14 @@ namespace {
 // Where the badge waits between levels: well off screen.
 const engine::Point kParked(1000, 1000);
 
-engine::Sprite* spriteOf(const char* frameName) {
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
-    return sprite ? sprite : engine::Sprite::create();
-}
-
 }  // namespace
 
 void TargetBadge::build(engine::Node* screen, const engine::Point& centre, const engine::Point& home) {
     centre_ = centre;
     home_ = home;
-    popo_ = spriteOf("clear_popo.png");
-    lighter_ = spriteOf("clear_lighter.png");
-    text_ = spriteOf("clear_text.png");
+    popo_ = FrameSprite::create("clear_popo.png");
+    lighter_ = FrameSprite::create("clear_lighter.png");
+    text_ = FrameSprite::create("clear_text.png");
     for (engine::Sprite* badge : {popo_, lighter_, text_}) {
         badge->setPosition(kParked);
         badge->setScale(0.3f);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/FrameSprite.h"
 #include "board/VariableCell.h"
 #include "engine/data/String.h"
 #include "engine/particles/ParticleSystem.h"
@@ -15,11 +16,6 @@
 
 namespace {
 
-engine::Sprite* spriteOf(const char* frameName) {
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
-    return sprite ? sprite : engine::Sprite::create();
-}
-
 std::string fontFile(const char* fontKey) {
     return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
 }
@@ -29,10 +25,10 @@ std::string fontFile(const char* fontKey) {
 DialogPanel::DialogPanel(engine::Node* dialog, const Look& look, int panelTag, int titleTag)
     : dialog_(dialog) {
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    plate_ = spriteOf(look.panelFrame);
+    plate_ = FrameSprite::create(look.panelFrame);
     plate_->setPosition(visible.width / 2, visible.height / 2 + 20);
     dialog_->addChild(plate_, 0, panelTag);
-    title_ = spriteOf(look.titleFrame);
+    title_ = FrameSprite::create(look.titleFrame);
     title_->setPosition(visible.width / 2, plateTop() + title_->getContentSize().height / 2 + 2);
     dialog_->addChild(title_, 1, titleTag);
     engine::LabelBMFont* caption =
@@ -55,7 +51,7 @@ float DialogPanel::titleBottom() const {
 
 void DialogPanel::addScoreRow(const engine::Point& centre, const char* captionKey, int value,
                               float captionScale) const {
-    engine::Sprite* row = spriteOf("bg_score_list.png");
+    engine::Sprite* row = FrameSprite::create("bg_score_list.png");
     row->setPosition(centre);
     dialog_->addChild(row, 1);
     engine::Size size = row->getContentSize();

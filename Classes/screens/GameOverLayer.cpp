@@ -1,6 +1,7 @@
 #include "screens/GameOverLayer.h"
 
 #include "Common/Shake.h"
+#include "board/FrameSprite.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/actions/ScaleTo.h"
@@ -15,15 +16,6 @@
 #include "screens/DialogPanel.h"
 #include "screens/MainMenu.h"
 #include "state/VariableBank.h"
-
-namespace {
-
-engine::Sprite* spriteOf(const char* frameName) {
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
-    return sprite ? sprite : engine::Sprite::create();
-}
-
-}  // namespace
 
 GameOverLayer* GameOverLayer::create() {
     auto* layer = new GameOverLayer();
@@ -63,12 +55,12 @@ bool GameOverLayer::init() {
         rowY -= 50;
     }
 
-    engine::MenuItemSprite* newGame =
-        engine::MenuItemSprite::create(spriteOf("btn_newgame.png"), spriteOf("btn_newgame_on.png"),
-                                       [this](engine::Ref* sender) { RePlayCallback(sender); });
-    engine::MenuItemSprite* toMenu =
-        engine::MenuItemSprite::create(spriteOf("btn_menu.png"), spriteOf("btn_menu_on.png"),
-                                       [this](engine::Ref* sender) { MenuCallback(sender); });
+    engine::MenuItemSprite* newGame = engine::MenuItemSprite::create(
+        FrameSprite::create("btn_newgame.png"), FrameSprite::create("btn_newgame_on.png"),
+        [this](engine::Ref* sender) { RePlayCallback(sender); });
+    engine::MenuItemSprite* toMenu = engine::MenuItemSprite::create(
+        FrameSprite::create("btn_menu.png"), FrameSprite::create("btn_menu_on.png"),
+        [this](engine::Ref* sender) { MenuCallback(sender); });
     float buttonsY = panel.plateBottom() + 40;
     newGame->setPosition(visible.width / 2 + 10 + newGame->getContentSize().width / 2, buttonsY);
     toMenu->setPosition(visible.width / 2 - 10 - toMenu->getContentSize().width / 2, buttonsY);
@@ -89,7 +81,7 @@ void GameOverLayer::newRecord(float) {
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     engine::Node* panel = getChildByTag(kPanelTag);
     engine::Node* title = getChildByTag(kTitleTag);
-    engine::Sprite* stamp = spriteOf("bg_newrecord.png");
+    engine::Sprite* stamp = FrameSprite::create("bg_newrecord.png");
     float panelWidth = panel ? panel->getContentSize().width : 0;
     float titleBottom =
         title ? title->getPositionY() - title->getContentSize().height / 2 : visible.height / 2;

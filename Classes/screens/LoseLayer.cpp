@@ -1,5 +1,6 @@
 #include "screens/LoseLayer.h"
 
+#include "board/FrameSprite.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/actions/CallFunc.h"
@@ -25,11 +26,6 @@
 
 namespace {
 
-engine::Sprite* spriteOf(const char* frameName) {
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
-    return sprite ? sprite : engine::Sprite::create();
-}
-
 std::string fontFile(const char* fontKey) {
     return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
 }
@@ -37,15 +33,15 @@ std::string fontFile(const char* fontKey) {
 // A buy button: the picture, its label, a coin and the price.
 engine::MenuItemSprite* buyButton(const char* image, const char* pressed, const char* labelKey,
                                   const char* price, std::function<void(engine::Ref*)> callback) {
-    engine::MenuItemSprite* button =
-        engine::MenuItemSprite::create(spriteOf(image), spriteOf(pressed), std::move(callback));
+    engine::MenuItemSprite* button = engine::MenuItemSprite::create(
+        FrameSprite::create(image), FrameSprite::create(pressed), std::move(callback));
     engine::Size size = button->getContentSize();
     engine::LabelBMFont* label =
         engine::LabelBMFont::create(LocalizedString(labelKey, ""), fontFile("FontNameContent"));
     label->setScale(0.6f);
     label->setPosition(size.width * 0.62f, size.height / 2);
     button->addChild(label);
-    engine::Sprite* coin = spriteOf("ico_coin.png");
+    engine::Sprite* coin = FrameSprite::create("ico_coin.png");
     coin->setPosition(size.width * 0.15f, size.height / 2);
     button->addChild(coin);
     if (engine::LabelAtlas* digits = engine::LabelAtlas::create(
@@ -91,9 +87,9 @@ bool LoseLayer::init() {
                                                [this](engine::Ref* sender) { RePlayCallback(sender); });
     engine::MenuItemSprite* next = buyButton("buy_next.png", "buy_next_on.png", "NextLevel", "5000",
                                              [this](engine::Ref* sender) { NextLevelCallback(sender); });
-    engine::MenuItemSprite* skip =
-        engine::MenuItemSprite::create(spriteOf("btn_common.png"), spriteOf("btn_common.png"),
-                                       [this](engine::Ref* sender) { SkipCallback(sender); });
+    engine::MenuItemSprite* skip = engine::MenuItemSprite::create(
+        FrameSprite::create("btn_common.png"), FrameSprite::create("btn_common.png"),
+        [this](engine::Ref* sender) { SkipCallback(sender); });
     skip->setScale(0.6f);
     engine::LabelBMFont* skipText =
         engine::LabelBMFont::create(LocalizedString("skip", ""), fontFile("FontNameBtn"));

@@ -1,6 +1,7 @@
 #include "screens/WinLayer.h"
 
 #include "Common/Shake.h"
+#include "board/FrameSprite.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/actions/CallFunc.h"
@@ -25,11 +26,6 @@
 #include "state/VariableBank.h"
 
 namespace {
-
-engine::Sprite* spriteOf(const char* frameName) {
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
-    return sprite ? sprite : engine::Sprite::create();
-}
 
 std::string fontFile(const char* fontKey) {
     return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
@@ -106,7 +102,7 @@ void WinLayer::layOut() {
 
     const char* const slots[] = {"star1_off.png", "star2_off.png", "star3_off.png"};
     const char* const golds[] = {"star1.png", "star2.png", "star3.png"};
-    float starWidth = spriteOf("star2_off.png")->getContentSize().width;
+    float starWidth = FrameSprite::create("star2_off.png")->getContentSize().width;
     float titleBottom = panel.titleBottom();
     engine::Point places[] = {
         {visible.width / 2 - starWidth - 20, titleBottom - 55},
@@ -114,10 +110,10 @@ void WinLayer::layOut() {
         {visible.width / 2 + starWidth + 20, titleBottom - 55},
     };
     for (int i = 0; i < 3; ++i) {
-        engine::Sprite* slot = spriteOf(slots[i]);
+        engine::Sprite* slot = FrameSprite::create(slots[i]);
         slot->setPosition(places[i]);
         addChild(slot, 0);
-        engine::Sprite* gold = spriteOf(golds[i]);
+        engine::Sprite* gold = FrameSprite::create(golds[i]);
         gold->setPosition(places[i]);
         addChild(gold, 1, i + 1);
     }
@@ -129,11 +125,11 @@ void WinLayer::layOut() {
     panel.addScoreRow(engine::Point(visible.width / 2, firstStarY - 100), "BestScoreLevel",
                       bank->getBestScoreInLevel(0), captionScale);
 
-    engine::MenuItemSprite* replayButton =
-        engine::MenuItemSprite::create(spriteOf("buy_replay.png"), spriteOf("buy_replay.png"),
-                                       [this](engine::Ref* sender) { RePlayCallback(sender); });
+    engine::MenuItemSprite* replayButton = engine::MenuItemSprite::create(
+        FrameSprite::create("buy_replay.png"), FrameSprite::create("buy_replay.png"),
+        [this](engine::Ref* sender) { RePlayCallback(sender); });
     engine::Size replaySize = replayButton->getContentSize();
-    engine::Sprite* coinIcon = spriteOf("ico_coin.png");
+    engine::Sprite* coinIcon = FrameSprite::create("ico_coin.png");
     coinIcon->setPosition(replaySize.width * 0.2f, replaySize.height / 2);
     replayButton->addChild(coinIcon);
     engine::LabelAtlas* price =
@@ -150,13 +146,13 @@ void WinLayer::layOut() {
     replayButton->addChild(replayText);
     float buttonsY = panel.plateBottom() + 40;
     replayButton->setPosition(visible.width / 2, buttonsY + replaySize.height + 6);
-    engine::MenuItemSprite* menuButton =
-        engine::MenuItemSprite::create(spriteOf("btn_menu.png"), spriteOf("btn_menu_on.png"),
-                                       [this](engine::Ref* sender) { MenuCallback(sender); });
+    engine::MenuItemSprite* menuButton = engine::MenuItemSprite::create(
+        FrameSprite::create("btn_menu.png"), FrameSprite::create("btn_menu_on.png"),
+        [this](engine::Ref* sender) { MenuCallback(sender); });
     menuButton->setPosition(visible.width / 2 - 25 - menuButton->getContentSize().width / 2, buttonsY);
-    engine::MenuItemSprite* nextButton =
-        engine::MenuItemSprite::create(spriteOf("btn_next.png"), spriteOf("btn_next_on.png"),
-                                       [this](engine::Ref* sender) { NextLevelCallback(sender); });
+    engine::MenuItemSprite* nextButton = engine::MenuItemSprite::create(
+        FrameSprite::create("btn_next.png"), FrameSprite::create("btn_next_on.png"),
+        [this](engine::Ref* sender) { NextLevelCallback(sender); });
     nextButton->setPosition(visible.width / 2 + 25 + nextButton->getContentSize().width / 2, buttonsY);
     engine::Menu* menu = engine::Menu::create({replayButton, menuButton, nextButton});
     menu->setPosition(0, 0);
