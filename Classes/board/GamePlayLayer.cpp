@@ -63,10 +63,6 @@ std::string decimal(int value) {
     return engine::String::createWithFormat("%d", value)->getString();
 }
 
-std::string fontFile(const char* fontKey) {
-    return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
-}
-
 engine::LabelAtlas* digitLabel(const char* image, const std::string& text) {
     return engine::LabelAtlas::create(text, VariableCell::sharedBank()->getPngFile(image), 15, 18, '.');
 }
@@ -122,7 +118,7 @@ bool GamePlayLayer::init() {
     bgLight = FrameSprite::create("lightb0000.png");
     bgLight->setPosition(visible.width - 82, visible.height - 151);
     addChild(bgLight, 6);
-    hintLabel = engine::LabelBMFont::create("", fontFile("FontNameContent"));
+    hintLabel = engine::LabelBMFont::create("", localized::fontFile("FontNameContent"));
     addChild(hintLabel, 2);
     buildButtons(origin, visible.width, visible.height);
     particleBatch =
@@ -130,20 +126,20 @@ bool GamePlayLayer::init() {
     addChild(particleBatch, 2);
     buildHud(origin, visible.width, visible.height);
 
-    bonusLabel = engine::LabelBMFont::create("", fontFile("FontNameContent"));
+    bonusLabel = engine::LabelBMFont::create("", localized::fontFile("FontNameContent"));
     bonusLabel->setPosition(160, 150);
     bonusLabel->setScale(1.2f);
     bonusLabel->setOpacity(0);
     addChild(bonusLabel, 3);
-    remainLabel = engine::LabelBMFont::create("100", fontFile("FontNameContent"));
+    remainLabel = engine::LabelBMFont::create("100", localized::fontFile("FontNameContent"));
     remainLabel->setPosition(160, 210);
     remainLabel->setOpacity(0);
     addChild(remainLabel, 3);
-    stageBanner = engine::LabelBMFont::create("", fontFile("FontNameContent"));
+    stageBanner = engine::LabelBMFont::create("", localized::fontFile("FontNameContent"));
     stageBanner->setPosition(visible.width + origin.x + 160, visible.height * 0.5f);
     stageBanner->setScale(1.6f);
     addChild(stageBanner, 0);
-    targetBanner = engine::LabelBMFont::create("", fontFile("FontNameContent"));
+    targetBanner = engine::LabelBMFont::create("", localized::fontFile("FontNameContent"));
     targetBanner->setPosition(visible.width + origin.x + 160, stageBanner->getPositionY() - 60);
     addChild(targetBanner, 0);
     levelClearAniInit();

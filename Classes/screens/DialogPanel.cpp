@@ -14,14 +14,6 @@
 #include "engine/text/LabelBMFont.h"
 #include "state/LocalizedString.h"
 
-namespace {
-
-std::string fontFile(const char* fontKey) {
-    return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
-}
-
-}  // namespace
-
 DialogPanel::DialogPanel(engine::Node* dialog, const Look& look, int panelTag, int titleTag)
     : dialog_(dialog) {
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
@@ -31,8 +23,8 @@ DialogPanel::DialogPanel(engine::Node* dialog, const Look& look, int panelTag, i
     title_ = FrameSprite::create(look.titleFrame);
     title_->setPosition(visible.width / 2, plateTop() + title_->getContentSize().height / 2 + 2);
     dialog_->addChild(title_, 1, titleTag);
-    engine::LabelBMFont* caption =
-        engine::LabelBMFont::create(LocalizedString(look.titleKey, ""), fontFile(look.titleFontKey));
+    engine::LabelBMFont* caption = engine::LabelBMFont::create(LocalizedString(look.titleKey, ""),
+                                                               localized::fontFile(look.titleFontKey));
     caption->setPosition(title_->getContentSize().width / 2, title_->getContentSize().height / 2);
     title_->addChild(caption);
 }
@@ -56,7 +48,7 @@ void DialogPanel::addScoreRow(const engine::Point& centre, const char* captionKe
     dialog_->addChild(row, 1);
     engine::Size size = row->getContentSize();
     engine::LabelBMFont* caption =
-        engine::LabelBMFont::create(LocalizedString(captionKey, ""), fontFile("FontNameContent"));
+        engine::LabelBMFont::create(LocalizedString(captionKey, ""), localized::fontFile("FontNameContent"));
     caption->setAnchorPoint(engine::Point(0, 0.5f));
     caption->setScale(captionScale);
     caption->setPosition(10, size.height / 2);

@@ -26,10 +26,6 @@
 
 namespace {
 
-std::string fontFile(const char* fontKey) {
-    return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
-}
-
 // A buy button: the picture, its label, a coin and the price.
 engine::MenuItemSprite* buyButton(const char* image, const char* pressed, const char* labelKey,
                                   const char* price, std::function<void(engine::Ref*)> callback) {
@@ -37,7 +33,7 @@ engine::MenuItemSprite* buyButton(const char* image, const char* pressed, const 
         FrameSprite::create(image), FrameSprite::create(pressed), std::move(callback));
     engine::Size size = button->getContentSize();
     engine::LabelBMFont* label =
-        engine::LabelBMFont::create(LocalizedString(labelKey, ""), fontFile("FontNameContent"));
+        engine::LabelBMFont::create(LocalizedString(labelKey, ""), localized::fontFile("FontNameContent"));
     label->setScale(0.6f);
     label->setPosition(size.width * 0.62f, size.height / 2);
     button->addChild(label);
@@ -92,7 +88,7 @@ bool LoseLayer::init() {
         [this](engine::Ref* sender) { SkipCallback(sender); });
     skip->setScale(0.6f);
     engine::LabelBMFont* skipText =
-        engine::LabelBMFont::create(LocalizedString("skip", ""), fontFile("FontNameBtn"));
+        engine::LabelBMFont::create(LocalizedString("skip", ""), localized::fontFile("FontNameBtn"));
     skipText->setPosition(skip->getContentSize().width / 2, skip->getContentSize().height / 2);
     skip->addChild(skipText);
     float centreY = panel.plate()->getPositionY();

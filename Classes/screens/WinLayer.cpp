@@ -27,10 +27,6 @@
 
 namespace {
 
-std::string fontFile(const char* fontKey) {
-    return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
-}
-
 void loadSheet(const char* name) {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
         VariableCell::sharedBank()->getPlistFile(name));
@@ -139,8 +135,8 @@ void WinLayer::layOut() {
         price->setPosition(replaySize.width * 0.35f, replaySize.height / 2);
         replayButton->addChild(price);
     }
-    engine::LabelBMFont* replayText =
-        engine::LabelBMFont::create(LocalizedString("ReplayLevel", ""), fontFile("FontNameContent"));
+    engine::LabelBMFont* replayText = engine::LabelBMFont::create(LocalizedString("ReplayLevel", ""),
+                                                                  localized::fontFile("FontNameContent"));
     replayText->setScale(0.8f);
     replayText->setPosition(replaySize.width * 0.68f, replaySize.height / 2);
     replayButton->addChild(replayText);

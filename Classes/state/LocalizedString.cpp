@@ -134,3 +134,7 @@ const char* LocalizedString(const char* key, const char* /*comment*/) {
     }
     return hasFound && !found.empty() ? intern(found) : intern(key);
 }
+
+std::string localized::fontFile(const char* fontKey) {
+    return VariableCell::sharedBank()->getFntFile(LocalizedString(fontKey, ""));
+}

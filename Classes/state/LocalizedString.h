@@ -21,4 +21,8 @@ bool parseEntryLine(const std::string& line, std::string& key, std::string& valu
 // Forgets every cached entry, so the next lookup reads the language file again.
 void clearCache();
 
+// The bitmap-font file named by the font key `fontKey` ("FontNameContent", "FontNameBtn", ...) in the
+// current language, with the resource suffix: the language's base name through VariableCell.
+std::string fontFile(const char* fontKey);
+
 }  // namespace localized
