@@ -35,6 +35,28 @@ void BoardScenario::paint(const std::vector<std::string>& rowsTopFirst) {
     }
 }
 
+std::vector<std::string> BoardScenario::noGroups() {
+    const std::string letters = "YRGBP";
+    std::vector<std::string> rows;
+    for (int row = 9; row >= 0; --row) {
+        std::string line;
+        for (int column = 0; column < 10; ++column) {
+            line += letters[(2 * row + column) % 5];
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+bool BoardScenario::loseWithOnePair() {
+    std::vector<std::string> rows = noGroups();
+    rows[9][1] = rows[9][0];
+    paint(rows);
+    tapPlace(0, 0);
+    return harness->runUntil([this] { return harness->sceneChild(GamePlayLayer::kLoseTag) != nullptr; },
+                             60 * 30);
+}
+
 void BoardScenario::tapPlace(int row, int column) {
     harness->tap(column * CellSprite::kCellSize + CellSprite::kCellSize / 2,
                  row * CellSprite::kCellSize + CellSprite::kBoardBottom);

@@ -27,6 +27,12 @@ protected:
     // Repaints the board: rows listed from the top (row 9) down, one letter per column:
     // Y yellow, R red, G green, B blue, P pink.
     void paint(const std::vector<std::string>& rowsTopFirst);
+    // A board layout without any group, for paint(): horizontal neighbours differ by one colour,
+    // vertical ones by two.
+    static std::vector<std::string> noGroups();
+    // Plays a board whose only group is one pair (20 points, 98 cells left, no bonus) and runs until
+    // the lose dialog opens; false when it never does.
+    bool loseWithOnePair();
     // Taps the centre of board place (row, column).
     void tapPlace(int row, int column);
     // Runs until every visible cell rests, wobble over, at its target place (or `maxFrames`).

@@ -28,15 +28,7 @@ TEST_F(BoardScenario, RowsDropInSevenFramesApartAndStopAtTen) {
 TEST_F(BoardScenario, SelectionIsDroppedWhenItsCellsStartToFall) {
     bank()->setIsDoubleClick(true);
     reachPlay();
-    const std::string letters = "YRGBP";
-    std::vector<std::string> rows;
-    for (int row = 9; row >= 0; --row) {
-        std::string line;
-        for (int column = 0; column < 10; ++column) {
-            line += letters[(2 * row + column) % 5];
-        }
-        rows.push_back(line);
-    }
+    std::vector<std::string> rows = noGroups();
     // A pink pair at the bottom of column 0 and a green pair above it.
     rows[9][0] = rows[8][0] = 'P';
     rows[7][0] = rows[6][0] = 'G';

@@ -38,21 +38,7 @@ TEST_F(BoardScenario, EndPhaseBonusByCellsLeft) {
 
 TEST_F(BoardScenario, LostLevelCountsDownToGameOverThenNewGame) {
     reachPlay();
-    // No group anywhere but one pair: 20 points, 98 cells left, no bonus.
-    const std::string letters = "YRGBP";
-    std::vector<std::string> rows;
-    for (int row = 9; row >= 0; --row) {
-        std::string line;
-        for (int column = 0; column < 10; ++column) {
-            line += letters[(2 * row + column) % 5];
-        }
-        rows.push_back(line);
-    }
-    rows[9][1] = rows[9][0];
-    paint(rows);
-    tapPlace(0, 0);
-    ASSERT_TRUE(harness->runUntil([this] { return harness->sceneChild(GamePlayLayer::kLoseTag) != nullptr; },
-                                  60 * 30));
+    ASSERT_TRUE(loseWithOnePair());
     EXPECT_EQ(bank()->getScore(), 20);
     EXPECT_EQ(bank()->getCountDown(), 5);
     harness->runSeconds(3.05f);

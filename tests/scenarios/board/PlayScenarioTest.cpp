@@ -6,24 +6,6 @@
 #include "screens/LoseLayer.h"
 #include "screens/WinLayer.h"
 
-namespace {
-
-// A board without any group: horizontal neighbours differ by one colour, vertical ones by two.
-std::vector<std::string> noGroups() {
-    const std::string letters = "YRGBP";
-    std::vector<std::string> rows;
-    for (int row = 9; row >= 0; --row) {
-        std::string line;
-        for (int column = 0; column < 10; ++column) {
-            line += letters[(2 * row + column) % 5];
-        }
-        rows.push_back(line);
-    }
-    return rows;
-}
-
-}  // namespace
-
 TEST_F(BoardScenario, LevelRunsBannersThenDropInThenPlay) {
     EXPECT_EQ(bank()->getLevel(), 1);
     EXPECT_EQ(bank()->getGameState(), GameStateIntro);

@@ -61,20 +61,7 @@ TEST_F(BoardScenario, WinDialogCoversTheBoard) {
 
 TEST_F(BoardScenario, LoseAndGameOverDialogsDraw) {
     reachPlay();
-    const std::string letters = "YRGBP";
-    std::vector<std::string> rows;
-    for (int row = 9; row >= 0; --row) {
-        std::string line;
-        for (int column = 0; column < 10; ++column) {
-            line += letters[(2 * row + column) % 5];
-        }
-        rows.push_back(line);
-    }
-    rows[9][1] = rows[9][0];
-    paint(rows);
-    tapPlace(0, 0);
-    ASSERT_TRUE(harness->runUntil([this] { return harness->sceneChild(GamePlayLayer::kLoseTag) != nullptr; },
-                                  60 * 30));
+    ASSERT_TRUE(loseWithOnePair());
     harness->runSeconds(1.5f);
     harness->drawFrame();
     EXPECT_TRUE(harness->saveLastFrame(screenshotPath("lose_dialog.png")));
