@@ -58,6 +58,15 @@ protected:
         root->setObject(CommonFunction::encryptDictionary(fields), entry);
     }
 
+    // How many log lines since the last clear say the saved level could not be trusted.
+    int fallbackLogLines() const {
+        int lines = 0;
+        for (const std::string& line : harness->logLines()) {
+            lines += line.find("starts afresh") != std::string::npos ? 1 : 0;
+        }
+        return lines;
+    }
+
     int finalLevelScore() {
         EXPECT_TRUE(harness->runUntil(
             [this] { return harness->sceneChild(GamePlayLayer::kWinTag) != nullptr; }, 60 * 40));
@@ -164,11 +173,7 @@ TEST_F(SnapshotScenario, DamagedCellFileStartsTheLevelAfresh) {
         editCellFile(c.damage);
         harness->clearLogLines();
         continueSaved();
-        int fallbackLines = 0;
-        for (const std::string& line : harness->logLines()) {
-            fallbackLines += line.find("starts afresh") != std::string::npos ? 1 : 0;
-        }
-        EXPECT_EQ(fallbackLines, 1);
+        EXPECT_EQ(fallbackLogLines(), 1);
         EXPECT_EQ(VariableCell::sharedBank()->getArrayCell()->count(), 0u);
         EXPECT_EQ(bank()->getGameState(), GameStateIntro);
         EXPECT_EQ(bank()->getLevel(), 1);
@@ -257,11 +262,7 @@ TEST_F(SnapshotScenario, DamagedScoreFileStartsTheLevelAfresh) {
     ASSERT_TRUE(root->writeToFile(path));
     harness->clearLogLines();
     continueSaved();
-    int fallbackLines = 0;
-    for (const std::string& line : harness->logLines()) {
-        fallbackLines += line.find("starts afresh") != std::string::npos ? 1 : 0;
-    }
-    EXPECT_EQ(fallbackLines, 1);
+    EXPECT_EQ(fallbackLogLines(), 1);
     EXPECT_EQ(bank()->getGameState(), GameStateIntro);
     EXPECT_FALSE(bank()->getIsBonusAdded());
     reachPlay();
@@ -282,11 +283,7 @@ TEST_F(SnapshotScenario, DropInRowOutsideTheBoardStartsTheLevelAfresh) {
         bank()->saveInfoToFile();
         harness->clearLogLines();
         continueSaved();
-        int fallbackLines = 0;
-        for (const std::string& line : harness->logLines()) {
-            fallbackLines += line.find("starts afresh") != std::string::npos ? 1 : 0;
-        }
-        EXPECT_EQ(fallbackLines, 1);
+        EXPECT_EQ(fallbackLogLines(), 1);
         reachPlay();
     }
 }
