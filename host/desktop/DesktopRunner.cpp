@@ -235,6 +235,21 @@ bool DesktopRunner::stepScript() {
                 framesToWait_ = 1;
                 break;
             }
+            case Kind::TapFrame: {
+                engine::Point centre;
+                if (!StateDump::findShownCentre(command.argument, static_cast<int>(n[0]), centre)) {
+                    engine::log("reefglimmer: script line %d: no visible node number %d shows %s",
+                                command.line, static_cast<int>(n[0]), command.argument.c_str());
+                    exitCode_ = 1;
+                    quitRequested_ = true;
+                    break;
+                }
+                const engine::Point at = director->convertToUI(centre);
+                director->queueTouchBegan(0, at.x, at.y);
+                director->queueTouchEnded(0, at.x, at.y);
+                framesToWait_ = 1;
+                break;
+            }
             case Kind::Drag: {
                 const engine::Point from = director->convertToUI(engine::Point(n[0], n[1]));
                 director->queueTouchBegan(0, from.x, from.y);

@@ -9,8 +9,9 @@ namespace {
 
 struct CommandShape {
     ScriptCommand::Kind kind;
-    int numberCount;  // how many numbers follow the name
-    bool takesFile;   // a file name follows instead
+    int numberCount;          // how many numbers follow the name
+    bool takesFile;           // a file (or frame) name follows instead
+    bool takesCount = false;  // an optional whole count of 1 or more may follow the name (default 1)
 };
 
 const std::map<std::string, CommandShape>& commandShapes() {
@@ -18,6 +19,7 @@ const std::map<std::string, CommandShape>& commandShapes() {
         {"wait", {ScriptCommand::Kind::Wait, 1, false}},
         {"seconds", {ScriptCommand::Kind::Seconds, 1, false}},
         {"tap", {ScriptCommand::Kind::Tap, 2, false}},
+        {"tap-frame", {ScriptCommand::Kind::TapFrame, 0, true, true}},
         {"drag", {ScriptCommand::Kind::Drag, 5, false}},
         {"back", {ScriptCommand::Kind::Back, 0, false}},
         {"menu", {ScriptCommand::Kind::Menu, 0, false}},
@@ -72,9 +74,18 @@ bool Script::parse(const std::string& text, std::vector<ScriptCommand>& commands
         std::string word;
         if (shape->second.takesFile) {
             if (!(words >> command.argument)) {
-                error = where + name + " needs a file name";
+                error =
+                    where + name + (shape->second.takesCount ? " needs a frame name" : " needs a file name");
                 return false;
             }
+        }
+        if (shape->second.takesCount) {
+            double count = 1;
+            if (words >> word && (!parseNumber(word, count) || count < 1 || !isFrameCount(count))) {
+                error = where + name + " takes a whole count of 1 or more, not '" + word + "'";
+                return false;
+            }
+            command.numbers.push_back(count);
         }
         for (int i = 0; i < shape->second.numberCount; ++i) {
             double value = 0;

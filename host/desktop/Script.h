@@ -9,6 +9,8 @@ struct ScriptCommand {
         Wait,        // numbers[0] frames
         Seconds,     // numbers[0] seconds of frames
         Tap,         // at (numbers[0], numbers[1])
+        TapFrame,    // the centre of the numbers[0]-th (from 1) visible node showing the frame or image
+                     // `argument`
         Drag,        // from (0, 1) to (2, 3) over numbers[4] frames
         Back,        // the back key
         Menu,        // the menu key

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -21,6 +22,12 @@
 #include "engine/host/HostCalls.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
+#include "engine/text/LabelAtlas.h"
+#include "engine/text/LabelBMFont.h"
+#include "engine/text/LabelTTF.h"
+#include "engine/ui/Widget.h"
 #include "state/VariableBank.h"
 
 namespace {
@@ -50,6 +57,121 @@ cJSON* sceneJson() {
     }
     cJSON_AddBoolToObject(scene, "stackDeeperThanOne", director->getSceneStackSize() > 1);
     return scene;
+}
+
+// The box a node covers on screen, design points: its content rectangle through every transform above it.
+engine::Rect worldBox(const engine::Node& node) {
+    const engine::AffineTransform toWorld = node.nodeToWorldTransform();
+    const engine::Size size = node.getContentSize();
+    const engine::Point corners[] = {
+        toWorld.apply(engine::Point(0, 0)), toWorld.apply(engine::Point(size.width, 0)),
+        toWorld.apply(engine::Point(0, size.height)), toWorld.apply(engine::Point(size.width, size.height))};
+    float left = corners[0].x, right = corners[0].x, bottom = corners[0].y, top = corners[0].y;
+    for (const engine::Point& corner : corners) {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        bottom = std::min(bottom, corner.y);
+        top = std::max(top, corner.y);
+    }
+    return engine::Rect(left, bottom, right - left, top - bottom);
+}
+
+std::string withoutFolders(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What a sprite shows: its cached frame's name, or the file of a whole picture; empty for neither.
+struct Shown {
+    const char* key = nullptr;  // "frame" or "image"
+    std::string name;
+};
+
+Shown shownBy(const engine::Node& node) {
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(&node);
+    if (!sprite || dynamic_cast<const engine::LabelTTF*>(sprite)) {
+        return {};
+    }
+    if (!sprite->getFrameName().empty()) {
+        return {"frame", sprite->getFrameName()};
+    }
+    const engine::Texture2D* texture = sprite->getTexture();
+    if (texture && !texture->getSourceName().empty()) {
+        return {"image", withoutFolders(texture->getSourceName())};
+    }
+    return {};
+}
+
+// The text a label shows, when `node` is one.
+const std::string* labelText(const engine::Node& node) {
+    if (const auto* label = dynamic_cast<const engine::LabelBMFont*>(&node)) {
+        return &label->getString();
+    }
+    if (const auto* label = dynamic_cast<const engine::LabelAtlas*>(&node)) {
+        return &label->getString();
+    }
+    if (const auto* label = dynamic_cast<const engine::LabelTTF*>(&node)) {
+        return &label->getString();
+    }
+    return nullptr;
+}
+
+// Visits the visible nodes under `node` (itself included) in drawing order: children below it, itself,
+// then the rest. A hidden node hides its whole subtree.
+template <typename Visit>
+void forEachVisibleNode(const engine::Node& node, const Visit& visit) {
+    if (!node.isVisible()) {
+        return;
+    }
+    bool visited = false;
+    for (const auto& child : node.getChildren()) {
+        if (!visited && child->getZOrder() >= 0) {
+            visit(node);
+            visited = true;
+        }
+        forEachVisibleNode(*child, visit);
+    }
+    if (!visited) {
+        visit(node);
+    }
+}
+
+cJSON* nodeJson(const engine::Node& node) {
+    cJSON* entry = cJSON_CreateObject();
+    cJSON_AddStringToObject(entry, "class", className(node).c_str());
+    cJSON_AddNumberToObject(entry, "tag", node.getTag());
+    const Shown shown = shownBy(node);
+    if (shown.key) {
+        cJSON_AddStringToObject(entry, shown.key, shown.name.c_str());
+    }
+    if (const std::string* text = labelText(node)) {
+        cJSON_AddStringToObject(entry, "text", text->c_str());
+    }
+    if (const auto* widget = dynamic_cast<const engine::Widget*>(&node);
+        widget && !widget->getName().empty()) {
+        cJSON_AddStringToObject(entry, "name", widget->getName().c_str());
+    }
+    const engine::Rect box = worldBox(node);
+    cJSON_AddNumberToObject(entry, "x", box.origin.x + box.size.width / 2);
+    cJSON_AddNumberToObject(entry, "y", box.origin.y + box.size.height / 2);
+    cJSON_AddNumberToObject(entry, "width", box.size.width);
+    cJSON_AddNumberToObject(entry, "height", box.size.height);
+    cJSON* children = cJSON_AddArrayToObject(entry, "children");
+    for (const auto& child : node.getChildren()) {
+        if (child->isVisible()) {
+            cJSON_AddItemToArray(children, nodeJson(*child));
+        }
+    }
+    return entry;
+}
+
+// The running scene as a tree of its visible nodes; null without a scene.
+cJSON* nodesJson() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (!running || !running->isVisible()) {
+        return cJSON_CreateNull();
+    }
+    return nodeJson(*running);
 }
 
 cJSON* numberList(const std::vector<int>& values) {
@@ -266,6 +388,7 @@ std::string StateDump::capture(std::uint64_t frame) {
     cJSON_AddItemToObject(root, "scene", sceneJson());
     cJSON_AddItemToObject(root, "bank", bankJson());
     cJSON_AddItemToObject(root, "cells", cellsJson());
+    cJSON_AddItemToObject(root, "nodes", nodesJson());
     addAudio(root);
     addHostCalls(root);
     char* text = cJSON_Print(root);
@@ -281,4 +404,22 @@ bool StateDump::write(const std::string& path, std::uint64_t frame) {
         return false;
     }
     return true;
+}
+
+bool StateDump::findShownCentre(const std::string& name, int nth, engine::Point& centre) {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (!running || nth < 1) {
+        return false;
+    }
+    int seen = 0;
+    bool found = false;
+    forEachVisibleNode(*running, [&](const engine::Node& node) {
+        if (found || shownBy(node).name != name || ++seen < nth) {
+            return;
+        }
+        const engine::Rect box = worldBox(node);
+        centre = engine::Point(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+        found = true;
+    });
+    return found;
 }

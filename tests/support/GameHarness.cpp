@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "StateDump.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/audio/AudioEngine.h"
@@ -167,6 +168,15 @@ void GameHarness::tap(float x, float y) {
     director->queueTouchBegan(0, pixels.x, pixels.y);
     director->queueTouchEnded(0, pixels.x, pixels.y);
     runFrames(1);
+}
+
+bool GameHarness::tapFrame(const std::string& name, int nth) {
+    engine::Point centre;
+    if (!StateDump::findShownCentre(name, nth, centre)) {
+        return false;
+    }
+    tap(centre);
+    return true;
 }
 
 void GameHarness::pressBack() {

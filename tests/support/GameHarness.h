@@ -59,6 +59,9 @@ public:
     // one frame.
     void tap(float x, float y);
     void tap(const engine::Point& point) { tap(point.x, point.y); }
+    // Taps the centre of the `nth` (from 1, in drawing order) visible node showing the sheet frame or image
+    // `name`, as the script command tap-frame does; false, without a tap, when fewer nodes show it.
+    bool tapFrame(const std::string& name, int nth = 1);
     // The device's back and menu keys; each runs one frame.
     void pressBack();
     void pressMenu();

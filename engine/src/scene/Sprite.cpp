@@ -83,6 +83,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 void Sprite::setTexture(Texture2D* texture) {
     const bool wasEmpty = !texture_;
     texture_ = texture;
+    frameName_.clear();
     if (wasEmpty && rect_.size == Size()) {
         setTextureRect(wholeTexture(texture));
     }
@@ -94,6 +95,7 @@ void Sprite::setTextureRect(const Rect& rect) {
 
 void Sprite::setTextureRect(const Rect& rect, const Size& untrimmedSize) {
     rect_ = rect;
+    frameName_.clear();
     setContentSize(untrimmedSize);
     updateOffsetPosition();
 }
@@ -105,6 +107,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
     texture_ = frame->getTexture();
     unflippedOffset_ = frame->getOffset();
     setTextureRect(frame->getRect(), frame->getOriginalSize());
+    frameName_ = frame->getName();
 }
 
 SpriteFrame* Sprite::displayFrame() const {

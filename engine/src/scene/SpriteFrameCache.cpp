@@ -111,13 +111,16 @@ void SpriteFrameCache::addSheet(const std::string& plist, Texture2D* texture) {
                 entry.key.c_str());
             continue;
         }
-        frames_[entry.key] = SpriteFrame::createWithTextureInPixels(texture, rect, offset, sourceSize);
+        SpriteFrame* frame = SpriteFrame::createWithTextureInPixels(texture, rect, offset, sourceSize);
+        frame->setName(entry.key);
+        frames_[entry.key] = frame;
         names.push_back(entry.key);
     }
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (frame) {
+        frame->setName(name);
         frames_[name] = frame;
     }
 }

@@ -26,6 +26,7 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& nam
         return nullptr;
     }
     auto* texture = new Texture2D(std::move(handle));
+    texture->sourceName_ = nameForLog;
     texture->autorelease();
     return texture;
 }

@@ -65,10 +65,31 @@ TEST(Script, ParsesCommandsAndSkipsComments) {
     EXPECT_EQ(commands[4].argument, "out.png");
 }
 
+TEST(Script, TapFrameNamesAFrameAndCountsFromOne) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(Script::parse("tap-frame item_boom.png\ntap-frame btn_menu.png 3\n", commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::TapFrame);
+    EXPECT_EQ(commands[0].argument, "item_boom.png");
+    EXPECT_EQ(commands[0].numbers, std::vector<double>{1});
+    EXPECT_EQ(commands[1].argument, "btn_menu.png");
+    EXPECT_EQ(commands[1].numbers, std::vector<double>{3});
+}
+
 TEST(Script, NamesTheLineOfTheFirstFault) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"wait 1\njump 3\n", "line 2:"},    {"tap 1\n", "line 1:"},    {"wait 1.5\n", "line 1:"},
-        {"wait 1\n\ntap 1 y\n", "line 3:"}, {"back now\n", "line 1:"}, {"screenshot\n", "line 1:"},
+        {"wait 1\njump 3\n", "line 2:"},
+        {"tap 1\n", "line 1:"},
+        {"wait 1.5\n", "line 1:"},
+        {"wait 1\n\ntap 1 y\n", "line 3:"},
+        {"back now\n", "line 1:"},
+        {"screenshot\n", "line 1:"},
+        {"tap-frame\n", "line 1:"},
+        {"tap-frame a.png 0\n", "line 1:"},
+        {"tap-frame a.png 1.5\n", "line 1:"},
+        {"wait 1\ntap-frame a.png 2 3\n", "line 2:"},
     };
     for (const auto& [text, where] : cases) {
         std::vector<ScriptCommand> commands;

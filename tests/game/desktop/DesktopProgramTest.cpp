@@ -69,6 +69,44 @@ TEST_F(DesktopProgram, ScriptedLaunchReachesTheMenuAndTheGameAndDumpsIt) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "cell_info_file.plist"));
 }
 
+// Finds the first node of the dump's tree showing `frame`, depth first; null when none does.
+cJSON* nodeShowing(cJSON* node, const std::string& frame) {
+    cJSON* shown = cJSON_GetObjectItem(node, "frame");
+    if (cJSON_IsString(shown) && frame == shown->valuestring) {
+        return node;
+    }
+    cJSON* child = nullptr;
+    cJSON_ArrayForEach(child, cJSON_GetObjectItem(node, "children")) {
+        if (cJSON* found = nodeShowing(child, frame)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(DesktopProgram, TapFrameFindsButtonsByWhatTheyShow) {
+    const std::string gameDump = (dir_ / "game.json").string();
+    ASSERT_EQ(runProgram("seconds 3.3\ntap-frame btn_start.png\nseconds 2\ndump " + gameDump + "\nquit\n"), 0)
+        << read("log.txt");
+    cJSON* game = cJSON_Parse(read("game.json").c_str());
+    ASSERT_TRUE(game);
+    cJSON* children = cJSON_GetObjectItem(cJSON_GetObjectItem(game, "scene"), "children");
+    EXPECT_EQ(cJSON_GetObjectItem(cJSON_GetArrayItem(children, 0), "tag")->valueint, 1)
+        << "the start button led on";
+    cJSON* bomb = nodeShowing(cJSON_GetObjectItem(game, "nodes"), "item_boom.png");
+    ASSERT_TRUE(bomb) << "the bomb tool's picture is in the node tree";
+    // 64-point picture in the top right of the 320 x 480 screen.
+    EXPECT_GT(cJSON_GetObjectItem(bomb, "x")->valuedouble, 160);
+    EXPECT_GT(cJSON_GetObjectItem(bomb, "y")->valuedouble, 400);
+    EXPECT_GT(cJSON_GetObjectItem(bomb, "width")->valuedouble, 10);
+    EXPECT_FALSE(nodeShowing(cJSON_GetObjectItem(game, "nodes"), "green.png"))
+        << "the hidden colour choices are left out";
+    cJSON_Delete(game);
+
+    EXPECT_NE(runProgram("seconds 3.3\ntap-frame no_such_button.png\nquit\n"), 0);
+    EXPECT_NE(read("log.txt").find("line 2"), std::string::npos) << read("log.txt");
+}
+
 TEST_F(DesktopProgram, BadScriptLineStopsTheRunNamingTheLine) {
     EXPECT_NE(runProgram("wait 2\nhop 3 4\n"), 0);
     EXPECT_NE(read("log.txt").find("line 2"), std::string::npos) << read("log.txt");

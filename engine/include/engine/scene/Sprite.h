@@ -49,6 +49,9 @@ public:
     void setDisplayFrame(SpriteFrame* frame);
     // A new autoreleased frame of what the sprite shows now; null for an empty sprite.
     SpriteFrame* displayFrame() const;
+    // The cached name of the frame last shown through setDisplayFrame (or a create from a frame); empty
+    // once the texture or its rectangle is set another way.
+    const std::string& getFrameName() const { return frameName_; }
     // Whether the sprite shows `frame` (same texture and rectangle).
     bool isFrameDisplayed(const SpriteFrame* frame) const;
 
@@ -82,6 +85,7 @@ private:
     bool flipX_ = false;
     bool flipY_ = false;
     BlendMode blendMode_ = BlendMode::Normal;
+    std::string frameName_;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -28,6 +30,10 @@ public:
     const Point& getOffsetInPixels() const { return offsetInPixels_; }
     const Size& getOriginalSize() const { return originalSize_; }
     const Size& getOriginalSizeInPixels() const { return originalSizeInPixels_; }
+    // The name the frame cache holds it under (the last one it was added as); empty for a frame that
+    // was never cached. Scripts and state dumps name what a sprite shows by it.
+    const std::string& getName() const { return name_; }
+    void setName(const std::string& name) { name_ = name; }
 
 private:
     SpriteFrame(Texture2D* texture, const Rect& rectInPixels, const Point& offsetInPixels,
@@ -40,6 +46,7 @@ private:
     Rect rect_;
     Point offset_;
     Size originalSize_;
+    std::string name_;
 };
 
 }  // namespace engine

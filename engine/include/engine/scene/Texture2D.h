@@ -27,6 +27,9 @@ public:
     Size getContentSizeInPixels() const;
     // The size in points.
     Size getContentSize() const;
+    // What the picture was made from (a file's full path, or a description for drawn textures); empty
+    // for render targets.
+    const std::string& getSourceName() const { return sourceName_; }
     // The backend's texture; never null for a created texture.
     RenderTexture2DHandle* getHandle() const { return handle_.get(); }
 
@@ -36,6 +39,7 @@ private:
     std::unique_ptr<RenderTexture2DHandle> handle_;
     int pixelsWide_;
     int pixelsHigh_;
+    std::string sourceName_;
 };
 
 }  // namespace engine
