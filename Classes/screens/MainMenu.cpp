@@ -31,6 +31,7 @@
 #include "engine/scene/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "platform/BriagePlatform.h"
+#include "screens/HelpLayer.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -429,11 +430,13 @@ void MainMenu::menuHelpCallback(engine::Ref*) {
 }
 
 void MainMenu::showHelp() {
-    // The first game starts from the help pages; until they are part of the build it starts at once.
-    reportMissingDialog("help");
-    if (selectedAction_ == kPlayAction) {
-        NewGame();
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    HelpLayer* help = HelpLayer::create(HelpFromMenu);
+    if (!scene || !help) {
+        return;
     }
+    disableScreen();
+    scene->addChild(help, HelpLayer::kZOrder, HelpLayer::kTag);
 }
 
 void MainMenu::menuRateCallback(engine::Ref*) {
@@ -488,6 +491,13 @@ void MainMenu::enableScreen() {
 }
 
 void MainMenu::keyBackClicked() {
-    // The menu's dialogs close first once they exist; with none open the back key ends the game.
+    // The first open dialog over the menu closes; with none open the back key ends the game.
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene) {
+        if (auto* help = dynamic_cast<HelpLayer*>(scene->getChildByTag(HelpLayer::kTag))) {
+            help->CloseCallback(nullptr);
+            return;
+        }
+    }
     engine::Director::getInstance()->end();
 }

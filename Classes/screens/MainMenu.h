@@ -47,6 +47,8 @@ public:
     // Start the game screen afresh, or with the saved game.
     void NewGame();
     void ContinueGame();
+    // Shows the bubbles over the buttons again (a dialog over the menu has closed).
+    void showPaopao();
 
     void menuPlayCallback(engine::Ref* sender);
     void menuContinueCallback(engine::Ref* sender);
@@ -67,7 +69,6 @@ private:
     void addBubble(int tag, const char* frame, const engine::Point& position, const engine::Point& drift,
                    float moveSeconds);
     void buildBestScore(const engine::Size& visible, const engine::Point& origin);
-    void showPaopao();
     void playPaopao();
     void playPaopaoAgain();
     void tapBigButton(engine::Ref* sender, int code);

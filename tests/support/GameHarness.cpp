@@ -179,6 +179,21 @@ bool GameHarness::tapFrame(const std::string& name, int nth) {
     return true;
 }
 
+void GameHarness::drag(const engine::Point& from, const engine::Point& to, int frames) {
+    engine::Director* director = engine::Director::getInstance();
+    frames = std::max(frames, 1);
+    engine::Point pixels = director->convertToUI(from);
+    director->queueTouchBegan(0, pixels.x, pixels.y);
+    runFrames(1);
+    for (int i = 1; i <= frames; ++i) {
+        pixels = director->convertToUI(from + (to - from) * (static_cast<float>(i) / frames));
+        director->queueTouchMoved(0, pixels.x, pixels.y);
+        runFrames(1);
+    }
+    director->queueTouchEnded(0, pixels.x, pixels.y);
+    runFrames(1);
+}
+
 void GameHarness::pressBack() {
     engine::Director::getInstance()->queueKeyBack();
     runFrames(1);

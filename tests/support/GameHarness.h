@@ -62,6 +62,9 @@ public:
     // Taps the centre of the `nth` (from 1, in drawing order) visible node showing the sheet frame or image
     // `name`, as the script command tap-frame does; false, without a tap, when fewer nodes show it.
     bool tapFrame(const std::string& name, int nth = 1);
+    // A finger put down at `from`, moved in a straight line to `to` over `frames` frames (at least 1) and
+    // lifted there; runs those frames and one more.
+    void drag(const engine::Point& from, const engine::Point& to, int frames);
     // The device's back and menu keys; each runs one frame.
     void pressBack();
     void pressMenu();

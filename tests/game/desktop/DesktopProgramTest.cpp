@@ -44,8 +44,10 @@ TEST_F(DesktopProgram, ScriptedLaunchReachesTheMenuAndTheGameAndDumpsIt) {
     const std::string menuDump = (dir_ / "menu.json").string();
     const std::string gameDump = (dir_ / "game.json").string();
     const std::string shot = (dir_ / "game.png").string();
-    ASSERT_EQ(runProgram("seconds 3.3\ndump " + menuDump + "\ntap 160 190\nseconds 8\nscreenshot " + shot +
-                         "\ndump " + gameDump + "\nquit\n"),
+    // The first game opens the help; the back key closes it and starts the game.
+    ASSERT_EQ(runProgram("seconds 3.3\ndump " + menuDump +
+                         "\ntap 160 190\nseconds 1\nback\nseconds 8\nscreenshot " + shot + "\ndump " +
+                         gameDump + "\nquit\n"),
               0)
         << read("log.txt");
 
