@@ -88,13 +88,15 @@ cJSON* nodeShowing(cJSON* node, const std::string& frame) {
 
 TEST_F(DesktopProgram, TapFrameFindsButtonsByWhatTheyShow) {
     const std::string gameDump = (dir_ / "game.json").string();
-    ASSERT_EQ(runProgram("seconds 3.3\ntap-frame btn_start.png\nseconds 2\ndump " + gameDump + "\nquit\n"), 0)
+    ASSERT_EQ(runProgram("seconds 3.3\ntap-frame btn_start.png\nseconds 1\nback\nseconds 2\ndump " +
+                         gameDump + "\nquit\n"),
+              0)
         << read("log.txt");
     cJSON* game = cJSON_Parse(read("game.json").c_str());
     ASSERT_TRUE(game);
     cJSON* children = cJSON_GetObjectItem(cJSON_GetObjectItem(game, "scene"), "children");
     EXPECT_EQ(cJSON_GetObjectItem(cJSON_GetArrayItem(children, 0), "tag")->valueint, 1)
-        << "the start button led on";
+        << "the start button led on (through the first game's help)";
     cJSON* bomb = nodeShowing(cJSON_GetObjectItem(game, "nodes"), "item_boom.png");
     ASSERT_TRUE(bomb) << "the bomb tool's picture is in the node tree";
     // 64-point picture in the top right of the 320 x 480 screen.
