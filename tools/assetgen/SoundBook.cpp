@@ -43,30 +43,126 @@ SoundSynth praise(int tier) {
     return s;
 }
 
-// The reef tune: eight bars at 100 beats a minute over A minor, F, C and G, a marimba line over a
-// soft pad and a round bass. Rendered with wrap-around so the last bar flows into the first.
+// One chord of the tune: its root (MIDI note) and whether it is minor.
+struct Chord {
+    int root;
+    bool minor;
+};
+
+// One eight-bar section of the tune: two rounds of four chords, a bell line of four quarter notes a
+// bar (0 rests, so the line breathes), and which layers play.
+struct Section {
+    Chord chords[4];
+    int melody[8][4];
+    bool arpeggio;     // marimba eighths over the chord
+    bool lifted;       // the arpeggio jumps an octave on every fourth eighth
+    bool shaker;       // soft noise on the off-beats
+    bool walkingBass;  // eighth-note bass instead of two notes a bar
+};
+
+const Chord kAm{57, true}, kF{53, false}, kC{48, false}, kG{55, false}, kEm{52, true};
+
+// The reef tune: 32 bars at 100 beats a minute (76.8 s) in four sections, A (calm arpeggio, the theme
+// enters halfway), B (brighter chords, a fuller bass and a shaker), A again with a counter-line, and a
+// thinned-out C that breathes before the loop returns to A. Rendered with wrap-around so the last bar
+// rings on into the first.
 SoundSynth backgroundTune() {
+    static const Section sections[4] = {
+        {{kAm, kF, kC, kG},
+         {{0, 0, 0, 0},
+          {0, 0, 0, 0},
+          {0, 0, 0, 0},
+          {0, 0, 0, 0},
+          {76, 0, 74, 72},
+          {72, 0, 69, 0},
+          {67, 69, 72, 0},
+          {74, 0, 71, 0}},
+         true,
+         false,
+         false,
+         false},
+        {{kF, kG, kEm, kAm},
+         {{77, 76, 74, 72},
+          {74, 76, 79, 0},
+          {79, 77, 76, 71},
+          {72, 0, 76, 0},
+          {77, 79, 81, 77},
+          {79, 0, 74, 76},
+          {76, 74, 71, 74},
+          {69, 0, 0, 0}},
+         true,
+         false,
+         true,
+         true},
+        {{kAm, kF, kC, kG},
+         {{84, 0, 83, 81},
+          {81, 0, 77, 0},
+          {79, 0, 76, 79},
+          {83, 0, 79, 0},
+          {84, 83, 81, 76},
+          {77, 81, 84, 0},
+          {79, 76, 72, 76},
+          {74, 79, 83, 0}},
+         true,
+         true,
+         true,
+         false},
+        {{kAm, kF, kC, kG},
+         {{69, 0, 72, 0},
+          {77, 0, 76, 0},
+          {72, 0, 67, 0},
+          {71, 0, 0, 0},
+          {69, 0, 76, 0},
+          {77, 0, 81, 0},
+          {79, 0, 76, 0},
+          {74, 0, 71, 0}},
+         false,
+         false,
+         false,
+         false},
+    };
     const double beat = 0.6;
-    const int bars = 8;
-    SoundSynth s(bars * 4 * beat);
-    const int roots[4] = {57, 53, 48, 55};  // A3, F3, C3, G3
-    const int qualities[4][3] = {{0, 3, 7}, {0, 4, 7}, {0, 4, 7}, {0, 4, 7}};
+    const double bar = 4 * beat;
+    const int barsPerSection = 8;
+    SoundSynth s(4 * barsPerSection * bar);
     const int pattern[8] = {0, 2, 1, 2, 0, 2, 1, 3};
-    for (int bar = 0; bar < bars; ++bar) {
-        const int chord = bar % 4;
-        const double barStart = bar * 4 * beat;
-        for (int tone = 0; tone < 3; ++tone) {
-            s.pad(barStart, 4 * beat + 0.5, noteHz(roots[chord] + 12 + qualities[chord][tone]), 0.06);
-        }
-        s.tone(barStart, 2 * beat, noteHz(roots[chord] - 12), noteHz(roots[chord] - 12), 0.22, 0.02, 1);
-        s.tone(barStart + 2 * beat, 2 * beat, noteHz(roots[chord] - 5), noteHz(roots[chord] - 5), 0.18, 0.02,
-               1);
-        for (int eighth = 0; eighth < 8; ++eighth) {
-            const int step = pattern[eighth];
-            const int octave = (step == 3) ? 12 : 0;
-            const int interval = qualities[chord][step % 3] + octave;
-            const int lift = (bar >= 4 && eighth % 4 == 3) ? 12 : 0;
-            s.bell(barStart + eighth * beat / 2, 0.7, noteHz(roots[chord] + 24 + interval + lift), 0.16);
+    unsigned shakerSeed = 11;
+    for (int part = 0; part < 4; ++part) {
+        const Section& section = sections[part];
+        for (int b = 0; b < barsPerSection; ++b) {
+            const Chord chord = section.chords[b % 4];
+            const int tones[3] = {0, chord.minor ? 3 : 4, 7};
+            const double barStart = (part * barsPerSection + b) * bar;
+            for (int tone : tones) {
+                s.pad(barStart, bar + 0.5, noteHz(chord.root + 12 + tone), 0.06);
+            }
+            if (section.walkingBass) {
+                const int walk[8] = {0, 0, 7, 0, 12, 7, 0, 7};
+                for (int eighth = 0; eighth < 8; ++eighth) {
+                    const double hz = noteHz(chord.root - 12 + walk[eighth]);
+                    s.tone(barStart + eighth * beat / 2, beat / 2, hz, hz, 0.16, 0.01, 1);
+                }
+            } else {
+                s.tone(barStart, 2 * beat, noteHz(chord.root - 12), noteHz(chord.root - 12), 0.22, 0.02, 1);
+                s.tone(barStart + 2 * beat, 2 * beat, noteHz(chord.root - 5), noteHz(chord.root - 5), 0.18,
+                       0.02, 1);
+            }
+            // The last bar of C brings the arpeggio back, leading into the return of A.
+            const bool arpeggio = section.arpeggio || (part == 3 && b == barsPerSection - 1);
+            for (int eighth = 0; arpeggio && eighth < 8; ++eighth) {
+                const int step = pattern[eighth];
+                const int interval = tones[step % 3] + (step == 3 ? 12 : 0);
+                const int lift = (section.lifted && eighth % 4 == 3) ? 12 : 0;
+                s.bell(barStart + eighth * beat / 2, 0.7, noteHz(chord.root + 24 + interval + lift), 0.13);
+            }
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                if (const int note = section.melody[b][quarter]) {
+                    s.bell(barStart + quarter * beat, 1.1, noteHz(note), 0.24);
+                }
+                if (section.shaker) {
+                    s.noise(barStart + quarter * beat + beat / 2, 0.06, 0.05, 0.9, shakerSeed++);
+                }
+            }
         }
     }
     s.wrapAround();
@@ -79,8 +175,10 @@ std::vector<SoundPlan> soundPlans() {
     std::vector<SoundPlan> plans = {
         {"button_click.mp3", Format::Mp3, false,
          [] {
-             SoundSynth s(0.08);
-             s.tone(0, 0.06, 1500, 900, 0.5, 0.001);
+             // A soft wooden tick: short, but with enough body to be heard at the effects' level.
+             SoundSynth s(0.12);
+             s.tone(0, 0.1, 1500, 900, 0.5, 0.001, 1);
+             s.tone(0, 0.1, 750, 600, 0.3, 0.002);
              s.noise(0, 0.015, 0.2, 0.6, 1);
              return s;
          }},
@@ -90,21 +188,21 @@ std::vector<SoundPlan> soundPlans() {
          }},
         {"landing.mp3", Format::Mp3, false,
          [] {
-             SoundSynth s(0.12);
-             s.tone(0, 0.1, 190, 90, 0.6, 0.002);
+             SoundSynth s(0.16);
+             s.tone(0, 0.14, 190, 90, 0.6, 0.002);
              s.noise(0, 0.04, 0.15, 0.2, 2);
              return s;
          }},
         {"popsup.mp3", Format::Mp3, false,
          [] {
-             SoundSynth s(0.14);
-             s.tone(0, 0.12, 320, 950, 0.55, 0.003, 1);
+             SoundSynth s(0.16);
+             s.tone(0, 0.15, 320, 950, 0.55, 0.003, 1);
              return s;
          }},
         {"clearpop.aac", Format::Wav, false,
          [] {
-             SoundSynth s(0.12);
-             s.tone(0, 0.08, 700, 1500, 0.55, 0.001, 2);
+             SoundSynth s(0.14);
+             s.tone(0, 0.12, 700, 1500, 0.55, 0.001, 2);
              s.noise(0, 0.05, 0.25, 0.5, 3);
              return s;
          }},

@@ -101,7 +101,28 @@ void SoundSynth::wrapAround() {
     samples_.resize(loop);
 }
 
-void SoundSynth::finish(double peak, bool loop) {
+double SoundSynth::level(bool loop) const {
+    // The mean square of `count` samples from `from`; samples past the end count as silence.
+    const auto rms = [this](std::size_t from, std::size_t count) {
+        double sum = 0;
+        for (std::size_t i = from; i < std::min(from + count, samples_.size()); ++i) {
+            sum += static_cast<double>(samples_[i]) * samples_[i];
+        }
+        return count ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
+    };
+    double value = 0;
+    if (loop) {
+        value = rms(0, samples_.size());
+    } else {
+        const std::size_t window = kSampleRate / 10;
+        for (std::size_t from = 0; from == 0 || from + window <= samples_.size(); from += kSampleRate / 200) {
+            value = std::max(value, rms(from, window));
+        }
+    }
+    return 20 * std::log10(std::max(value, 1e-9));
+}
+
+void SoundSynth::finish(double levelDb, bool loop) {
     if (!loop) {
         // Trim the silent tail room, keeping what still rings.
         std::size_t end = samples_.size();
@@ -110,13 +131,16 @@ void SoundSynth::finish(double peak, bool loop) {
         }
         samples_.resize(std::max<std::size_t>(end, 1));
     }
-    float highest = 0;
-    for (float s : samples_) {
-        highest = std::max(highest, std::fabs(s));
-    }
-    const double scale = highest > 0 ? peak / highest : 0;
+    const double gain = std::pow(10.0, (levelDb - level(loop)) / 20);
+    // Above the knee the curve bends smoothly towards full scale, so a loud transient keeps its shape.
+    constexpr double kKnee = 0.7;
     for (float& s : samples_) {
-        s = static_cast<float>(s * scale);
+        const double v = s * gain;
+        const double magnitude = std::fabs(v);
+        const double shaped = magnitude <= kKnee
+                                  ? magnitude
+                                  : kKnee + (1 - kKnee) * std::tanh((magnitude - kKnee) / (1 - kKnee));
+        s = static_cast<float>(std::copysign(shaped, v));
     }
     if (!loop) {
         const std::size_t fade = std::min<std::size_t>(samples_.size() / 2, kSampleRate / 200);

@@ -25,9 +25,14 @@ public:
 
     // Folds everything past the end back onto the start, so that a tune loops without a seam.
     void wrapAround();
-    // Scales the peak to `peak` (0 … 1) and fades the first and last milliseconds so that no
-    // sound begins or ends with a click.
-    void finish(double peak, bool loop);
+    // Brings the sound to `levelDb` (dBFS) and fades the first and last milliseconds of an effect so
+    // that no sound begins or ends with a click. An effect's level is the RMS of its loudest 100 ms (a
+    // click and a long chime then sound alike); a loop's is the RMS of the whole loop. Peaks that would
+    // pass full scale are rounded off softly rather than clipped.
+    void finish(double levelDb, bool loop);
+
+    // The level `finish` brings the sound to, in dBFS.
+    double level(bool loop) const;
 
     const std::vector<float>& samples() const { return samples_; }
     // Length in seconds without the tail room that notes ringing past the end use.

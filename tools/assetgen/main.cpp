@@ -160,9 +160,14 @@ bool writeImage(const std::string& root, const ImagePlan& plan) {
     return true;
 }
 
+// Every effect is brought to one level and the tune 8 dB under it, so that the short pops and clicks
+// carry over the music even on a phone's speaker.
+constexpr double kEffectLevelDb = -14.0;
+constexpr double kMusicLevelDb = kEffectLevelDb - 8.0;
+
 bool writeSound(const std::string& root, const SoundPlan& plan) {
     SoundSynth synth = plan.make();
-    synth.finish(plan.loops ? 0.7 : 0.8, plan.loops);
+    synth.finish(plan.loops ? kMusicLevelDb : kEffectLevelDb, plan.loops);
     const std::string path = root + "/sound/" + plan.fileName;
     const bool ok = plan.format == SoundPlan::Format::Wav
                         ? AudioFileWriter::writeWav(path, synth.samples(), SoundSynth::kSampleRate)
