@@ -1,5 +1,6 @@
 #include "GameApp.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -7,6 +8,7 @@
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
@@ -16,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "platform/BriagePlatform.h"
+#include "screens/DailyBonusLayer.h"
 #include "screens/WPSplash.h"
 #include "state/GameSettings.h"
 #include "state/VariableBank.h"
@@ -26,6 +29,23 @@ constexpr float kDesignWidth = 320;
 constexpr float kDesignHeight = 480;
 // Screens at least this much taller than wide fill their width and show more height.
 constexpr float kTallScreenAspect = 1.5f;
+
+// Whether `text` is a calendar date written exactly as the game writes one ("%d-%02d-%02d").
+bool isDateText(const std::string& text) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    char end = 0;
+    if (text.size() > 16 || std::sscanf(text.c_str(), "%d-%d-%d%c", &year, &month, &day, &end) != 3) {
+        return false;
+    }
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31) {
+        return false;
+    }
+    char written[24];
+    std::snprintf(written, sizeof written, "%d-%02d-%02d", year, month, day);
+    return text == written;
+}
 
 }  // namespace
 
@@ -133,6 +153,11 @@ void GameApp::onHttpRequestDateCompleted(engine::HttpClient*, engine::HttpRespon
     }
     const std::vector<char>* body = response->getResponseData();
     const std::string today(body->begin(), body->end());
+    // An error page or a proxy's answer is no new day: storing it would pay a bonus that is not due.
+    if (!isDateText(today)) {
+        engine::log("date check: the reply (%zu bytes) is not a date; ignored", today.size());
+        return;
+    }
     VariableBank* bank = VariableBank::sharedBank();
     if (today == bank->getDateSaved()) {
         return;
@@ -140,4 +165,5 @@ void GameApp::onHttpRequestDateCompleted(engine::HttpClient*, engine::HttpRespon
     bank->setSpinTimes(0);
     bank->setDateToday(today);
     bank->saveInfoToFile();
+    engine::Director::getInstance()->pushScene(DailyBonusLayer::scene());
 }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -12,39 +10,10 @@
 #include "engine/net/HttpClient.h"
 #include "state/GameSettings.h"
 #include "state/VariableBank.h"
+#include "support/DateService.h"
 #include "support/GameHarness.h"
 
 namespace {
-
-// The date service: answers GET /today.php with a date text and counts its requests.
-class DateService {
-public:
-    explicit DateService(std::string today) : today_(std::move(today)) {
-        server_.Get("/today.php", [this](const httplib::Request&, httplib::Response& response) {
-            ++requests_;
-            response.set_content(today_, "text/plain");
-        });
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) {
-            std::this_thread::yield();
-        }
-    }
-    ~DateService() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    int requests() const { return requests_; }
-
-private:
-    httplib::Server server_;
-    std::string today_;
-    std::atomic<int> requests_{0};
-    int port_ = 0;
-    std::thread thread_;
-};
 
 class DateCheckScenario : public ::testing::Test {
 protected:
