@@ -32,6 +32,7 @@
 #include "engine/text/LabelAtlas.h"
 #include "platform/BriagePlatform.h"
 #include "screens/HelpLayer.h"
+#include "screens/SpinLayer.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -452,7 +453,17 @@ void MainMenu::menuRateCallback(engine::Ref*) {
 }
 
 void MainMenu::menuSpinCallback(engine::Ref*) {
-    reportMissingDialog("lucky wheel");
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildByTag(SpinLayer::kTag)) {
+        return;
+    }
+    playClick();
+    SpinLayer* wheel = SpinLayer::create();
+    if (!wheel) {
+        return;
+    }
+    disableScreen();
+    scene->addChild(wheel, SpinLayer::kZOrder, SpinLayer::kTag);
 }
 
 void MainMenu::handleRatePopup() {
@@ -496,6 +507,10 @@ void MainMenu::keyBackClicked() {
     if (scene) {
         if (auto* help = dynamic_cast<HelpLayer*>(scene->getChildByTag(HelpLayer::kTag))) {
             help->CloseCallback(nullptr);
+            return;
+        }
+        if (auto* wheel = dynamic_cast<SpinLayer*>(scene->getChildByTag(SpinLayer::kTag))) {
+            wheel->CloseCallback(nullptr, engine::TouchEventType::Ended);
             return;
         }
     }

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "Common/CommonFunction.h"
+#include "MenuDialogFixture.h"
+#include "board/CoinSprite.h"
+#include "engine/audio/RecordingAudioDevice.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
+#include "screens/MainMenu.h"
+#include "screens/SpinLayer.h"
+#include "state/VariableBank.h"
+
+namespace {
+
+// Seconds from an accepted tap until the wheel has stopped and a prize display is over.
+constexpr float kSpinAndShowSeconds = 1 + SpinLayer::kTurnSeconds + 4.5f;
+
+class SpinScenario : public MenuDialogScenario {
+protected:
+    void openWheel() {
+        showMenu();
+        menu()->menuSpinCallback(nullptr);
+        harness_->runFrames(1);
+        ASSERT_NE(wheel(), nullptr);
+    }
+    SpinLayer* wheel() const { return dynamic_cast<SpinLayer*>(dialog(SpinLayer::kTag)); }
+    engine::Widget* widget(const char* name) const {
+        for (const auto& child : wheel()->getChildren()) {
+            for (const auto& tree : child->getChildren()) {
+                if (auto* found =
+                        engine::Widget::seekWidgetByName(dynamic_cast<engine::Widget*>(tree.get()), name)) {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    }
+    void tapWidget(const char* name) { harness_->tap(centreOf(widget(name))); }
+    int flyingCoins() const {
+        return static_cast<int>(
+            std::count_if(wheel()->getChildren().begin(), wheel()->getChildren().end(),
+                          [](const auto& child) { return dynamic_cast<CoinSprite*>(child.get()); }));
+    }
+    int timesPlayed(const std::string& effect) const {
+        const auto played = harness_->effectsPlayed();
+        return static_cast<int>(std::count(played.begin(), played.end(), effect));
+    }
+};
+
+TEST(SpinRules, CostsOfTheDaysSpins) {
+    const int costs[] = {0, 100, 200, 400, 800, 1200, 1600, 2000, 2400};
+    for (int t = 0; t < 9; ++t) {
+        EXPECT_EQ(SpinLayer::spinCost(t), costs[t]) << t << " spins made";
+    }
+}
+
+TEST(SpinRules, EveryColumnAddsUpAndTheDrawFindsItsSegment) {
+    for (int spin = 1; spin <= 9; ++spin) {
+        int total = 0;
+        for (int segment = 1; segment <= SpinLayer::kSegments; ++segment) {
+            total += SpinLayer::weightOf(segment, spin);
+        }
+        EXPECT_EQ(total, SpinLayer::kWeightTotal) << "spin " << spin;
+    }
+    struct Case {
+        int spin;
+        int w;
+        int segment;
+    };
+    const Case cases[] = {
+        {1, 0, 1},  {1, 19, 1}, {1, 20, 2}, {1, 119, 2},   {1, 120, 3},   {1, 1199, 12}, {3, 24, 1},
+        {3, 25, 2}, {7, 39, 1}, {7, 40, 2}, {9, 1099, 11}, {9, 1100, 12}, {1, 1200, 10},  // the draw helper's
+                                                                                          // rare rounding up
+                                                                                          // to its bound
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SpinLayer::segmentForDraw(c.spin, c.w), c.segment) << "spin " << c.spin << " w " << c.w;
+    }
+    EXPECT_EQ(SpinLayer::prizeOf(7), 50000);
+    EXPECT_EQ(SpinLayer::prizeOf(2) + SpinLayer::prizeOf(5) + SpinLayer::prizeOf(8) + SpinLayer::prizeOf(11),
+              0);
+}
+
+TEST(SpinRules, SeededDrawsComeUpInTheTablesShares) {
+    constexpr int kDraws = 120000;
+    srand48(20261224);
+    for (int spin = 1; spin <= 7; ++spin) {
+        int counts[SpinLayer::kSegments + 1] = {};
+        for (int i = 0; i < kDraws; ++i) {
+            ++counts[SpinLayer::segmentForDraw(spin, CommonFunction::random(0, SpinLayer::kWeightTotal))];
+        }
+        for (int segment = 1; segment <= SpinLayer::kSegments; ++segment) {
+            const double p =
+                SpinLayer::weightOf(segment, spin) / static_cast<double>(SpinLayer::kWeightTotal);
+            const double expected = kDraws * p;
+            const double sigma = std::sqrt(kDraws * p * (1 - p));
+            EXPECT_NEAR(counts[segment], expected, 5 * sigma) << "spin " << spin << " segment " << segment;
+        }
+    }
+}
+
+TEST_F(SpinScenario, SixSpinsCostTheirPriceAndPayWhatTheWheelShows) {
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setCoins(100000);
+    bank->setSpinTimes(0);
+    openWheel();
+    EXPECT_FALSE(menuTouchesOn());
+    const int costs[] = {0, 100, 200, 400, 800, 1200};
+    for (int spin = 1; spin <= 6; ++spin) {
+        const int before = bank->getCoins();
+        harness_->clearAudioRecord();
+        tapWidget("btnStartSpin");
+        EXPECT_TRUE(wheel()->getIsSpinning()) << spin;
+        EXPECT_EQ(bank->getCoins(), before - costs[spin - 1]) << spin << ": paid at the tap";
+        EXPECT_EQ(flyingCoins(), std::min(costs[spin - 1] / 100, SpinLayer::kMaxFlyingCoins)) << spin;
+        tapWidget("btnStartSpin");
+        EXPECT_EQ(timesPlayed("nocoins.mp3"), 1) << spin << ": a second tap while it turns is refused";
+
+        harness_->runSeconds(kSpinAndShowSeconds);
+        EXPECT_FALSE(wheel()->getIsSpinning()) << spin;
+        EXPECT_EQ(bank->getSpinTimes(), spin);
+        const int result = wheel()->getSpinResult();
+        EXPECT_EQ(bank->getCoins(), before - costs[spin - 1] + SpinLayer::prizeOf(result)) << spin;
+        const float rest = std::fmod(wheel()->wheel()->getRotation(), 360.0f);
+        EXPECT_NEAR(rest, std::fmod(SpinLayer::restingRotation(result), 360.0f), 0.01f) << spin;
+        EXPECT_EQ(timesPlayed("spingo.wav"), 1) << spin;
+        EXPECT_EQ(timesPlayed(SpinLayer::prizeOf(result)
+                                  ? (SpinLayer::prizeOf(result) >= 3000 ? "spinwin2.wav" : "spinwin1.wav")
+                                  : "spinlose.wav"),
+                  1)
+            << spin;
+        EXPECT_EQ(flyingCoins(), 0) << spin << ": the coins have landed";
+    }
+    const int coins = bank->getCoins();
+    EXPECT_EQ(reloadedBank()->getCoins(), coins) << "every spin's result is saved";
+}
+
+TEST_F(SpinScenario, APaidSpinSendsAtMostTenCoins) {
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setCoins(5000);
+    bank->setSpinTimes(6);  // the seventh spin costs 1600
+    openWheel();
+    tapWidget("btnStartSpin");
+    EXPECT_EQ(bank->getCoins(), 3400);
+    EXPECT_EQ(flyingCoins(), SpinLayer::kMaxFlyingCoins);
+}
+
+TEST_F(SpinScenario, TooFewCoinsOnlySaysSo) {
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setCoins(399);
+    bank->setSpinTimes(3);  // the fourth spin costs 400
+    openWheel();
+    harness_->clearAudioRecord();
+    tapWidget("btnStartSpin");
+    harness_->runSeconds(2);
+    EXPECT_EQ(timesPlayed("nocoins.mp3"), 1);
+    EXPECT_EQ(timesPlayed("spinstart.mp3"), 0);
+    EXPECT_FALSE(wheel()->getIsSpinning());
+    EXPECT_EQ(bank->getCoins(), 399);
+    EXPECT_EQ(bank->getSpinTimes(), 3);
+}
+
+TEST_F(SpinScenario, ClosingMidTurnKeepsThePriceAndGivesTheMenuAndMusicBack) {
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setIsPlayMusic(true);
+    bank->setCoins(1000);
+    bank->setSpinTimes(1);
+    showMenu();
+    harness_->clearAudioRecord();
+    menu()->menuSpinCallback(nullptr);
+    menu()->menuSpinCallback(nullptr);
+    harness_->runFrames(1);
+    int wheels = 0;
+    for (const auto& child : harness_->runningScene()->getChildren()) {
+        wheels += dynamic_cast<SpinLayer*>(child.get()) != nullptr;
+    }
+    EXPECT_EQ(wheels, 1) << "a second tap on the wheel button opens no second wheel";
+    bool musicStopped = false;
+    for (const auto& entry : harness_->audioRecord()) {
+        musicStopped |= entry.kind == engine::AudioRecordEntry::Kind::MusicStopped;
+    }
+    EXPECT_TRUE(musicStopped);
+
+    tapWidget("btnStartSpin");
+    harness_->runSeconds(3);
+    ASSERT_TRUE(wheel()->getIsSpinning());
+    harness_->clearAudioRecord();
+    harness_->pressBack();
+    harness_->runSeconds(10);
+    EXPECT_EQ(wheel(), nullptr);
+    EXPECT_TRUE(menuTouchesOn());
+    EXPECT_EQ(bank->getCoins(), 900) << "no prize for a wheel closed while turning";
+    bool musicStarted = false;
+    for (const auto& entry : harness_->audioRecord()) {
+        musicStarted |= entry.kind == engine::AudioRecordEntry::Kind::MusicStarted;
+    }
+    EXPECT_TRUE(musicStarted);
+}
+
+}  // namespace
