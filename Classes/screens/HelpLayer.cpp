@@ -75,11 +75,6 @@ engine::Layout* pageLayout(const engine::Size& visible) {
     return page;
 }
 
-MainMenu* runningMainMenu() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene ? dynamic_cast<MainMenu*>(scene->getChildByTag(MainMenu::kLayerTag)) : nullptr;
-}
-
 }  // namespace
 
 HelpLayer* HelpLayer::create(HelpEnterType enterType) {
@@ -245,7 +240,7 @@ void HelpLayer::CloseCallback(engine::Ref* sender) {
 }
 
 void HelpLayer::handBackToMenu() {
-    MainMenu* menu = runningMainMenu();
+    MainMenu* menu = MainMenu::running();
     if (!menu) {
         return;
     }

@@ -77,6 +77,11 @@ engine::Scene* MainMenu::scene() {
     return scene;
 }
 
+MainMenu* MainMenu::running() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? dynamic_cast<MainMenu*>(scene->getChildByTag(kLayerTag)) : nullptr;
+}
+
 MainMenu* MainMenu::create() {
     auto* menu = new MainMenu();
     if (!menu->init()) {

@@ -30,6 +30,8 @@ public:
 
     // A new scene holding one menu layer at z 0 with tag 11.
     static engine::Scene* scene();
+    // The menu layer of the running scene (its child with tag 11); nothing when the menu is not running.
+    static MainMenu* running();
     static MainMenu* create();
     ~MainMenu() override;
 

@@ -81,11 +81,6 @@ void playSound(const char* name, bool whole = false) {
     BriagePlatform::playSoundEffect(name, whole, false);
 }
 
-MainMenu* runningMainMenu() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene ? dynamic_cast<MainMenu*>(scene->getChildByTag(MainMenu::kLayerTag)) : nullptr;
-}
-
 // A widget of the layout, or nothing (with a log line) when the layout lacks it or it is of another kind.
 template <typename T>
 T* widgetNamed(engine::Widget* root, const char* name) {
@@ -363,7 +358,7 @@ void SpinLayer::CloseCallback(engine::Ref*, engine::TouchEventType event) {
     // The menu and the music come back as the wheel goes; the layer stays alive through its removal.
     retain();
     removeFromParentAndCleanup(true);
-    if (MainMenu* menu = runningMainMenu()) {
+    if (MainMenu* menu = MainMenu::running()) {
         menu->enableScreen();
     }
     engine::TextureCache::getInstance()->removeUnusedTextures();
