@@ -13,6 +13,7 @@ find_package(cJSON REQUIRED)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 
 if(NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/default-java)
   set(ENV{JAVA_HOME} /usr/lib/jvm/default-java)

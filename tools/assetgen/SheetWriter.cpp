@@ -16,7 +16,7 @@ namespace assetgen {
 namespace {
 
 constexpr int kPadding = 2;  // transparent pixels between frames, so filtering never bleeds
-constexpr int kMaxSide = 8192;
+constexpr int kMaxSide = engine::Image::kMaxSide;
 
 struct Placed {
     const FrameArt* art;

@@ -12,7 +12,7 @@ namespace assetgen {
 class SheetWriter {
 public:
     // Writes `plan` under `root` (root/folder/plistName and root/folder/textureName); false, with a
-    // message on stderr, when a file cannot be written or the frames do not fit in 8192 pixels.
+    // message on stderr, when a file cannot be written or the frames do not fit in engine::Image::kMaxSide pixels.
     static bool write(const SheetPlan& plan, const std::string& root, const engine::TextureArchiveKey& key);
 };
 

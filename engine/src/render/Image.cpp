@@ -2,10 +2,16 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <spng.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -15,24 +21,104 @@ namespace engine {
 
 namespace {
 
-// Copies any SDL surface into straight RGBA8888 rows; false when SDL cannot convert it.
-bool copySurface(SDL_Surface* surface, int& width, int& height, std::vector<std::uint8_t>& pixels) {
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!converted) {
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// No chunk of a picture of ours comes near this; a larger one is hostile or damaged. libspng wants
+// the limit on all chunks it keeps at least as large as the one on a single chunk.
+constexpr std::size_t kMaxChunkBytes = 16u << 20;
+constexpr std::size_t kMaxKeptChunkBytes = 32u << 20;
+
+struct SpngContextFree {
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+
+// Reads the regular file at `path` whole, refusing one above the cap before reading it; empty
+// `why` on success.
+bool readCapped(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& why) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        why = std::strerror(errno);
         return false;
     }
-    width = converted->w;
-    height = converted->h;
-    pixels.resize(static_cast<std::size_t>(width) * height * 4);
-    SDL_LockSurface(converted);
-    const auto* source = static_cast<const std::uint8_t*>(converted->pixels);
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(pixels.data() + row * rowBytes, source + static_cast<std::size_t>(row) * converted->pitch,
-                    rowBytes);
+    struct stat info {};
+    bool ok = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+    if (!ok) {
+        why = "not a regular file";
+    } else if (static_cast<std::uint64_t>(info.st_size) > Image::kMaxFileBytes) {
+        why = "file of " + std::to_string(info.st_size) + " bytes is larger than any picture of ours";
+        ok = false;
+    } else {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t filled = 0;
+        while (ok && filled < bytes.size()) {
+            const ssize_t got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                why = got == 0 ? "file shrank while it was read" : std::strerror(errno);
+                ok = false;
+            } else {
+                filled += static_cast<std::size_t>(got);
+            }
+        }
     }
-    SDL_UnlockSurface(converted);
-    SDL_FreeSurface(converted);
+    ::close(descriptor);
+    return ok;
+}
+
+// Decodes a PNG held in memory into RGBA8888 rows; empty `why` on success. libspng reads the
+// chunks once, front to back, so no input can make it loop, and its limits refuse a huge picture
+// from its header alone.
+bool decodePng(const std::uint8_t* data, std::size_t size, int& width, int& height,
+               std::vector<std::uint8_t>& pixels, std::string& why) {
+    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) {
+        why = "not a PNG picture";
+        return false;
+    }
+    std::unique_ptr<spng_ctx, SpngContextFree> context(spng_ctx_new(0));
+    if (!context) {
+        why = "out of memory";
+        return false;
+    }
+    spng_ctx* png = context.get();
+    int status = spng_set_crc_action(png, SPNG_CRC_ERROR, SPNG_CRC_ERROR);
+    if (status == 0) {
+        status = spng_set_image_limits(png, Image::kMaxSide, Image::kMaxSide);
+    }
+    if (status == 0) {
+        status = spng_set_chunk_limits(png, kMaxChunkBytes, kMaxKeptChunkBytes);
+    }
+    if (status == 0) {
+        status = spng_set_png_buffer(png, data, size);
+    }
+    spng_ihdr header{};
+    if (status == 0) {
+        status = spng_get_ihdr(png, &header);
+    }
+    std::size_t decodedSize = 0;
+    if (status == 0) {
+        status = spng_decoded_image_size(png, SPNG_FMT_RGBA8, &decodedSize);
+    }
+    if (status != 0) {
+        why = spng_strerror(status);
+        return false;
+    }
+    // The limits above already hold the sides; this keeps the buffer honest whatever libspng says.
+    if (header.width < 1 || header.height < 1 || header.width > static_cast<std::uint32_t>(Image::kMaxSide) ||
+        header.height > static_cast<std::uint32_t>(Image::kMaxSide) ||
+        decodedSize != static_cast<std::size_t>(header.width) * header.height * 4) {
+        why = "bad size " + std::to_string(header.width) + " x " + std::to_string(header.height);
+        return false;
+    }
+    std::vector<std::uint8_t> decoded(decodedSize);
+    status = spng_decode_image(png, decoded.data(), decoded.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    if (status != 0) {
+        why = spng_strerror(status);
+        return false;
+    }
+    width = static_cast<int>(header.width);
+    height = static_cast<int>(header.height);
+    pixels = std::move(decoded);
     return true;
 }
 
@@ -50,36 +136,30 @@ bool Image::loadFile(const std::string& path) {
     if (TextureArchive::isArchiveName(path)) {
         return TextureArchive::readFile(path, *this);
     }
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) {
-        log("image: cannot load %s: %s", path.c_str(), IMG_GetError());
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!readCapped(path, bytes, why)) {
+        log("image: cannot load %s: %s", path.c_str(), why.c_str());
         *this = Image();
         return false;
     }
-    const bool copied = copySurface(surface, width_, height_, pixels_);
-    SDL_FreeSurface(surface);
-    if (!copied) {
-        log("image: cannot convert %s: %s", path.c_str(), SDL_GetError());
-        *this = Image();
-    }
-    return copied;
+    return loadEncoded(bytes.data(), bytes.size(), path);
 }
 
 bool Image::loadEncoded(const std::uint8_t* data, std::size_t size, const std::string& nameForLog) {
-    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
-    if (!surface) {
-        log("image: cannot decode %s: %s", nameForLog.c_str(), IMG_GetError());
+    std::string why;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+    if (!data || !decodePng(data, size, width, height, pixels, why)) {
+        log("image: cannot decode %s: %s", nameForLog.c_str(), data ? why.c_str() : "no bytes");
         *this = Image();
         return false;
     }
-    const bool copied = copySurface(surface, width_, height_, pixels_);
-    SDL_FreeSurface(surface);
-    if (!copied) {
-        log("image: cannot convert %s: %s", nameForLog.c_str(), SDL_GetError());
-        *this = Image();
-    }
-    return copied;
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
+    return true;
 }
 
 bool Image::savePng(const std::string& path) const {

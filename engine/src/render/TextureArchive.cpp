@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -21,7 +20,10 @@ namespace {
 constexpr char kMagic[4] = {'R', 'G', 'T', 'A'};
 constexpr std::uint16_t kVersion = 1;
 constexpr std::uint16_t kFormatRgba8888 = 1;
-constexpr std::uint32_t kMaxSide = 8192;
+constexpr auto kMaxSide = static_cast<std::uint32_t>(Image::kMaxSide);
+// Deflate never packs more than about 1032 bytes into one, so a body shorter than this share of the
+// pixels cannot hold them: such a file is refused before its pixels are allocated.
+constexpr std::size_t kMostDeflateRatio = 1032;
 constexpr std::size_t kHeaderSize = 40;
 constexpr std::size_t kNonceOffset = 16;
 constexpr std::size_t kNonceSize = 16;
@@ -137,6 +139,12 @@ bool TextureArchive::decode(const std::vector<std::uint8_t>& archive, const std:
             archive.size() - kHeaderSize, bodyLength);
         return false;
     }
+    const std::size_t expected = static_cast<std::size_t>(width) * height * 4;
+    if (static_cast<std::size_t>(bodyLength) * kMostDeflateRatio < expected) {
+        log("texture archive %s: a body of %u bytes cannot hold %u x %u pixels", nameForLog.c_str(),
+            bodyLength, width, height);
+        return false;
+    }
 
     std::vector<std::uint8_t> compressed(bodyLength + 16);
     if (!applyCounterCipher(*key, header + kNonceOffset, header + kHeaderSize, bodyLength,
@@ -144,7 +152,6 @@ bool TextureArchive::decode(const std::vector<std::uint8_t>& archive, const std:
         log("texture archive %s: cannot decipher", nameForLog.c_str());
         return false;
     }
-    const std::size_t expected = static_cast<std::size_t>(width) * height * 4;
     std::vector<std::uint8_t> pixels(expected);
     uLongf inflated = static_cast<uLongf>(expected);
     const int status = uncompress(pixels.data(), &inflated, compressed.data(), bodyLength);
@@ -159,13 +166,22 @@ bool TextureArchive::decode(const std::vector<std::uint8_t>& archive, const std:
 }
 
 bool TextureArchive::readFile(const std::string& path, Image& image) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         log("texture archive %s: cannot open", path.c_str());
         return false;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
+    const std::streamoff size = file.tellg();
+    if (size < 0 || static_cast<std::uint64_t>(size) > Image::kMaxFileBytes) {
+        log("texture archive %s: file is larger than any picture of ours", path.c_str());
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        log("texture archive %s: cannot read", path.c_str());
+        return false;
+    }
     return decode(bytes, path, image);
 }
 

@@ -1,5 +1,7 @@
 #include "text/BitmapFont.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -49,13 +51,48 @@ std::unordered_map<std::string, std::string> readPairs(const std::string& line, 
     return pairs;
 }
 
-bool toNumber(const std::unordered_map<std::string, std::string>& pairs, const char* key, float& value) {
+// The values a font may hold. Ids are Unicode code points; positions, sizes and offsets are pixels
+// of a page no decoder of ours accepts above 4096 a side, so anything far outside is damage.
+constexpr long kLastCodePoint = 0x10FFFF;
+constexpr long kMostPixels = 1 << 16;
+
+// The whole decimal number under `key`, within [lowest, highest]; false when it is absent, not a
+// whole number or out of range (so nothing outside the range reaches a cast).
+bool toInteger(const std::unordered_map<std::string, std::string>& pairs, const char* key, long lowest,
+               long highest, long& value) {
     auto found = pairs.find(key);
-    if (found == pairs.end()) {
+    if (found == pairs.end() || found->second.empty()) {
         return false;
     }
-    std::istringstream in(found->second);
-    return static_cast<bool>(in >> value);
+    const char* start = found->second.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(start, &end, 10);
+    if (end == start || *end != '\0' || errno == ERANGE || number < lowest || number > highest) {
+        return false;
+    }
+    value = number;
+    return true;
+}
+
+bool toPixels(const std::unordered_map<std::string, std::string>& pairs, const char* key, long lowest,
+              float& value) {
+    long number = 0;
+    if (!toInteger(pairs, key, lowest, kMostPixels, number)) {
+        return false;
+    }
+    value = static_cast<float>(number);
+    return true;
+}
+
+bool toCodePoint(const std::unordered_map<std::string, std::string>& pairs, const char* key,
+                 std::uint32_t& value) {
+    long number = 0;
+    if (!toInteger(pairs, key, 0, kLastCodePoint, number)) {
+        return false;
+    }
+    value = static_cast<std::uint32_t>(number);
+    return true;
 }
 
 }  // namespace
@@ -95,41 +132,43 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& text, const std
     while (std::getline(lines, line)) {
         const auto pairs = readPairs(line, tag);
         if (tag == "common") {
-            haveCommon =
-                toNumber(pairs, "lineHeight", font->lineHeight_) && toNumber(pairs, "base", font->base_);
+            haveCommon = toPixels(pairs, "lineHeight", 1, font->lineHeight_) &&
+                         toPixels(pairs, "base", -kMostPixels, font->base_);
         } else if (tag == "page") {
-            float id = -1;
+            long id = -1;
             auto file = pairs.find("file");
-            if (toNumber(pairs, "id", id) && id == 0 && file != pairs.end()) {
+            if (toInteger(pairs, "id", 0, kMostPixels, id) && id == 0 && file != pairs.end()) {
                 font->pagePath_ = file->second;
             }
         } else if (tag == "char") {
-            float id = 0;
-            float page = 0;
+            std::uint32_t id = 0;
+            long page = 0;
             Glyph glyph;
-            const bool complete = toNumber(pairs, "id", id) && toNumber(pairs, "x", glyph.rect.origin.x) &&
-                                  toNumber(pairs, "y", glyph.rect.origin.y) &&
-                                  toNumber(pairs, "width", glyph.rect.size.width) &&
-                                  toNumber(pairs, "height", glyph.rect.size.height) &&
-                                  toNumber(pairs, "xoffset", glyph.xOffset) &&
-                                  toNumber(pairs, "yoffset", glyph.yOffset) &&
-                                  toNumber(pairs, "xadvance", glyph.xAdvance);
-            if (!complete || id < 0) {
-                log("bitmap font %s: malformed char line: %s", nameForLog.c_str(), line.c_str());
+            const bool complete = toCodePoint(pairs, "id", id) &&
+                                  toPixels(pairs, "x", 0, glyph.rect.origin.x) &&
+                                  toPixels(pairs, "y", 0, glyph.rect.origin.y) &&
+                                  toPixels(pairs, "width", 0, glyph.rect.size.width) &&
+                                  toPixels(pairs, "height", 0, glyph.rect.size.height) &&
+                                  toPixels(pairs, "xoffset", -kMostPixels, glyph.xOffset) &&
+                                  toPixels(pairs, "yoffset", -kMostPixels, glyph.yOffset) &&
+                                  toPixels(pairs, "xadvance", -kMostPixels, glyph.xAdvance);
+            if (!complete) {
+                log("bitmap font %s: malformed char line: %s", nameForLog.c_str(),
+                    line.substr(0, 120).c_str());
                 return nullptr;
             }
             // Only page 0 is ever drawn: glyphs of other pages are left out.
-            if (!toNumber(pairs, "page", page) || page == 0) {
-                font->glyphs_[static_cast<std::uint32_t>(id)] = glyph;
+            if (!toInteger(pairs, "page", 0, kMostPixels, page) || page == 0) {
+                font->glyphs_[id] = glyph;
             }
         } else if (tag == "kerning") {
-            float first = 0;
-            float second = 0;
+            std::uint32_t first = 0;
+            std::uint32_t second = 0;
             float amount = 0;
-            if (toNumber(pairs, "first", first) && toNumber(pairs, "second", second) &&
-                toNumber(pairs, "amount", amount)) {
-                font->kernings_[{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second)}] =
-                    amount;
+            // A kerning pair out of range is skipped, like one of a character the font lacks.
+            if (toCodePoint(pairs, "first", first) && toCodePoint(pairs, "second", second) &&
+                toPixels(pairs, "amount", -kMostPixels, amount)) {
+                font->kernings_[{first, second}] = amount;
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 
@@ -20,7 +21,12 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
                                 int itemHeight, int startChar) {
-    if (!Node::init() || itemWidth <= 0 || itemHeight <= 0) {
+    if (itemWidth <= 0 || itemHeight <= 0 || startChar < 0 || startChar > 255) {
+        log("character map %s: cells of %d x %d from character %d cannot be drawn", charMapFile.c_str(),
+            itemWidth, itemHeight, startChar);
+        return false;
+    }
+    if (!Node::init()) {
         return false;
     }
     itemWidth_ = static_cast<float>(itemWidth);

@@ -11,15 +11,22 @@ namespace engine {
 // thread (texture loading decodes on a worker).
 class Image {
 public:
+    // Largest picture side, in pixels, that any decoder of ours accepts; a file that claims more is
+    // refused before anything is allocated for its pixels.
+    static constexpr int kMaxSide = 4096;
+    // Largest encoded picture file read into memory for decoding.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+
     Image() = default;
     // Wraps `rgba` (width × height × 4 bytes); a buffer of the wrong size gives an empty image.
     Image(int width, int height, std::vector<std::uint8_t> rgba);
 
-    // Decodes the file at `path` (a full path): a texture archive (name ending ".pvr.ccz") or any
-    // picture SDL2_image reads (PNG first of all). False, with one log line naming the file, when
-    // it cannot; the image is then empty.
+    // Decodes the file at `path` (a full path): a texture archive (name ending ".pvr.ccz") or a PNG
+    // picture, the only two kinds the game ships. False, with one log line naming the file, when it
+    // cannot; the image is then empty.
     bool loadFile(const std::string& path);
-    // Decodes an in-memory picture (PNG and the like); `nameForLog` names it in the log line.
+    // Decodes an in-memory PNG picture; anything else (checked by its signature) is refused. CRC
+    // errors, truncation and sides above kMaxSide are failures. `nameForLog` names it in the log line.
     bool loadEncoded(const std::uint8_t* data, std::size_t size, const std::string& nameForLog);
     // Writes the pixels as a PNG file; false, with a log line, when the file cannot be written.
     bool savePng(const std::string& path) const;

@@ -36,7 +36,7 @@ public:
     static bool readFile(const std::string& path, Image& image);
 
     // Compresses and enciphers `image` under `key` with a fresh random nonce. Empty for an empty
-    // image or one larger than 8192 pixels a side.
+    // image or one larger than Image::kMaxSide pixels a side.
     static std::vector<std::uint8_t> encode(const Image& image, const TextureArchiveKey& key);
     // Same with the caller's nonce, for writers that must produce the same bytes every run. Each file
     // enciphered under one key needs a nonce of its own.

@@ -16,7 +16,8 @@ namespace engine {
 class LabelAtlas : public Node {
 public:
     // A label of `text` from the map `charMapFile` whose cells are `itemWidth` × `itemHeight` points.
-    // A map that cannot be loaded gives a label that draws nothing (the texture cache logs it).
+    // A map that cannot be loaded gives a label that draws nothing (the texture cache logs it). Null,
+    // with a log line, when a cell side is not positive or `startChar` is not a byte (0 … 255).
     static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
                               int itemHeight, int startChar);
     bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
