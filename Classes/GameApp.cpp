@@ -12,6 +12,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/TextureArchive.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -103,6 +104,7 @@ void GameApp::applicationDidEnterBackground() {
     for (const std::string& sheet : WPSplash::residentSheetFiles()) {
         engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
     }
+    engine::ParticleSystem::removeCachedFiles();
     const int tag = focusLayerTag();
     if (engine::Scene* scene = director->getRunningScene()) {
         if (auto* game = dynamic_cast<GamePlayLayer*>(scene->getChildByTag(GamePlayLayer::kTag))) {

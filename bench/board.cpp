@@ -1,8 +1,11 @@
-// The board's hot paths: the worst tap (one 100-cell group), a busy play-loop frame, and the board
-// snapshot written and read back.
+// The board's hot paths: the worst tap (one 100-cell group), the worst frame after a pop of 100 and of
+// 10 cells, and the board snapshot written and read back.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "board/CellSprite.h"
 #include "board/GamePlayLayer.h"
@@ -17,10 +20,10 @@
 
 namespace {
 
-// A game screen in play with a board of one colour, all cells at rest in their places.
-class OneColourBoard {
+// A game screen in play on the board the harness's seed deals, every cell at rest in its place.
+class PlayBoard {
 public:
-    OneColourBoard() {
+    PlayBoard() {
         GameHarness::Options options;
         harness = std::make_unique<GameHarness>(options);
         VariableBank* bank = VariableBank::sharedBank();
@@ -32,13 +35,11 @@ public:
         rest();
     }
 
-    // Puts every cell back at rest in its own place with its step history emptied.
+    // Puts every cell back at rest in its own place with its step history emptied; colours stay.
     void rest() {
-        for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
-            auto* cell = static_cast<CellSprite*>(object);
+        for (CellSprite* cell : cells()) {
             int row = cell->getOriRow();
             int column = cell->getOriCol();
-            cell->changeCellType(CellYellow);
             cell->resetStatus();
             cell->setActionState(StateIdle);
             cell->setRow(row);
@@ -70,10 +71,45 @@ public:
         engine::AutoreleasePool::shared().drain();
     }
 
+    // One colour over the whole board: a tap pops all 100 cells.
+    void paintAll(CellType colour) {
+        for (CellSprite* cell : cells()) {
+            cell->changeCellType(colour);
+        }
+    }
+
+    // The bottom row in one colour that no cell of the row above has: a tap on it pops exactly 10 cells
+    // and the 90 cells above fall one row.
+    void makeBottomRowAGroup() {
+        for (CellSprite* cell : cells()) {
+            if (cell->getRow() == 0) {
+                cell->changeCellType(CellYellow);
+            } else if (cell->getRow() == 1 && cell->getCellType() == CellYellow) {
+                cell->changeCellType(CellRed);
+            }
+        }
+    }
+
+    // Queues a tap on the cell at (row, column); the next frame delivers it.
+    void queueTap(int row, int column) {
+        engine::Director* director = engine::Director::getInstance();
+        engine::Point pixels = director->convertToUI(engine::Point(column * 32 + 16, row * 32 + 69));
+        director->queueTouchBegan(0, pixels.x, pixels.y);
+        director->queueTouchEnded(0, pixels.x, pixels.y);
+    }
+
     void tapMiddle() {
         engine::Touch* touch = engine::Touch::create(0);
         touch->setTouchInfo(engine::Point(5 * 32 + 16, 5 * 32 + 69), engine::Point());
         screen->ccTouchBegan(touch, nullptr);
+    }
+
+    static std::vector<CellSprite*> cells() {
+        std::vector<CellSprite*> all;
+        for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
+            all.push_back(static_cast<CellSprite*>(object));
+        }
+        return all;
     }
 
     std::unique_ptr<GameHarness> harness;
@@ -81,10 +117,11 @@ public:
 };
 
 void BM_WorstTap(benchmark::State& state) {
-    OneColourBoard board;
+    PlayBoard board;
     for (auto _ : state) {
         state.PauseTiming();
         board.rest();
+        board.paintAll(CellYellow);
         state.ResumeTiming();
         board.tapMiddle();
     }
@@ -94,42 +131,54 @@ void BM_WorstTap(benchmark::State& state) {
 }
 BENCHMARK(BM_WorstTap)->Unit(benchmark::kMicrosecond);
 
-void BM_BusyPlayFrame(benchmark::State& state) {
-    OneColourBoard board;
+constexpr int kFramesAfterTheTap = 30;
+
+// The frame that delivers a tap and the 30 frames after it (the bursts start there), logic only:
+// touches, scheduler and actions, nothing drawn. Each repetition deals a fresh game, so every pop timed
+// is that game's first. The time of a repetition is the worst of its 31 frames.
+void BM_WorstPopFrame(benchmark::State& state, int groupSize) {
+    PlayBoard board;
+    if (groupSize == 100) {
+        board.paintAll(CellYellow);
+    } else {
+        board.makeBottomRowAGroup();
+    }
     engine::Director* director = engine::Director::getInstance();
-    int frame = 0;
-    auto setUp = [&] {
-        board.rest();
-        board.tapMiddle();
-        // Let the first bursts go off, then keep 30 score pop-ups flying.
-        for (int i = 0; i < 20; ++i) {
-            director->mainLoop(GameHarness::kFrameSeconds, false);
-        }
-        for (int i = 0; i < 30; ++i) {
-            ScoreSprite* score = ScoreSprite::create(false);
-            score->setThisScore(5, engine::Point(10.0f * i, 20));
-            score->scheduleUpdate();
-            board.screen->getBoardLayer()->addChild(score, 3);
-        }
-        frame = 0;
-    };
-    setUp();
     for (auto _ : state) {
-        if (frame == 10) {
-            state.PauseTiming();
-            setUp();
-            state.ResumeTiming();
+        board.queueTap(0, 5);
+        double worst = 0;
+        for (int frame = 0; frame <= kFramesAfterTheTap; ++frame) {
+            const auto start = std::chrono::steady_clock::now();
+            director->mainLoop(GameHarness::kFrameSeconds, false);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            worst = std::max(worst, took.count());
         }
-        director->mainLoop(GameHarness::kFrameSeconds, false);
-        ++frame;
+        state.SetIterationTime(worst);
+    }
+    if (VariableBank::sharedBank()->getBestPopLevel() != groupSize) {
+        state.SkipWithError("the tap did not pop the group");
     }
 }
-BENCHMARK(BM_BusyPlayFrame)->Unit(benchmark::kMicrosecond);
+
+double largest(const std::vector<double>& values) {
+    return *std::max_element(values.begin(), values.end());
+}
+
+// Every repetition a fresh game; the median and the worst over the repetitions are the figures.
+void popFrameRuns(benchmark::internal::Benchmark* runs) {
+    runs->Unit(benchmark::kMicrosecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(15)
+        ->ComputeStatistics("max", largest)
+        ->ReportAggregatesOnly(true);
+}
+BENCHMARK_CAPTURE(BM_WorstPopFrame, pop100, 100)->Apply(popFrameRuns);
+BENCHMARK_CAPTURE(BM_WorstPopFrame, pop10, 10)->Apply(popFrameRuns);
 
 // 100 cells with 20 step records each.
-void giveSteps(OneColourBoard& board) {
-    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
-        auto* cell = static_cast<CellSprite*>(object);
+void giveSteps(PlayBoard& board) {
+    for (CellSprite* cell : PlayBoard::cells()) {
         for (int step = 0; step < 20; ++step) {
             cell->addSteps(cell->getRow(), cell->getCol(), step);
         }
@@ -138,7 +187,7 @@ void giveSteps(OneColourBoard& board) {
 }
 
 void BM_SnapshotSave(benchmark::State& state) {
-    OneColourBoard board;
+    PlayBoard board;
     giveSteps(board);
     for (auto _ : state) {
         board.screen->saveCells();
@@ -149,7 +198,7 @@ void BM_SnapshotSave(benchmark::State& state) {
 BENCHMARK(BM_SnapshotSave)->Unit(benchmark::kMillisecond);
 
 void BM_SnapshotRestore(benchmark::State& state) {
-    OneColourBoard board;
+    PlayBoard board;
     giveSteps(board);
     board.screen->saveCells();
     board.screen->saveScores();

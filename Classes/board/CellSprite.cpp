@@ -403,9 +403,12 @@ void CellSprite::resetStatus() {
     moveSteps = -1;
 }
 
+std::string CellSprite::burstStripFile(CellType type) {
+    return VariableCell::sharedBank()->getPngFile(lookOf(type).burstStrip);
+}
+
 void CellSprite::disappearEffect() {
-    std::string strip = VariableCell::sharedBank()->getPngFile(lookOf(cellType).burstStrip);
-    engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(strip);
+    engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(burstStripFile(cellType));
     if (texture) {
         engine::Animation* animation =
             SpriteHelper::animationWithStripTexture(texture, 4, 0.033f, 4, 1, 0, 0);

@@ -43,6 +43,9 @@ public:
     // A new cell of colour `type` (CellNone becomes CellYellow); nothing when init() fails.
     static CellSprite* create(CellType type);
 
+    // The picture file of the burst strip of colour `type`.
+    static std::string burstStripFile(CellType type);
+
     // Looks the colour's normal and selected frames up and shows the normal one.
     bool init() override;
     // Repaints the cell (the colour tool).

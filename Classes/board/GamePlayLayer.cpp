@@ -106,6 +106,7 @@ bool GamePlayLayer::init() {
         return false;
     }
     popOrder = engine::Array::create();
+    popAssets.load();
     engine::Director* director = engine::Director::getInstance();
     engine::Size visible = director->getVisibleSize();
     engine::Point origin = director->getVisibleOrigin();
@@ -405,7 +406,7 @@ void GamePlayLayer::toBlink() {
 }
 
 void GamePlayLayer::addClearParitle(const engine::Point& point) {
-    engine::ParticleSystem* bubbles = engine::ParticleSystem::create("paopao.plist");
+    engine::ParticleSystem* bubbles = engine::ParticleSystem::create(PopAssets::kBubblesFile);
     if (!bubbles || !particleBatch) {
         return;
     }

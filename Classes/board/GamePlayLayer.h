@@ -5,6 +5,7 @@
 #include "board/BoardCloseUp.h"
 #include "board/CellSprite.h"
 #include "board/GroupSearch.h"
+#include "board/PopAssets.h"
 #include "board/PraiseShow.h"
 #include "board/TargetBadge.h"
 #include "engine/base/RefPtr.h"
@@ -238,6 +239,7 @@ private:
     engine::Point clearBadgeCentre;
     engine::Point clearBadgeHome;
     TargetBadge targetBadge;
+    PopAssets popAssets;
     engine::Sprite* bgLight = nullptr;
     engine::RefPtr<engine::Animation> bgLightAnimation;
     PraiseShow praise;

@@ -25,9 +25,13 @@ ScoreLSprite* ScoreLSprite::create() {
     return sprite;
 }
 
+std::string ScoreLSprite::digitsFile() {
+    return VariableCell::sharedBank()->getPngFile("number3");
+}
+
 void ScoreLSprite::setThisScore(const std::string& shown, const engine::Point& point, float top, float wait) {
     text = shown;
-    label = engine::LabelAtlas::create(text, VariableCell::sharedBank()->getPngFile("number3"), 50, 55, '.');
+    label = engine::LabelAtlas::create(text, digitsFile(), 50, 55, '.');
     float x = point.x;
     if (label) {
         label->setAnchorPoint(engine::Point(0.5f, 0.5f));

@@ -15,6 +15,8 @@ class ScoreLSprite : public engine::Sprite {
 public:
     // A new, empty large number; nothing when the sprite cannot be set up.
     static ScoreLSprite* create();
+    // The character-map picture of the digits.
+    static std::string digitsFile();
 
     // Shows `text` at `point` (kept inside the 320-point board), rising up to `topY` after `waitMs`.
     void setThisScore(const std::string& text, const engine::Point& point, float topY, float waitMs);

@@ -52,11 +52,14 @@ void ScoreSprite::setThisScore(int points, const engine::Point& start) {
     addFontText();
 }
 
+std::string ScoreSprite::digitsFile() {
+    return VariableCell::sharedBank()->getPngFile("number4");
+}
+
 void ScoreSprite::addFontText() {
     removeAllChildren();
     std::string text = engine::String::createWithFormat("%d", score)->getString();
-    engine::LabelAtlas* label =
-        engine::LabelAtlas::create(text, VariableCell::sharedBank()->getPngFile("number4"), 15, 18, '.');
+    engine::LabelAtlas* label = engine::LabelAtlas::create(text, digitsFile(), 15, 18, '.');
     if (label) {
         label->setAnchorPoint(engine::Point(0.5f, 0.5f));
         addChild(label);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/data/Dictionary.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"  // Sprite.h keeps a RefPtr<Texture2D> without including it
@@ -11,6 +13,8 @@ class ScoreSprite : public engine::Sprite {
 public:
     // A new pop-up; `isBonus` marks the end-of-level bonus, whose arrival lets the level end.
     static ScoreSprite* create(bool isBonus);
+    // The character-map picture of the digits.
+    static std::string digitsFile();
 
     // Places the pop-up at `start` (board coordinates), aims it at the score read-out and shows `points`.
     void setThisScore(int points, const engine::Point& start);

@@ -12,6 +12,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureArchive.h"
 #include "engine/scene/Application.h"
@@ -69,6 +70,7 @@ GameHarness::~GameHarness() {
     // its own.
     engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
     engine::TextureCache::getInstance()->removeAllTextures();
+    engine::ParticleSystem::removeCachedFiles();
     VariableCell::sharedBank()->clearCellSprites();
     VariableBank::destroyBank();
     engine::AutoreleasePool::shared().drain();

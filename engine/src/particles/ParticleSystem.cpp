@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
-#include "engine/scene/TextureCache.h"
 #include "particles/ParticleDefinition.h"
 #include "particles/ParticleEmitter.h"
+#include "particles/ParticleFileCache.h"
 
 namespace engine {
 
@@ -19,49 +17,15 @@ std::uint8_t toByte(float unit) {
     return static_cast<std::uint8_t>(std::lround(std::min(1.0f, std::max(0.0f, unit)) * 255.0f));
 }
 
-// The particle file's texture: beside the file first, then through the search paths. Null, with
-// one log line, when it is named but cannot be found or loaded.
-Texture2D* loadTexture(const std::string& textureFileName, const std::string& plistPath) {
-    if (textureFileName.empty()) {
-        return nullptr;
-    }
-    FileUtils* files = FileUtils::getInstance();
-    const std::size_t slash = plistPath.find_last_of('/');
-    const std::string beside =
-        slash == std::string::npos ? textureFileName : plistPath.substr(0, slash + 1) + textureFileName;
-    std::string path;
-    if (files->isFileExist(beside)) {
-        path = beside;
-    } else if (files->isFileExist(textureFileName)) {
-        path = files->fullPathForFilename(textureFileName);
-    } else {
-        log("particle file %s: texture %s not found; particles are drawn untextured", plistPath.c_str(),
-            textureFileName.c_str());
-        return nullptr;
-    }
-    return TextureCache::getInstance()->addImage(path);
-}
-
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    FileUtils* files = FileUtils::getInstance();
-    if (!files->isFileExist(plistFile)) {
-        log("particle file %s not found", plistFile.c_str());
-        return nullptr;
-    }
-    const std::string path = files->fullPathForFilename(plistFile);
-    bool readOk = false;
-    const std::string text = files->getStringFromFile(path, &readOk);
-    if (!readOk) {
-        return nullptr;  // the file service has logged the failure
-    }
-    const std::optional<ParticleDefinition> definition = ParticleDefinition::parse(text, plistFile);
-    if (!definition) {
+    const ParticleFileCache::File* file = ParticleFileCache::shared().find(plistFile);
+    if (!file) {
         return nullptr;
     }
     auto* system = new ParticleSystem();
-    if (!system->initWithDefinition(*definition, path)) {
+    if (!system->initWithDefinition(file->definition, file->texture)) {
         system->release();
         return nullptr;
     }
@@ -69,16 +33,28 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return system;
 }
 
+bool ParticleSystem::preload(const std::string& plistFile) {
+    return ParticleFileCache::shared().find(plistFile) != nullptr;
+}
+
+void ParticleSystem::removeCachedFiles() {
+    ParticleFileCache::shared().clear();
+}
+
+std::size_t ParticleSystem::getCachedFileCount() {
+    return ParticleFileCache::shared().size();
+}
+
 ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;
 
-bool ParticleSystem::initWithDefinition(const ParticleDefinition& definition, const std::string& plistPath) {
+bool ParticleSystem::initWithDefinition(const ParticleDefinition& definition, Texture2D* texture) {
     if (!Node::init()) {
         return false;
     }
     emitter_ = std::make_unique<ParticleEmitter>(definition);
     blend_ = definition.blend;
-    texture_ = loadTexture(definition.textureFileName, plistPath);
+    texture_ = texture;
     scheduleUpdate();
     return true;
 }

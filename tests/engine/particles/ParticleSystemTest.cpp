@@ -167,5 +167,47 @@ TEST_F(ParticleSystemTest, ResetStartsAFinishedBurstAgain) {
     EXPECT_FALSE(system->isActive());
 }
 
+TEST_F(ParticleSystemTest, ReadsAFileOnceAndSharesItsTextureUntilTheCacheIsDropped) {
+    ASSERT_TRUE(Image(2, 2, std::vector<std::uint8_t>(16, 255)).savePng((folder / "dot.png").string()));
+    const std::string texture = "<key>textureFileName</key><string>dot.png</string>";
+    const std::string file =
+        writeFile("shared.plist", particleFile({{"maxParticles", 4}, {"life", 1}}, texture));
+    ASSERT_TRUE(ParticleSystem::preload(file));
+    EXPECT_EQ(ParticleSystem::getCachedFileCount(), 1u);
+
+    // A file changed on disk is not read again while it is cached...
+    writeFile("shared.plist", particleFile({{"maxParticles", 9}, {"life", 1}}, texture));
+    RefPtr<ParticleSystem> first = ParticleSystem::create(file);
+    RefPtr<ParticleSystem> second = ParticleSystem::create(file);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->getTotalParticles(), 4);
+    ASSERT_NE(first->getTexture(), nullptr);
+    EXPECT_EQ(first->getTexture(), second->getTexture());
+    // ... and each system still keeps settings of its own.
+    first->setTotalParticles(2);
+    EXPECT_EQ(second->getTotalParticles(), 4);
+
+    ParticleSystem::removeCachedFiles();
+    EXPECT_EQ(ParticleSystem::getCachedFileCount(), 0u);
+    RefPtr<ParticleSystem> third = ParticleSystem::create(file);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->getTotalParticles(), 9);
+    EXPECT_TRUE(logged.lines.empty());
+}
+
+TEST_F(ParticleSystemTest, AMissingTextureIsLoggedOnceForEverySystemOfTheFile) {
+    const std::string file =
+        writeFile("lost.plist", particleFile({{"maxParticles", 4}, {"life", 1}},
+                                             "<key>textureFileName</key><string>gone.png</string>"));
+    for (int i = 0; i < 3; ++i) {
+        ParticleSystem* system = ParticleSystem::create(file);
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->getTexture(), nullptr);
+    }
+    EXPECT_EQ(logged.lines.size(), 1u);
+    EXPECT_FALSE(ParticleSystem::preload((folder / "absent.plist").string()));
+    EXPECT_EQ(logged.lines.size(), 2u);
+}
+
 }  // namespace
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -40,6 +41,7 @@ protected:
     }
     void TearDown() override {
         scene.reset();
+        ParticleSystem::removeCachedFiles();
         Director::getInstance()->reset();
         std::filesystem::remove_all(folder);
     }

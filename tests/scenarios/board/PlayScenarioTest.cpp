@@ -1,7 +1,9 @@
 #include <algorithm>
 
 #include "BoardScenarioFixture.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextureCache.h"
 #include "screens/GameOverLayer.h"
 #include "screens/LoseLayer.h"
 #include "screens/WinLayer.h"
@@ -131,4 +133,25 @@ TEST_F(BoardScenario, EmptiedColumnsCloseUpFromTheRight) {
     EXPECT_EQ(cellMadeFor(5, 9)->getCol(), 7);
     EXPECT_FLOAT_EQ(cellMadeFor(5, 9)->getPositionX(), 7 * 32 + 16);
     EXPECT_FLOAT_EQ(cellMadeFor(5, 4)->getPositionY(), 4 * 32 + 69);
+}
+
+TEST_F(BoardScenario, FirstPopDecodesNoPictureAndReadsNoParticleFile) {
+    reachPlay();
+    // What the menu does as it goes: drop every texture nobody holds.
+    engine::TextureCache::getInstance()->removeUnusedTextures();
+    const std::size_t textures = engine::TextureCache::getInstance()->getTextureCount();
+    const std::size_t particleFiles = engine::ParticleSystem::getCachedFileCount();
+    std::vector<std::string> rows = noGroups();
+    for (char& place : rows[9]) {
+        place = 'R';
+    }
+    paint(rows);
+    tapPlace(0, 0);
+    // Past the first bursts and score labels.
+    harness->runFrames(30);
+    EXPECT_GE(bank()->getBestPopLevel(), 10);
+    EXPECT_EQ(engine::TextureCache::getInstance()->getTextureCount(), textures);
+    EXPECT_EQ(engine::ParticleSystem::getCachedFileCount(), particleFiles);
+    const std::vector<std::string> effects = harness->effectsPlayed();
+    EXPECT_GE(std::count(effects.begin(), effects.end(), "clearpop.aac"), 3) << "the first cells burst";
 }

@@ -6,6 +6,7 @@
 
 #include "GameApp.h"
 #include "board/GamePlayLayer.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "screens/MainMenu.h"
@@ -124,9 +125,11 @@ TEST_F(StartupScenario, BackgroundSavesTheBoardAndForegroundReloadsTheProgress) 
     ASSERT_TRUE(
         harness_->runUntil([this] { return harness_->sceneChild(GamePlayLayer::kTag) != nullptr; }, 120));
     harness_->runSeconds(2);
+    EXPECT_GT(engine::ParticleSystem::getCachedFileCount(), 0u);
 
     harness_->background();
     EXPECT_TRUE(std::filesystem::exists(harness_->writablePath() + "cell_info_file.plist"));
+    EXPECT_EQ(engine::ParticleSystem::getCachedFileCount(), 0u) << "particle files go with the sheets";
     EXPECT_EQ(VariableBank::sharedBank()->getFocusLayerTag(), GamePlayLayer::kTag);
     const int level = VariableBank::sharedBank()->getLevel();
     VariableBank::sharedBank()->setLevel(level + 40);  // changed in memory only

@@ -29,7 +29,16 @@ public:
 
     // A running system from the particle file `plistFile` (resolved through the search paths); null,
     // with one log line naming the file, when it is missing or breaks the format.
+    // Files are read once and shared: a second system from the same file costs no reading or parsing.
     static ParticleSystem* create(const std::string& plistFile);
+    // Reads and keeps the particle file `plistFile` and its picture now, so that the first system made
+    // from it later costs no file access; false, with one log line, when it cannot be read.
+    static bool preload(const std::string& plistFile);
+    // Forgets every particle file read so far and lets go of their pictures (to give memory back; a
+    // file changed on disk is read again after this).
+    static void removeCachedFiles();
+    // Number of particle files kept.
+    static std::size_t getCachedFileCount();
 
     // The picture drawn on every particle (null: plain coloured squares). A system in a batch node
     // draws with the batch's texture whatever is set here.
@@ -93,7 +102,7 @@ public:
 protected:
     ParticleSystem();
     ~ParticleSystem() override;
-    bool initWithDefinition(const ParticleDefinition& definition, const std::string& plistPath);
+    bool initWithDefinition(const ParticleDefinition& definition, Texture2D* texture);
 
 private:
     // The point new particles are anchored to, in the space their position type keeps them in.

@@ -1,0 +1,23 @@
+#include "board/PopAssets.h"
+
+#include <string>
+
+#include "board/CellSprite.h"
+#include "board/ScoreLSprite.h"
+#include "board/ScoreSprite.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/TextureCache.h"
+
+void PopAssets::load() {
+    std::vector<std::string> files{ScoreLSprite::digitsFile(), ScoreSprite::digitsFile()};
+    for (int colour = CellYellow; colour < kCellColourCount; ++colour) {
+        files.push_back(CellSprite::burstStripFile(static_cast<CellType>(colour)));
+    }
+    textures_.clear();
+    for (const std::string& file : files) {
+        if (engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(file)) {
+            textures_.emplace_back(texture);
+        }
+    }
+    engine::ParticleSystem::preload(kBubblesFile);
+}
