@@ -42,8 +42,13 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
+#include "screens/CoinConfirmLayer.h"
 #include "screens/GameOverLayer.h"
+#include "screens/HelpLayer.h"
 #include "screens/LoseLayer.h"
+#include "screens/NoCoinLayer.h"
+#include "screens/PauseLayer.h"
+#include "screens/ShopLayer.h"
 #include "screens/WinLayer.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -187,7 +192,6 @@ void GamePlayLayer::buildBackground(float width, float height) {
 }
 
 void GamePlayLayer::buildButtons(const engine::Point& origin, float width, float height) {
-    // The tool buttons are wired to their tools together with the tool dialogs; until then they only show.
     engine::MenuItemSprite* pause = buttonOf("btn_pause.png", "btn_pause.png",
                                              [this](engine::Ref* sender) { menuPauseCallback(sender); });
     engine::Size pauseSize = pause->getContentSize();
@@ -197,12 +201,15 @@ void GamePlayLayer::buildButtons(const engine::Point& origin, float width, float
     engine::Size plateSize = plate->getContentSize();
     plate->setPosition(pause->getPositionX() - pauseSize.width - plateSize.width / 2, pause->getPositionY());
     addChild(plate, 0);
-    colorToolItem = buttonOf("item_color.png", "item_color.png", nullptr);
+    colorToolItem = buttonOf("item_color.png", "item_color.png",
+                             [this](engine::Ref* sender) { changeColorBegin(sender); });
     colorToolItem->setPosition(plate->getPositionX(), plate->getPositionY() + 4);
     engine::Point colourTool = colorToolItem->getPosition();
-    bombToolItem = buttonOf("item_boom.png", "item_boom.png", nullptr);
+    bombToolItem =
+        buttonOf("item_boom.png", "item_boom.png", [this](engine::Ref* sender) { bompBegin(sender); });
     bombToolItem->setPosition(colourTool.x + bombToolItem->getContentSize().width, colourTool.y);
-    engine::MenuItemSprite* undo = buttonOf("item_redo.png", "item_redo_on.png", nullptr);
+    engine::MenuItemSprite* undo =
+        buttonOf("item_redo.png", "item_redo_on.png", [this](engine::Ref* sender) { undoStep(sender); });
     undo->setPosition(colourTool.x - undo->getContentSize().width, colourTool.y);
     engine::MenuItemSprite* coin =
         buttonOf("screenbtncoin.png", "screenbtncoin.png", [this](engine::Ref* sender) { buyCoins(sender); });
@@ -221,32 +228,10 @@ void GamePlayLayer::buildButtons(const engine::Point& origin, float width, float
         }
     }
 
-    greenColorItem = buttonOf("green.png", "green.png", nullptr);
-    redColorItem = buttonOf("red.png", "red.png", nullptr);
-    blueColorItem = buttonOf("blue.png", "blue.png", nullptr);
-    yellowColorItem = buttonOf("yellow.png", "yellow.png", nullptr);
-    pinkColorItem = buttonOf("pink.png", "pink.png", nullptr);
-    greenColorItem->setPosition(colourTool.x, colourTool.y - 40);
-    auto placeBeside = [](engine::MenuItemSprite* item, engine::MenuItemSprite* neighbour, float side) {
-        item->setPosition(neighbour->getPositionX() + side * (item->getContentSize().width + 7),
-                          neighbour->getPositionY());
-    };
-    placeBeside(redColorItem, greenColorItem, -1);
-    placeBeside(blueColorItem, redColorItem, -1);
-    placeBeside(yellowColorItem, greenColorItem, 1);
-    placeBeside(pinkColorItem, yellowColorItem, 1);
-    for (engine::MenuItemSprite* choice :
-         {greenColorItem, redColorItem, blueColorItem, yellowColorItem, pinkColorItem}) {
-        choice->setScale(0.8f);
-        choice->setVisible(false);
-    }
     hudMenu = engine::Menu::create({pause, coin, colorToolItem, bombToolItem, undo});
     hudMenu->setPosition(0, 0);
     addChild(hudMenu, 7, kHudMenuTag);
-    colorMenu =
-        engine::Menu::create({greenColorItem, redColorItem, pinkColorItem, yellowColorItem, blueColorItem});
-    colorMenu->setPosition(0, 0);
-    addChild(colorMenu, 7);
+    tools.build(this, &targetBadge, bombToolItem, colorToolItem);
 }
 
 void GamePlayLayer::buildHud(const engine::Point& origin, float width, float) {
@@ -300,16 +285,6 @@ void GamePlayLayer::buildHud(const engine::Point& origin, float width, float) {
 
 void GamePlayLayer::buildEffectSprites() {
     targetBadge.build(this, clearBadgeCentre, clearBadgeHome);
-    colorEffectSprite = engine::Sprite::create();
-    colorEffectSprite->setVisible(false);
-    addChild(colorEffectSprite, 4);
-    colorStarLightA = FrameSprite::create("starlight.png");
-    colorStarLightB = FrameSprite::create("starlight.png");
-    for (engine::Sprite* light : {colorStarLightA, colorStarLightB}) {
-        light->setVisible(false);
-        light->setScale(2);
-        addChild(light, 4);
-    }
     praise.build(this, clearBadgeCentre);
 }
 
@@ -343,16 +318,26 @@ void GamePlayLayer::enterGame() {
     setTouchEnabled(true);
     scheduleUpdate();
     hudMenu->setEnabled(true);
+    tools.setEnabled(true);
 }
 
 void GamePlayLayer::exitGame() {
     unscheduleUpdate();
     setTouchEnabled(false);
     hudMenu->setEnabled(false);
+    tools.setEnabled(false);
 }
 
-void GamePlayLayer::menuPauseCallback(engine::Ref*) {
-    // The pause dialog comes with the tools and the other dialogs that cover the board.
+void GamePlayLayer::menuPauseCallback(engine::Ref* sender) {
+    if (sender) {
+        BriagePlatform::playSoundEffect("button_click", false, false);
+    }
+    exitGame();
+    if (PauseLayer* pause = PauseLayer::create(); pause && getParent()) {
+        getParent()->addChild(pause, 3, kPauseTag);
+    } else {
+        enterGame();
+    }
 }
 
 void GamePlayLayer::keyBackClicked() {
@@ -368,8 +353,18 @@ void GamePlayLayer::keyBackClicked() {
         if (!dialog) {
             continue;
         }
-        if (auto* won = dynamic_cast<WinLayer*>(dialog)) {
+        if (auto* pause = dynamic_cast<PauseLayer*>(dialog)) {
+            pause->PlayCallback(nullptr);
+        } else if (auto* won = dynamic_cast<WinLayer*>(dialog)) {
             won->NextLevelCallback(nullptr);
+        } else if (auto* help = dynamic_cast<HelpLayer*>(dialog)) {
+            help->CloseCallback(nullptr);
+        } else if (auto* lacking = dynamic_cast<NoCoinLayer*>(dialog)) {
+            lacking->BackCallback(nullptr);
+        } else if (auto* confirm = dynamic_cast<CoinConfirmLayer*>(dialog)) {
+            confirm->menuCloseCallback(nullptr, engine::TouchEventType::Ended);
+        } else if (auto* shop = dynamic_cast<ShopLayer*>(dialog)) {
+            shop->menuCloseCallback(nullptr);
         } else if (auto* lost = dynamic_cast<LoseLayer*>(dialog)) {
             lost->SkipCallback(nullptr);
         } else if (auto* over = dynamic_cast<GameOverLayer*>(dialog)) {
@@ -568,48 +563,6 @@ void GamePlayLayer::coinReached(engine::Node* coin) {
         VariableBank::sharedBank()->addCoinWillAdd(flying->getCoins());
     }
     coin->removeFromParent();
-}
-
-// ---------------------------------------------------------------- tools: disarming
-
-void GamePlayLayer::bompOff() {
-    VariableBank::sharedBank()->setIsBomb(false);
-    if (bombToolItem) {
-        bombToolItem->setNormalImage(FrameSprite::create("item_boom.png"));
-    }
-    removeChildByTag(kBombFlameTag);
-}
-
-void GamePlayLayer::changeColorOff() {
-    VariableBank* bank = VariableBank::sharedBank();
-    if (colorToolItem) {
-        colorToolItem->setNormalImage(FrameSprite::create("item_color.png"));
-    }
-    bank->setIsChangeColor(false);
-    bank->setColorTag(CellNone);
-    hideColorItems();
-}
-
-void GamePlayLayer::offChangeColorItems() {
-    const std::pair<engine::MenuItemSprite*, const char*> choices[] = {{greenColorItem, "green.png"},
-                                                                       {redColorItem, "red.png"},
-                                                                       {blueColorItem, "blue.png"},
-                                                                       {yellowColorItem, "yellow.png"},
-                                                                       {pinkColorItem, "pink.png"}};
-    for (const auto& [item, frame] : choices) {
-        if (item) {
-            item->setNormalImage(FrameSprite::create(frame));
-        }
-    }
-}
-
-void GamePlayLayer::hideColorItems() {
-    for (engine::MenuItemSprite* item :
-         {greenColorItem, redColorItem, blueColorItem, yellowColorItem, pinkColorItem}) {
-        if (item) {
-            item->setVisible(false);
-        }
-    }
 }
 
 // ---------------------------------------------------------------- board snapshot
@@ -838,11 +791,9 @@ bool GamePlayLayer::ccTouchBegan(engine::Touch* touch, engine::Event*) {
     }
     groupSearch.clear();
     touchPoint = location;
-    if (bank->getIsBomb() || bank->getColorTag() != CellNone) {
-        // The bomb and colour taps belong to the tools, which come with their dialogs.
-        return true;
+    if (!tools.takeTap()) {
+        tapBoard();
     }
-    tapBoard();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "board/BoardCloseUp.h"
+#include "board/BoardTools.h"
 #include "board/CellSprite.h"
 #include "board/GroupSearch.h"
 #include "board/PopAssets.h"
@@ -29,7 +30,8 @@ class Sprite;
 // play loop (banners, drop-in, play, end phase, praise, count-ups) and offers the entry points the dialogs
 // call back into. It is the running scene's child with tag 1. The pieces with a job and state of their own
 // live beside it: GroupSearch finds the tapped group, BoardCloseUp retargets the cells after a removal,
-// PraiseShow plays the praise of a large pop and TargetBadge marks a reached target.
+// PraiseShow plays the praise of a large pop, TargetBadge marks a reached target and BoardTools runs the
+// bomb, the colour change and undo.
 class GamePlayLayer : public engine::Layer {
 public:
     // Tags of the game screen in its scene, of the dialogs above it and of its own children.
@@ -80,7 +82,7 @@ public:
     void enterGame();
     // Stops the play loop and board touches, and disables the HUD menu (dialogs call it on opening).
     void exitGame();
-    // The pause button (the pause dialog is wired in with the tools; until then it does nothing).
+    // The pause button (the back key gives no sender: no click): stops the board and opens the pause dialog.
     void menuPauseCallback(engine::Ref* sender);
     // Rewrites the score and coin read-outs.
     void refreshScreen();
@@ -148,12 +150,31 @@ public:
     void startBonusScoreScale();
     void endBonusScoreScale(engine::Node* node);
 
-    // ---- Tools: disarming only (the tools themselves come with their dialogs)
-    // ----
-    void bompOff();
-    void changeColorOff();
-    void offChangeColorItems();
-    void hideColorItems();
+    // ---- Tools (BoardTools) ---- The tool buttons; no sender (a retry) plays no click.
+    void bompBegin(engine::Ref* sender) { tools.bombButtonPressed(sender); }
+    void changeColorBegin(engine::Ref* sender) { tools.colourButtonPressed(sender); }
+    void undoStep(engine::Ref* sender) { tools.undoButtonPressed(sender); }
+    // Accepted in the confirmation dialog: arm the bomb, open the colour choice, undo the last move.
+    void doBomp() { tools.armBomb(); }
+    void handleChangeColor() { tools.openColourChoice(); }
+    void handleUndo() { tools.undoLastMove(); }
+    // The colour choices.
+    void changeColorYellow(engine::Ref*) { tools.chooseColour(CellYellow); }
+    void changeColorRed(engine::Ref*) { tools.chooseColour(CellRed); }
+    void changeColorGreen(engine::Ref*) { tools.chooseColour(CellGreen); }
+    void changeColorBlue(engine::Ref*) { tools.chooseColour(CellBlue); }
+    void changeColorPink(engine::Ref*) { tools.chooseColour(CellPink); }
+    void bompOff() { tools.bombOff(); }
+    void changeColorOff() { tools.colourChangeOff(); }
+    void offChangeColorItems() { tools.unmarkChoices(); }
+    void hideColorItems() { tools.hideChoices(); }
+    void bompPlay(CellSprite* cell) { tools.flyFlameTo(cell); }
+    void bompPlayOver(engine::Node* cell) { tools.flameLanded(cell); }
+    void changeColorEffect(const engine::Point& point) { tools.sparkleAt(point); }
+    void changeColorEffectOver(engine::Node* node) { tools.sparkleOver(node); }
+    void coinMinusPefect(int amount) { tools.showCharge(amount); }
+    void coinMinusPefectOver(engine::Node* label) { tools.chargeShown(label); }
+    void removeToolEmitter() { tools.removeToolHint(); }
 
     // ---- Board snapshot ---- Write the snapshot files into the writable directory, replacing what was
     // there.
@@ -218,14 +239,6 @@ private:
     engine::ParticleBatchNode* particleBatch = nullptr;
     engine::MenuItemSprite* colorToolItem = nullptr;
     engine::MenuItemSprite* bombToolItem = nullptr;
-    engine::MenuItemSprite* greenColorItem = nullptr;
-    engine::MenuItemSprite* redColorItem = nullptr;
-    engine::MenuItemSprite* blueColorItem = nullptr;
-    engine::MenuItemSprite* yellowColorItem = nullptr;
-    engine::MenuItemSprite* pinkColorItem = nullptr;
-    engine::Sprite* colorEffectSprite = nullptr;
-    engine::Sprite* colorStarLightB = nullptr;
-    engine::Sprite* colorStarLightA = nullptr;
     engine::Layer* boardLayer = nullptr;
     engine::LabelBMFont* hintLabel = nullptr;
     engine::LabelAtlas* targetLabel = nullptr;
@@ -245,6 +258,7 @@ private:
     PraiseShow praise;
     GroupSearch groupSearch;
     BoardCloseUp closeUp;
+    BoardTools tools;
     engine::RefPtr<engine::Array> popOrder;
     int visibleHeight = 0;
     bool screenReady = false;
@@ -253,7 +267,6 @@ private:
     engine::RefPtr<engine::Animation> waveAnimation;
     engine::Sprite* waveSprite = nullptr;
     engine::Menu* hudMenu = nullptr;
-    engine::Menu* colorMenu = nullptr;
     engine::MenuItemSprite* coinButton = nullptr;
     // The HUD plates and captions that slide into place on entering; the target plate among them.
     std::vector<engine::Node*> hudSlide;

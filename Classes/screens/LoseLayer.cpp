@@ -149,8 +149,7 @@ void LoseLayer::RePlayCallback(engine::Ref*) {
     BriagePlatform::sendDataGoogleAnalytics("LoseView", "Lose", "retry", "ThisLevel500");
     VariableBank* bank = VariableBank::sharedBank();
     if (bank->getCoins() < kReplayPrice) {
-        // The not-enough-coins dialog comes with the shop; the countdown goes on meanwhile.
-        bank->setNotEnoughCoin(kReplayPrice);
+        askForCoins(kReplayPrice, NoCoinsFromLoseReplay);
         return;
     }
     bank->addCoins(-kReplayPrice);
@@ -166,7 +165,7 @@ void LoseLayer::NextLevelCallback(engine::Ref*) {
     BriagePlatform::sendDataGoogleAnalytics("LoseView", "Lose", "retry", "NextLevel5000");
     VariableBank* bank = VariableBank::sharedBank();
     if (bank->getCoins() < kSkipPrice) {
-        bank->setNotEnoughCoin(kSkipPrice);
+        askForCoins(kSkipPrice, NoCoinsFromLoseNext);
         return;
     }
     bank->addCoins(-kSkipPrice);
@@ -177,6 +176,17 @@ void LoseLayer::NextLevelCallback(engine::Ref*) {
     }
     bank->setFromType(EnterNewGame);
     slideOutAndRemove();
+}
+
+void LoseLayer::askForCoins(int price, NoCoinsEnterType type) {
+    VariableBank::sharedBank()->setNotEnoughCoin(price);
+    NoCoinLayer* lacking = NoCoinLayer::create(type);
+    if (!lacking || !getParent()) {
+        return;
+    }
+    // The countdown waits while the player is short; the dialog's closing runs onEnter again.
+    onExit();
+    getParent()->addChild(lacking, 4, GamePlayLayer::kNoCoinTag);
 }
 
 void LoseLayer::SkipCallback(engine::Ref* sender) {

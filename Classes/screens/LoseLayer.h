@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/LayerColor.h"
+#include "screens/NoCoinLayer.h"
 
 namespace engine {
 class LabelAtlas;
@@ -27,6 +28,8 @@ public:
     // One tick of the countdown (once a second).
     void update(float dt) override;
 
+    // Replay for 500 coins or the next level for 5000; short of coins, the not-enough-coins dialog opens
+    // over this one with the countdown stopped until it closes.
     void RePlayCallback(engine::Ref* sender);
     void NextLevelCallback(engine::Ref* sender);
     // The game-over dialog slides in (only once); `sender` is the pressed button (none: no click).
@@ -41,6 +44,8 @@ protected:
 
 private:
     void pause();
+    // Stops the countdown and opens the not-enough-coins dialog for `price`.
+    void askForCoins(int price, NoCoinsEnterType type);
     void slideOutAndRemove();
 
     engine::LabelAtlas* countDownLabel = nullptr;

@@ -22,6 +22,7 @@
 #include "platform/BriagePlatform.h"
 #include "screens/DialogPanel.h"
 #include "screens/MainMenu.h"
+#include "screens/NoCoinLayer.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -248,8 +249,10 @@ void WinLayer::RePlayCallback(engine::Ref*) {
         replay();
         return;
     }
-    // The not-enough-coins dialog comes with the shop; until then the price is noted and nothing opens.
     bank->setNotEnoughCoin(kReplayPrice);
+    if (NoCoinLayer* lacking = NoCoinLayer::create(NoCoinsFromWinReplay); lacking && getParent()) {
+        getParent()->addChild(lacking, 4, GamePlayLayer::kNoCoinTag);
+    }
 }
 
 void WinLayer::replay() {

@@ -116,11 +116,20 @@ const std::string* labelText(const engine::Node& node) {
     return nullptr;
 }
 
+// The children worth listing: a label's glyphs say nothing its text does not.
+bool listsChildren(const engine::Node& node) {
+    return !labelText(node);
+}
+
 // Visits the visible nodes under `node` (itself included) in drawing order: children below it, itself,
 // then the rest. A hidden node hides its whole subtree.
 template <typename Visit>
 void forEachVisibleNode(const engine::Node& node, const Visit& visit) {
     if (!node.isVisible()) {
+        return;
+    }
+    if (!listsChildren(node)) {
+        visit(node);
         return;
     }
     bool visited = false;
@@ -158,7 +167,7 @@ cJSON* nodeJson(const engine::Node& node) {
     cJSON_AddNumberToObject(entry, "height", box.size.height);
     cJSON* children = cJSON_AddArrayToObject(entry, "children");
     for (const auto& child : node.getChildren()) {
-        if (child->isVisible()) {
+        if (child->isVisible() && listsChildren(node)) {
             cJSON_AddItemToArray(children, nodeJson(*child));
         }
     }

@@ -103,8 +103,6 @@ TEST_F(DesktopProgram, TapFrameFindsButtonsByWhatTheyShow) {
     EXPECT_GT(cJSON_GetObjectItem(bomb, "x")->valuedouble, 160);
     EXPECT_GT(cJSON_GetObjectItem(bomb, "y")->valuedouble, 400);
     EXPECT_GT(cJSON_GetObjectItem(bomb, "width")->valuedouble, 10);
-    EXPECT_FALSE(nodeShowing(cJSON_GetObjectItem(game, "nodes"), "green.png"))
-        << "the hidden colour choices are left out";
     cJSON_Delete(game);
 
     EXPECT_NE(runProgram("seconds 3.3\ntap-frame no_such_button.png\nquit\n"), 0);

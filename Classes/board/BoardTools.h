@@ -1,0 +1,84 @@
+#pragma once
+
+#include "board/CellType.h"
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class Menu;
+class MenuItemSprite;
+class Node;
+class Ref;
+class Sprite;
+}  // namespace engine
+class CellSprite;
+class GamePlayLayer;
+class TargetBadge;
+
+// The three tools bought with coins during play: the bomb destroys one tapped cell of any colour, the colour
+// change repaints one tapped cell in a chosen colour, undo takes back the last move. A tool button checks the
+// price (ToolPrices) against the balance and opens the confirmation dialog or the not-enough-coins dialog;
+// accepting arms the bomb, opens the colour choice or undoes at once. The bomb and the colour change are
+// charged at the tap on the board that uses them, undo when it acts. The armed state lives in VariableBank
+// (isBomb, isChangeColor, colorTag); this class keeps links to the tool buttons, the colour choices and the
+// effect sprites, all children of the game screen. Main thread only.
+class BoardTools {
+public:
+    // Links the tool buttons and adds to `screen` the five hidden colour choices under the colour tool (in a
+    // menu of their own, z 7) and the hidden sprites of the colour effect (z 4).
+    void build(GamePlayLayer* screen, TargetBadge* badge, engine::MenuItemSprite* bombButton,
+               engine::MenuItemSprite* colourButton);
+    // The colour choices take taps only while the board does (not under a dialog).
+    void setEnabled(bool enabled);
+
+    // The tool buttons. `sender` is the pressed button; none (a retry after the not-enough-coins dialog)
+    // plays no click.
+    void bombButtonPressed(engine::Ref* sender);
+    void colourButtonPressed(engine::Ref* sender);
+    void undoButtonPressed(engine::Ref* sender);
+    // The use accepted in the confirmation dialog.
+    void armBomb();
+    void openColourChoice();
+    void undoLastMove();
+    // A colour choice: picks `colour`, or clears the choice when it was already picked.
+    void chooseColour(CellType colour);
+
+    // A board tap while playing: the bomb's when it is armed, else the colour change's when a colour is
+    // picked. Returns false when neither tool wants the tap (it then pops groups as usual).
+    bool takeTap();
+
+    void bombOff();
+    void colourChangeOff();
+    // The choices show their plain frames again.
+    void unmarkChoices();
+    void hideChoices();
+
+    // Effects: the flame flies to `cell`, which then bursts; the sparkle over a repainted cell; the "/N"
+    // that shows a charge under the tools.
+    void flyFlameTo(CellSprite* cell);
+    void flameLanded(engine::Node* cell);
+    void sparkleAt(const engine::Point& point);
+    void sparkleOver(engine::Node* node);
+    void showCharge(int amount);
+    void chargeShown(engine::Node* label);
+    // The first press of any tool button ends the tool hint for good.
+    void removeToolHint();
+
+private:
+    // Opens the confirmation (`confirmType`) when the balance covers `price`, else the not-enough-coins
+    // dialog (`shortType`), with the board stopped.
+    void offer(int price, int confirmType, int shortType);
+    void bombTap();
+    void colourTap();
+    engine::MenuItemSprite* choiceFor(CellType colour) const;
+
+    GamePlayLayer* screen_ = nullptr;
+    TargetBadge* badge_ = nullptr;
+    engine::MenuItemSprite* bombButton_ = nullptr;
+    engine::MenuItemSprite* colourButton_ = nullptr;
+    // Indexed by CellType.
+    engine::MenuItemSprite* choices_[kCellColourCount] = {};
+    engine::Menu* choiceMenu_ = nullptr;
+    engine::Sprite* sparkle_ = nullptr;
+    engine::Sprite* starLightA_ = nullptr;
+    engine::Sprite* starLightB_ = nullptr;
+};

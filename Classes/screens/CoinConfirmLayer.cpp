@@ -1,0 +1,153 @@
+#include "screens/CoinConfirmLayer.h"
+
+#include "board/GamePlayLayer.h"
+#include "board/ToolPrices.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/Log.h"
+#include "engine/data/String.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/LabelBMFontWidget.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/TouchGroup.h"
+#include "platform/BriagePlatform.h"
+#include "screens/DialogMotion.h"
+#include "screens/HelpLayer.h"
+#include "state/LocalizedString.h"
+
+namespace {
+
+void clickWhenPressed(engine::Ref* sender) {
+    if (sender) {
+        BriagePlatform::playSoundEffect("button_click", false, false);
+    }
+}
+
+GamePlayLayer* gameScreenBeside(engine::Node* dialog) {
+    engine::Node* scene = dialog->getParent();
+    return scene ? dynamic_cast<GamePlayLayer*>(scene->getChildByTag(GamePlayLayer::kTag)) : nullptr;
+}
+
+}  // namespace
+
+CoinConfirmLayer* CoinConfirmLayer::create(CoinConfrimFromType type) {
+    auto* layer = new CoinConfirmLayer();
+    layer->fromType = type;
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool CoinConfirmLayer::init() {
+    if (!engine::LayerColor::initWithColor(engine::Color4B{0, 0, 0, 100})) {
+        return false;
+    }
+    engine::Widget* layout = engine::LayoutReader::widgetFromJsonFile("coinconfirmscreen.ExportJson");
+    if (!layout) {
+        engine::log("tool confirmation: the layout coinconfirmscreen.ExportJson cannot be read");
+        return false;
+    }
+    engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    engine::TouchGroup* group = engine::TouchGroup::create();
+    addChild(group);
+    layout->setAnchorPoint(engine::Point(0.5f, 0.5f));
+    layout->setPosition(visible.width / 2, visible.height / 2);
+    group->addWidget(layout);
+
+    const std::pair<const char*, void (CoinConfirmLayer::*)(engine::Ref*, engine::TouchEventType)> buttons[] =
+        {
+            {"btnClose", &CoinConfirmLayer::menuCloseCallback},
+            {"btnUse", &CoinConfirmLayer::menuUseCallback},
+            {"btnHelp", &CoinConfirmLayer::menuHelpCallback},
+        };
+    for (const auto& [name, callback] : buttons) {
+        if (engine::Widget* button = engine::Widget::seekWidgetByName(layout, name)) {
+            button->addTouchEventListener(
+                [this, callback](engine::Ref* sender, engine::TouchEventType event) {
+                    (this->*callback)(sender, event);
+                });
+        }
+    }
+    const std::string font = localized::fontFile("FontNameContent");
+    if (auto* show =
+            dynamic_cast<engine::LabelBMFontWidget*>(engine::Widget::seekWidgetByName(layout, "lbfShow"))) {
+        show->setFntFile(font);
+        show->setText(
+            engine::String::createWithFormat(LocalizedString("UsePoint", ""), price())->getString());
+    }
+    if (auto* title = dynamic_cast<engine::LabelBMFontWidget*>(
+            engine::Widget::seekWidgetByName(layout, "lbfBtnTitle"))) {
+        title->setFntFile(font);
+        title->setText(LocalizedString("Use", ""));
+    }
+    layout->setScale(0.5f);
+    layout->runAction(DialogMotion::pop());
+    return true;
+}
+
+int CoinConfirmLayer::price() const {
+    switch (fromType) {
+        case ConfirmBomb:
+            return ToolPrices::nextBomb();
+        case ConfirmChangeColor:
+            return ToolPrices::nextColourChange();
+        case ConfirmUndo:
+            break;
+    }
+    return ToolPrices::nextUndo();
+}
+
+void CoinConfirmLayer::menuUseCallback(engine::Ref* sender, engine::TouchEventType event) {
+    if (event != engine::TouchEventType::Ended) {
+        return;
+    }
+    clickWhenPressed(sender);
+    if (GamePlayLayer* screen = gameScreenBeside(this)) {
+        switch (fromType) {
+            case ConfirmUndo:
+                screen->handleUndo();
+                break;
+            case ConfirmBomb:
+                screen->doBomp();
+                break;
+            case ConfirmChangeColor:
+                screen->handleChangeColor();
+                break;
+        }
+    }
+    close();
+}
+
+void CoinConfirmLayer::menuCloseCallback(engine::Ref* sender, engine::TouchEventType event) {
+    if (event != engine::TouchEventType::Ended) {
+        return;
+    }
+    clickWhenPressed(sender);
+    close();
+}
+
+void CoinConfirmLayer::close() {
+    if (GamePlayLayer* screen = gameScreenBeside(this)) {
+        screen->enterGame();
+    }
+    // The dialog may be closing from inside its own button's touch: it lives to the end of the frame.
+    retain();
+    removeFromParentAndCleanup(true);
+    autorelease();
+}
+
+void CoinConfirmLayer::menuHelpCallback(engine::Ref* sender, engine::TouchEventType event) {
+    if (event != engine::TouchEventType::Ended) {
+        return;
+    }
+    clickWhenPressed(sender);
+    engine::Node* scene = getParent();
+    if (scene && !scene->getChildByTag(HelpLayer::kTag)) {
+        if (HelpLayer* help = HelpLayer::create(HelpFromToolConfirm)) {
+            // Its own tag, so that the back key closes the help before this dialog.
+            scene->addChild(help, HelpLayer::kZOrder, HelpLayer::kTag);
+        }
+    }
+}
