@@ -18,7 +18,6 @@
 #include "engine/actions/RotateBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/base/Log.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItemSprite.h"
 #include "engine/particles/ParticleSystem.h"
@@ -31,7 +30,10 @@
 #include "engine/scene/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "platform/BriagePlatform.h"
+#include "screens/ContinueLayer.h"
 #include "screens/HelpLayer.h"
+#include "screens/LevelScoreLayer.h"
+#include "screens/RateLayer.h"
 #include "screens/SpinLayer.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -61,10 +63,14 @@ void playClick() {
     BriagePlatform::playSoundEffect("button_click", false, false);
 }
 
-// The dialogs the menu opens (continue prompt, score history, rating prompt, help, lucky wheel) are
-// not part of this build yet; say so rather than fail silently.
-void reportMissingDialog(const char* dialog) {
-    engine::log("menu: the %s is not available in this build", dialog);
+// Adds `dialog` over the menu in the running scene; false when there is no dialog or no scene.
+bool openDialog(engine::Node* dialog, int zOrder, int tag) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!dialog || !scene) {
+        return false;
+    }
+    scene->addChild(dialog, zOrder, tag);
+    return true;
 }
 
 }  // namespace
@@ -318,7 +324,10 @@ void MainMenu::finishPaopaoEffect(engine::Node* bubble) {
             break;
         case kPlayAction:
             if (bank->getIsPlayingGame()) {
-                reportMissingDialog("continue prompt");
+                setMenusEnabled(false);
+                if (!openDialog(ContinueLayer::create(), ContinueLayer::kZOrder, ContinueLayer::kTag)) {
+                    setMenusEnabled(true);
+                }
             } else if (bank->getIsFirstTimeGame()) {
                 showHelp();
             } else {
@@ -326,7 +335,11 @@ void MainMenu::finishPaopaoEffect(engine::Node* bubble) {
             }
             break;
         case kScoreAction:
-            reportMissingDialog("level score history");
+            setTouchEnabled(false);
+            disableScreen();
+            if (!openDialog(LevelScoreLayer::create(), LevelScoreLayer::kZOrder, LevelScoreLayer::kTag)) {
+                enableScreen();
+            }
             break;
         default:
             break;
@@ -436,23 +449,21 @@ void MainMenu::menuHelpCallback(engine::Ref*) {
 }
 
 void MainMenu::showHelp() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    HelpLayer* help = HelpLayer::create(HelpFromMenu);
-    if (!scene || !help) {
-        return;
-    }
     disableScreen();
-    scene->addChild(help, HelpLayer::kZOrder, HelpLayer::kTag);
+    if (!openDialog(HelpLayer::create(HelpFromMenu), HelpLayer::kZOrder, HelpLayer::kTag)) {
+        enableScreen();
+    }
 }
 
 void MainMenu::menuRateCallback(engine::Ref*) {
     if (rateButton_->numberOfRunningActions() > 0) {
         return;
     }
+    playClick();
     if (VariableBank::sharedBank()->getIsRated()) {
         BriagePlatform::rateUs();
     } else {
-        reportMissingDialog("rating prompt");
+        showRating();
     }
     resetSettingMenu();
 }
@@ -463,12 +474,10 @@ void MainMenu::menuSpinCallback(engine::Ref*) {
         return;
     }
     playClick();
-    SpinLayer* wheel = SpinLayer::create();
-    if (!wheel) {
-        return;
-    }
     disableScreen();
-    scene->addChild(wheel, SpinLayer::kZOrder, SpinLayer::kTag);
+    if (!openDialog(SpinLayer::create(), SpinLayer::kZOrder, SpinLayer::kTag)) {
+        enableScreen();
+    }
 }
 
 void MainMenu::handleRatePopup() {
@@ -480,8 +489,9 @@ void MainMenu::handleRatePopup() {
 
 void MainMenu::showRating() {
     setMenusEnabled(false);
-    reportMissingDialog("rating prompt");
-    setMenusEnabled(true);
+    if (!openDialog(RateLayer::create(RatingFromMenu), RateLayer::kZOrder, RateLayer::kTag)) {
+        setMenusEnabled(true);
+    }
 }
 
 void MainMenu::setMenusEnabled(bool enabled) {
@@ -507,9 +517,21 @@ void MainMenu::enableScreen() {
 }
 
 void MainMenu::keyBackClicked() {
-    // The first open dialog over the menu closes; with none open the back key ends the game.
+    // The first open dialog over the menu closes, in this order; with none open the back key ends the game.
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (scene) {
+        if (auto* prompt = dynamic_cast<ContinueLayer*>(scene->getChildByTag(ContinueLayer::kTag))) {
+            prompt->menuCloseCallback(nullptr);
+            return;
+        }
+        if (auto* scores = dynamic_cast<LevelScoreLayer*>(scene->getChildByTag(LevelScoreLayer::kTag))) {
+            scores->menuCloseCallback(nullptr, engine::TouchEventType::Ended);
+            return;
+        }
+        if (auto* rating = dynamic_cast<RateLayer*>(scene->getChildByTag(RateLayer::kTag))) {
+            rating->RateNoCallback(nullptr);
+            return;
+        }
         if (auto* help = dynamic_cast<HelpLayer*>(scene->getChildByTag(HelpLayer::kTag))) {
             help->CloseCallback(nullptr);
             return;

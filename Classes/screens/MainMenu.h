@@ -46,6 +46,8 @@ public:
     // Switch the touches of both menus and of the background on or off while a dialog is open.
     void disableScreen();
     void enableScreen();
+    // Switch the touches of both menus alone (the prompts over the menu leave the background rippling).
+    void setMenusEnabled(bool enabled);
     // Start the game screen afresh, or with the saved game.
     void NewGame();
     void ContinueGame();
@@ -80,7 +82,6 @@ private:
     void resetSettingMenu();
     void showHelp();
     void showRating();
-    void setMenusEnabled(bool enabled);
     static void setButtonFrame(engine::MenuItemSprite* button, const char* frame);
 
     int selectedAction_ = 0;
