@@ -1,8 +1,6 @@
 #include "screens/ContinueLayer.h"
 
 #include "board/FrameSprite.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItemSprite.h"
@@ -10,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
+#include "screens/DialogMotion.h"
 #include "screens/MainMenu.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -20,21 +19,6 @@ namespace {
 
 void playClick() {
     BriagePlatform::playSoundEffect("button_click", false, false);
-}
-
-// The prompt's little bounce as it opens: up to full size, then three ever smaller dips.
-engine::Sequence* wobble() {
-    return engine::Sequence::create({
-        engine::ScaleTo::create(0.15f, 1.0f),
-        engine::DelayTime::create(0.02f),
-        engine::ScaleTo::create(0.1f, 0.95f),
-        engine::DelayTime::create(0.01f),
-        engine::ScaleTo::create(0.11f, 1.0f),
-        engine::DelayTime::create(0.01f),
-        engine::ScaleTo::create(0.12f, 0.98f),
-        engine::DelayTime::create(0.01f),
-        engine::ScaleTo::create(0.13f, 1.0f),
-    });
 }
 
 engine::LabelBMFont* buttonCaption(const char* key, const Point& at) {
@@ -99,8 +83,8 @@ bool ContinueLayer::init() {
     menu->setPosition(0, 0);
     addChild(menu, 0);
 
-    panel->runAction(wobble());
-    menu->runAction(wobble());
+    panel->runAction(DialogMotion::pop());
+    menu->runAction(DialogMotion::pop());
     return true;
 }
 

@@ -6,11 +6,6 @@
 #include "Common/CommonFunction.h"
 #include "board/FrameSprite.h"
 #include "board/VariableCell.h"
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/FadeOutUpTiles.h"
-#include "engine/actions/MoveBy.h"
-#include "engine/actions/Sequence.h"
-#include "engine/actions/Spawn.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItemSprite.h"
 #include "engine/scene/Director.h"
@@ -21,6 +16,7 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
+#include "screens/DialogMotion.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -246,14 +242,7 @@ void DailyBonusLayer::menuCloseCallback(engine::Ref*) {
 void DailyBonusLayer::closeAnimation() {
     // The buttons stay live while the screen tiles away; this flag keeps it to one payment and one pop.
     closing_ = true;
-    const float vh = engine::Director::getInstance()->getVisibleSize().height;
-    runAction(engine::Sequence::create({
-        engine::Spawn::create({
-            engine::FadeOutUpTiles::create(0.3f, engine::Size(50, 50)),
-            engine::MoveBy::create(0.5f, Point(0, vh)),
-        }),
-        engine::CallFunc::create([this] { ActionPlayCallback(); }),
-    }));
+    DialogMotion::closeUpwards(this, [this] { ActionPlayCallback(); });
 }
 
 void DailyBonusLayer::ActionPlayCallback() {

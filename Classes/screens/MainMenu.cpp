@@ -34,6 +34,7 @@
 #include "screens/HelpLayer.h"
 #include "screens/LevelScoreLayer.h"
 #include "screens/RateLayer.h"
+#include "screens/ShopLayer.h"
 #include "screens/SpinLayer.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -534,6 +535,10 @@ void MainMenu::keyBackClicked() {
         }
         if (auto* help = dynamic_cast<HelpLayer*>(scene->getChildByTag(HelpLayer::kTag))) {
             help->CloseCallback(nullptr);
+            return;
+        }
+        if (auto* shop = dynamic_cast<ShopLayer*>(scene->getChildByTag(GamePlayLayer::kShopTag))) {
+            shop->menuCloseCallback(nullptr);
             return;
         }
         if (auto* wheel = dynamic_cast<SpinLayer*>(scene->getChildByTag(SpinLayer::kTag))) {

@@ -6,6 +6,7 @@
 #include "Common/CommonFunction.h"
 #include "board/CoinSprite.h"
 #include "board/FrameSprite.h"
+#include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/CallFuncN.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/TouchGroup.h"
 #include "platform/BriagePlatform.h"
 #include "screens/MainMenu.h"
+#include "screens/ShopLayer.h"
 #include "state/VariableBank.h"
 
 using engine::Point;
@@ -372,6 +374,12 @@ void SpinLayer::ShopCallback(engine::Ref*, engine::TouchEventType event) {
     if (event != engine::TouchEventType::Ended) {
         return;
     }
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildByTag(GamePlayLayer::kShopTag)) {
+        return;
+    }
     playSound("button_click");
-    engine::log("lucky wheel: the shop is not available in this build");
+    if (ShopLayer* shop = ShopLayer::create(ShopFromSpin)) {
+        scene->addChild(shop, kZOrder, GamePlayLayer::kShopTag);
+    }
 }

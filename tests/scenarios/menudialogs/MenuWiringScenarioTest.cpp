@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MenuDialogFixture.h"
+#include "board/GamePlayLayer.h"
 #include "engine/data/UserDefault.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
@@ -18,6 +19,7 @@
 #include "screens/LevelScoreLayer.h"
 #include "screens/MainMenu.h"
 #include "screens/RateLayer.h"
+#include "screens/ShopLayer.h"
 #include "screens/SpinLayer.h"
 #include "state/VariableBank.h"
 
@@ -231,13 +233,14 @@ TEST_F(MenuWiringScenario, BackKeyClosesTheDialogsInTheirOrderThenQuits) {
     engine::Scene* scene = harness_->runningScene();
     // Opened in the reverse of the order the back key closes them.
     scene->addChild(SpinLayer::create(), SpinLayer::kZOrder, SpinLayer::kTag);
+    scene->addChild(ShopLayer::create(ShopFromSpin), SpinLayer::kZOrder, GamePlayLayer::kShopTag);
     scene->addChild(HelpLayer::create(HelpFromMenu), HelpLayer::kZOrder, HelpLayer::kTag);
     scene->addChild(RateLayer::create(RatingFromMenu), RateLayer::kZOrder, RateLayer::kTag);
     scene->addChild(LevelScoreLayer::create(), LevelScoreLayer::kZOrder, LevelScoreLayer::kTag);
     scene->addChild(ContinueLayer::create(), ContinueLayer::kZOrder, ContinueLayer::kTag);
     harness_->runFrames(1);
-    std::vector<int> open = {ContinueLayer::kTag, LevelScoreLayer::kTag, RateLayer::kTag, HelpLayer::kTag,
-                             SpinLayer::kTag};
+    std::vector<int> open = {ContinueLayer::kTag, LevelScoreLayer::kTag,   RateLayer::kTag,
+                             HelpLayer::kTag,     GamePlayLayer::kShopTag, SpinLayer::kTag};
     while (!open.empty()) {
         harness_->pressBack();
         harness_->runFrames(1);

@@ -8,10 +8,12 @@
 #include "Common/CommonFunction.h"
 #include "MenuDialogFixture.h"
 #include "board/CoinSprite.h"
+#include "board/GamePlayLayer.h"
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "screens/MainMenu.h"
+#include "screens/ShopLayer.h"
 #include "screens/SpinLayer.h"
 #include "state/VariableBank.h"
 
@@ -200,6 +202,21 @@ TEST_F(SpinScenario, ClosingMidTurnKeepsThePriceAndGivesTheMenuAndMusicBack) {
         musicStarted |= entry.kind == engine::AudioRecordEntry::Kind::MusicStarted;
     }
     EXPECT_TRUE(musicStarted);
+}
+
+TEST_F(SpinScenario, TheShopButtonOpensTheShopOverTheWheel) {
+    openWheel();
+    tapWidget("btnShop");
+    ASSERT_NE(dynamic_cast<ShopLayer*>(dialog(GamePlayLayer::kShopTag)), nullptr);
+    tapWidget("btnShop");
+    int shops = 0;
+    for (const auto& child : harness_->runningScene()->getChildren()) {
+        shops += dynamic_cast<ShopLayer*>(child.get()) != nullptr;
+    }
+    EXPECT_EQ(shops, 1);
+    harness_->pressBack();
+    EXPECT_EQ(dialog(GamePlayLayer::kShopTag), nullptr);
+    EXPECT_NE(wheel(), nullptr) << "the wheel waits under the shop";
 }
 
 }  // namespace
