@@ -5,6 +5,7 @@
 #include "board/VariableCell.h"
 #include "engine/actions/Sequence.h"
 #include "engine/data/String.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItemSprite.h"
 #include "engine/scene/Director.h"
@@ -51,6 +52,10 @@ bool NoCoinLayer::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B{0, 0, 0, 100})) {
         return false;
     }
+    // Registered before its own menu, which therefore still comes first.
+    setTouchPriority(engine::TouchDispatcher::kMenuPriority);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
         VariableCell::sharedBank()->getPlistFile("winscreen"));
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
@@ -102,6 +107,10 @@ void NoCoinLayer::onEnter() {
 void NoCoinLayer::onExit() {
     setMenuEnabled(false);
     engine::LayerColor::onExit();
+}
+
+bool NoCoinLayer::ccTouchBegan(engine::Touch*, engine::Event*) {
+    return true;
 }
 
 void NoCoinLayer::setMenuEnabled(bool enabled) {

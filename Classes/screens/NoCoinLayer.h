@@ -39,6 +39,8 @@ public:
     void onEnter() override;
     // Disables the buttons.
     void onExit() override;
+    // Takes every touch that its buttons leave, so that nothing beneath (the win dialog's buttons) reacts.
+    bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
     // Starts the closing sweep (once); `sender` is the pressed button (none: no click).
     void BackCallback(engine::Ref* sender);

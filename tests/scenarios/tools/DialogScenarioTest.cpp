@@ -78,6 +78,10 @@ TEST_F(ToolScenario, WinReplayNeedsTwentyCoins) {
     EXPECT_EQ(lacking->getFromType(), NoCoinsFromWinReplay);
     EXPECT_EQ(bank()->getNotEnoughCoin(), 20);
     EXPECT_NE(harness->sceneChild(GamePlayLayer::kWinTag), nullptr) << "the win dialog stays";
+    const int level = bank()->getLevel();
+    ASSERT_TRUE(harness->tapFrame("btn_next.png"));  // beneath the lacking dialog
+    EXPECT_EQ(bank()->getLevel(), level) << "taps on the lacking dialog do not reach the win dialog";
+    EXPECT_NE(harness->sceneChild(GamePlayLayer::kWinTag), nullptr);
     bank()->setCoins(20);
     harness->runSeconds(0.7f);
     press("btn_bplay.png");
@@ -105,6 +109,8 @@ TEST_F(ToolScenario, BackKeyClosesEachDialogInTurnThenPausesSilently) {
     press("confirm_help.png");
     ASSERT_NE(harness->sceneChild(16), nullptr) << "the help opens over the confirmation";
     EXPECT_NE(harness->sceneChild(GamePlayLayer::kConfirmTag), nullptr);
+    ASSERT_TRUE(harness->tapFrame("confirm_use.png"));  // under the help pages
+    EXPECT_FALSE(bank()->getIsBomb()) << "taps on the help do not reach the dialog beneath";
     harness->pressBack();
     EXPECT_EQ(harness->sceneChild(16), nullptr);
     EXPECT_NE(harness->sceneChild(GamePlayLayer::kConfirmTag), nullptr) << "the help goes first";
