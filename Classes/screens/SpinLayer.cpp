@@ -216,12 +216,18 @@ engine::Node* SpinLayer::wheel() const {
     return imgWheel;
 }
 
+bool SpinLayer::underShop() const {
+    // The shop opened from the wheel lies over it but lets taps through to the wheel's buttons.
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene && scene->getChildByTag(GamePlayLayer::kShopTag);
+}
+
 void SpinLayer::showBalance() {
     blCoins->setText(std::to_string(VariableBank::sharedBank()->getCoins()));
 }
 
 void SpinLayer::SpinCallback(engine::Ref*, engine::TouchEventType event) {
-    if (event != engine::TouchEventType::Ended) {
+    if (event != engine::TouchEventType::Ended || underShop()) {
         return;
     }
     VariableBank* bank = VariableBank::sharedBank();
@@ -352,8 +358,8 @@ void SpinLayer::setCostedCoinsOver() {
     blSpinCoins->setText(std::to_string(getSpinCost()));
 }
 
-void SpinLayer::CloseCallback(engine::Ref*, engine::TouchEventType event) {
-    if (event != engine::TouchEventType::Ended || !getParent()) {
+void SpinLayer::CloseCallback(engine::Ref* sender, engine::TouchEventType event) {
+    if (event != engine::TouchEventType::Ended || !getParent() || (sender && underShop())) {
         return;
     }
     playSound("button_click");
@@ -371,11 +377,8 @@ void SpinLayer::CloseCallback(engine::Ref*, engine::TouchEventType event) {
 }
 
 void SpinLayer::ShopCallback(engine::Ref*, engine::TouchEventType event) {
-    if (event != engine::TouchEventType::Ended) {
-        return;
-    }
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildByTag(GamePlayLayer::kShopTag)) {
+    if (event != engine::TouchEventType::Ended || !scene || underShop()) {
         return;
     }
     playSound("button_click");

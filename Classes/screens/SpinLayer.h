@@ -68,6 +68,8 @@ protected:
 
 private:
     void showBalance();
+    // Whether the shop is open over the wheel: the wheel's buttons wait until it closes.
+    bool underShop() const;
 
     engine::LabelBMFontWidget* blSpinCoins = nullptr;
     engine::LabelBMFontWidget* blCoins = nullptr;

@@ -214,6 +214,10 @@ TEST_F(SpinScenario, TheShopButtonOpensTheShopOverTheWheel) {
         shops += dynamic_cast<ShopLayer*>(child.get()) != nullptr;
     }
     EXPECT_EQ(shops, 1);
+    tapWidget("btnStartSpin");
+    tapWidget("btnClose");
+    EXPECT_FALSE(wheel()->getIsSpinning()) << "the wheel's buttons wait under the shop";
+    EXPECT_EQ(VariableBank::sharedBank()->getSpinTimes(), 0);
     harness_->pressBack();
     EXPECT_EQ(dialog(GamePlayLayer::kShopTag), nullptr);
     EXPECT_NE(wheel(), nullptr) << "the wheel waits under the shop";
