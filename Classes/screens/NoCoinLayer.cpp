@@ -3,6 +3,8 @@
 #include "board/FrameSprite.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/RotateTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/data/String.h"
 #include "engine/input/TouchDispatcher.h"
@@ -17,6 +19,7 @@
 #include "platform/BriagePlatform.h"
 #include "screens/DialogMotion.h"
 #include "screens/LoseLayer.h"
+#include "screens/RateLayer.h"
 #include "screens/ShopLayer.h"
 #include "screens/WinLayer.h"
 #include "state/EnterType.h"
@@ -85,7 +88,17 @@ bool NoCoinLayer::init() {
         FrameSprite::create("btn_bplay.png"), FrameSprite::create("btn_bplay_on.png"),
         [this](engine::Ref* sender) { BackCallback(sender); });
     play->setPosition(centre.x, centre.y - panelSize.height / 2 + 30);
-    engine::Menu* menu = engine::Menu::create({play});
+    std::vector<engine::MenuItem*> buttons = {play};
+    if (!VariableBank::sharedBank()->getIsRated()) {
+        engine::MenuItemSprite* rate = engine::MenuItemSprite::create(
+            FrameSprite::create("btn_rate2.png"), FrameSprite::create("btn_rate2.png"),
+            [this](engine::Ref* sender) { menuRateCallback(sender); });
+        rate->setPosition(centre.x + panelSize.width / 2 - 10, centre.y + panelSize.height / 2 - 10);
+        rate->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            {engine::RotateTo::create(1.0f, 16), engine::RotateTo::create(1.0f, -16)})));
+        buttons.push_back(rate);
+    }
+    engine::Menu* menu = engine::Menu::createWithArray(buttons);
     menu->setPosition(0, 0);
     inner->addChild(menu, 1, kMenuTag);
     inner->runAction(DialogMotion::pop());
@@ -94,6 +107,10 @@ bool NoCoinLayer::init() {
 
 void NoCoinLayer::onEnter() {
     engine::LayerColor::onEnter();
+    refresh();
+}
+
+void NoCoinLayer::refresh() {
     setMenuEnabled(true);
     if (auto* text = dynamic_cast<engine::LabelBMFont*>(panel->getChildByTag(kMessageTag))) {
         text->setString(message());
@@ -130,6 +147,28 @@ void NoCoinLayer::BackCallback(engine::Ref* sender) {
     }
     setMenuEnabled(false);
     DialogMotion::closeUpwards(this, [this] { ActionPlayCallback(); });
+}
+
+void NoCoinLayer::menuRateCallback(engine::Ref* sender) {
+    if (sender) {
+        BriagePlatform::playSoundEffect("button_click", false, false);
+    }
+    engine::Node* scene = getParent();
+    RateLayer* prompt = scene ? RateLayer::create(RatingFromNoCoins) : nullptr;
+    if (!prompt) {
+        return;
+    }
+    scene->addChild(prompt, 4, RateLayer::kTag);
+    setMenuEnabled(false);
+    schedule(
+        [this](float) {
+            engine::Node* parent = getParent();
+            if (!parent || !parent->getChildByTag(RateLayer::kTag)) {
+                unschedule("awaitRating");
+                refresh();
+            }
+        },
+        "awaitRating");
 }
 
 void NoCoinLayer::GoShopCallback(engine::Ref*) {

@@ -46,6 +46,9 @@ public:
     void BackCallback(engine::Ref* sender);
     // End of the sweep: control goes back to the opener, which retries the purchase when it can.
     void ActionPlayCallback();
+    // Opens the rating prompt (which pays coins for a rating) over the dialog, which waits beneath with its
+    // buttons off and looks at the balance again once the prompt has gone.
+    void menuRateCallback(engine::Ref* sender);
     // Opens the coin shop over the dialog, which waits beneath with its buttons off.
     void GoShopCallback(engine::Ref* sender);
 
@@ -59,6 +62,8 @@ private:
     NoCoinLayer() = default;
     void handBack(engine::Node* scene);
     void setMenuEnabled(bool enabled);
+    // Buttons on, the message rewritten, and closing at once when the balance covers the price.
+    void refresh();
 
     NoCoinsEnterType fromType = NoCoinsFromBomb;
     engine::RefPtr<engine::Sprite> panel;

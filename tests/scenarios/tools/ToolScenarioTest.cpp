@@ -1,6 +1,7 @@
 #include "ToolScenarioFixture.h"
 
 #include "screens/NoCoinLayer.h"
+#include "screens/RateLayer.h"
 
 namespace {
 
@@ -198,6 +199,28 @@ TEST_F(ToolScenario, EnoughCoinsOnClosingRetriesTheTool) {
     harness->runSeconds(0.7f);
     EXPECT_EQ(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr);
     EXPECT_NE(harness->sceneChild(GamePlayLayer::kConfirmTag), nullptr) << "the bomb is offered again";
+}
+
+TEST_F(ToolScenario, RatingFromTheLackingDialogPaysAndTheDialogClosesByItself) {
+    bank()->setIsRated(false);
+    bank()->setCoins(0);
+    press("item_boom.png");
+    ASSERT_NE(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr);
+    press("btn_rate2.png");
+    ASSERT_NE(harness->sceneChild(RateLayer::kTag), nullptr);
+    EXPECT_NE(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr) << "it waits beneath";
+    dialog<RateLayer>(RateLayer::kTag)->RateUsCallback(nullptr);
+    EXPECT_EQ(bank()->getCoins(), RateLayer::kRatingReward);
+    harness->runSeconds(1);
+    EXPECT_EQ(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr) << "the reward covers the price";
+    EXPECT_NE(harness->sceneChild(GamePlayLayer::kConfirmTag), nullptr) << "and the bomb is offered again";
+
+    // Rated once, the dialog offers no rating.
+    press("btn_close.png");
+    bank()->setCoins(0);
+    press("item_boom.png");
+    ASSERT_NE(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr);
+    EXPECT_FALSE(harness->tapFrame("btn_rate2.png"));
 }
 
 }  // namespace
