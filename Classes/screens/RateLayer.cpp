@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "board/FrameSprite.h"
-#include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/data/UserDefault.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItemSprite.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
@@ -159,11 +157,6 @@ void RateLayer::close() {
             menu->setMenusEnabled(true);
             menu->removeChildByTag(kMenuChildClosedWithPrompt, true);
             menu->showPaopao();
-        }
-    } else if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
-        // The not-enough-coins dialog stepped aside for the prompt; entered again, it sees the reward.
-        if (engine::Node* lacking = scene->getChildByTag(GamePlayLayer::kNoCoinTag)) {
-            lacking->onEnter();
         }
     }
     release();

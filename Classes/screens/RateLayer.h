@@ -14,8 +14,7 @@ enum RatingEnterType {
 
 // Asks the player to rate the game in the store, to send feedback by mail, or to be asked later. From
 // the main menu it sits in the running scene with tag 15 at z 4 while the menu's buttons are off; from
-// the not-enough-coins dialog, rating pays 1000 coins and closing enters that dialog again. Rating once
-// stops the launch-time prompt for good.
+// the not-enough-coins dialog, rating pays 1000 coins. Rating once stops the launch-time prompt for good.
 class RateLayer : public engine::LayerColor {
 public:
     static constexpr int kTag = 15;

@@ -9,7 +9,6 @@
 #include "engine/data/UserDefault.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -211,29 +210,12 @@ TEST_F(MenuWiringScenario, RatingFromTheCoinDialogPaysAndWaitingDoesNotRate) {
     showMenu();  // as in play: the menu's sheet, which has the prompt's pictures, has been loaded before
     engine::Scene* scene = engine::Scene::create();
     harness_->runScene(scene);
-    // The not-enough-coins dialog beneath, stepped aside while the prompt is open.
-    struct Lacking : engine::Layer {
-        int entered = 0;
-        void onEnter() override {
-            engine::Layer::onEnter();
-            ++entered;
-        }
-    };
-    auto* lacking = new Lacking();
-    lacking->init();
-    scene->addChild(lacking, 4, GamePlayLayer::kNoCoinTag);
-    lacking->release();
-    harness_->runFrames(1);
-    lacking->onExit();
-    const int enteredBefore = lacking->entered;
     RateLayer* paid = RateLayer::create(RatingFromNoCoins);
     scene->addChild(paid, RateLayer::kZOrder, RateLayer::kTag);
     harness_->runFrames(1);
     harness_->tap(centreOf(menuItemOf(paid, kRateNow)));
     EXPECT_EQ(bank->getCoins(), 50 + RateLayer::kRatingReward);
     EXPECT_TRUE(bank->getIsRated());
-    EXPECT_EQ(lacking->entered, enteredBefore + 1) << "the coin dialog is entered again and sees the reward";
-    lacking->onExit();
 
     bank->setIsRated(false);
     RateLayer* later = RateLayer::create(RatingFromNoCoins);
