@@ -147,7 +147,8 @@ std::string DesktopOptions::usage() {
            "  --draw-every-frame   headless: draw every frame, not only those a screenshot asks for\n"
            "  --help, --version    this text; the version\n"
            "\n"
-           "script commands: wait FRAMES | seconds S | tap X Y | drag X1 Y1 X2 Y2 FRAMES | back | menu |\n"
-           "  background | foreground | http-idle | screenshot FILE | dump FILE | quit\n"
+           "script commands: wait FRAMES | seconds S | tap X Y | tap-frame NAME [N] | drag X1 Y1 X2 Y2 "
+           "FRAMES |\n"
+           "  back | menu | background | foreground | http-idle | screenshot FILE | dump FILE | quit\n"
            "  (points are design points, origin bottom-left)\n";
 }
