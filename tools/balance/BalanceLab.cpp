@@ -1,0 +1,92 @@
+#include "BalanceLab.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "BoardDealer.h"
+#include "Rand48.h"
+
+namespace balance {
+
+namespace {
+
+std::uint64_t splitMix(std::uint64_t value) {
+    value += 0x9E3779B97F4A7C15ULL;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBULL;
+    return value ^ (value >> 31);
+}
+
+}  // namespace
+
+BalanceLab::BalanceLab(std::vector<std::unique_ptr<Bot>> bots, int firstLevel, int lastLevel, int boards,
+                       long seed)
+    : bots_(std::move(bots)), firstLevel_(firstLevel), lastLevel_(lastLevel), boards_(boards), seed_(seed) {}
+
+PlayBoard BalanceLab::boardFor(long seed, int level, int index) {
+    const std::uint64_t key =
+        splitMix(splitMix(splitMix(static_cast<std::uint64_t>(seed)) ^ static_cast<std::uint64_t>(level)) ^
+                 static_cast<std::uint64_t>(index));
+    Rand48 random = Rand48::withState(key);
+    return BoardDealer(level).deal(random);
+}
+
+LabResults BalanceLab::run(int threads, const Progress& progress) const {
+    std::vector<std::string> titles;
+    for (const auto& bot : bots_) {
+        titles.push_back(bot->title());
+    }
+    LabResults results(titles, firstLevel_, lastLevel_, boards_);
+    const int levels = lastLevel_ - firstLevel_ + 1;
+    const long long perBot = static_cast<long long>(levels) * boards_;
+    const long long total = perBot * static_cast<long long>(bots_.size());
+    if (total <= 0) {
+        return results;
+    }
+    if (threads <= 0) {
+        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    }
+
+    // The slowest bot comes last in the list as a rule; handing its boards out first keeps every
+    // thread busy to the end.
+    std::atomic<long long> next{0};
+    std::atomic<long long> done{0};
+    std::vector<std::atomic<long long>> nanoseconds(bots_.size());
+    std::mutex reporting;
+    const long long step = std::max<long long>(1, total / 20);
+    auto work = [&] {
+        for (long long task = next++; task < total; task = next++) {
+            const int bot = static_cast<int>(bots_.size()) - 1 - static_cast<int>(task / perBot);
+            const int level = firstLevel_ + static_cast<int>((task % perBot) / boards_);
+            const int board = static_cast<int>(task % boards_);
+            const auto started = std::chrono::steady_clock::now();
+            results.score(bot, level, board) = bots_[bot]->play(boardFor(seed_, level, board)).score();
+            nanoseconds[bot] += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now() - started)
+                                    .count();
+            const long long finished = ++done;
+            if (progress && (finished % step == 0 || finished == total)) {
+                const std::lock_guard<std::mutex> lock(reporting);
+                progress(finished, total);
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i) {
+        pool.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    for (std::size_t bot = 0; bot < bots_.size(); ++bot) {
+        results.setSecondsPerBoard(static_cast<int>(bot), 1e-9 * static_cast<double>(nanoseconds[bot]) /
+                                                              static_cast<double>(perBot));
+    }
+    return results;
+}
+
+}  // namespace balance

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Bot.h"
+#include "ThumbBot.h"
+
+namespace balance {
+
+// A beam search: from every board of the beam it tries each group, plays each new board out with the
+// rule of thumb, and keeps the `width` boards whose moves so far plus playout score best. Boards reached
+// by different orders of the same pops count once. It plays the best whole line any playout found.
+class BeamBot : public Bot {
+public:
+    explicit BeamBot(int width) : width_(width) {}
+
+    std::string name() const override { return "beam"; }
+    std::string title() const override;
+    std::string description() const override;
+    int width() const { return width_; }
+    PlayedLine play(const PlayBoard& start) const override;
+
+private:
+    int width_;
+    ThumbBot playout_;
+};
+
+}  // namespace balance

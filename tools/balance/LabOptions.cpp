@@ -1,0 +1,130 @@
+#include "LabOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace balance {
+
+namespace {
+
+constexpr long kMostLevels = 10000;
+constexpr long kMostBoards = 1000000;
+constexpr long kWidestBeam = 100000;
+constexpr long kMostThreads = 1024;
+
+bool readNumber(const std::string& text, long low, long high, long& value) {
+    if (text.empty()) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || number < low || number > high) {
+        return false;
+    }
+    value = number;
+    return true;
+}
+
+std::vector<std::string> splitAtCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    while (start <= text.size()) {
+        const std::string::size_type comma = text.find(',', start);
+        const std::string::size_type end = comma == std::string::npos ? text.size() : comma;
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool readLevels(const std::string& text, LabOptions& options) {
+    long first = 1;
+    long last = 0;
+    const std::string::size_type dash = text.find('-');
+    if (dash == std::string::npos) {
+        if (!readNumber(text, 1, kMostLevels, last)) {
+            return false;
+        }
+    } else if (!readNumber(text.substr(0, dash), 1, kMostLevels, first) ||
+               !readNumber(text.substr(dash + 1), 1, kMostLevels, last) || last < first) {
+        return false;
+    }
+    options.firstLevel = static_cast<int>(first);
+    options.lastLevel = static_cast<int>(last);
+    return true;
+}
+
+}  // namespace
+
+bool LabOptions::parse(const std::vector<std::string>& arguments, LabOptions& options, std::string& error) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (i + 1 >= arguments.size()) {
+            error = option.rfind("--", 0) == 0 ? option + " needs a value" : "unknown argument " + option;
+            return false;
+        }
+        const std::string& value = arguments[++i];
+        long number = 0;
+        bool good = true;
+        if (option == "--levels") {
+            good = readLevels(value, options);
+        } else if (option == "--boards") {
+            good = readNumber(value, 1, kMostBoards, number);
+            options.boards = static_cast<int>(number);
+        } else if (option == "--bots") {
+            options.bots = splitAtCommas(value);
+            for (const std::string& bot : options.bots) {
+                good = good && (bot == "greedy" || bot == "thumb" || bot == "beam");
+            }
+        } else if (option == "--beam-width") {
+            good = readNumber(value, 1, kWidestBeam, number);
+            options.beamWidth = static_cast<int>(number);
+        } else if (option == "--seed") {
+            good = readNumber(value, 0, 0xFFFFFFFFL, number);
+            options.seed = number;
+        } else if (option == "--threads") {
+            good = readNumber(value, 0, kMostThreads, number);
+            options.threads = static_cast<int>(number);
+        } else if (option == "--report") {
+            good = !value.empty();
+            options.reportDir = value;
+        } else if (option == "--histograms") {
+            options.histogramLevels.clear();
+            for (const std::string& level : splitAtCommas(value)) {
+                good = good && readNumber(level, 1, kMostLevels, number);
+                options.histogramLevels.push_back(static_cast<int>(number));
+            }
+        } else {
+            error = "unknown option " + option;
+            return false;
+        }
+        if (!good) {
+            error = "bad value for " + option + ": \"" + value + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string LabOptions::usage() {
+    return "usage: balance [options]\n"
+           "Plays boards of the game's levels with bots and prints, level by level, the target increment\n"
+           "and each bot's mean and spread of level score, pass rate from the previous target and the\n"
+           "share of games still alive with the score carried over.\n"
+           "  --levels N | A-B     levels to play (default 1-20)\n"
+           "  --boards N           boards a level, the same for every bot (default 100)\n"
+           "  --bots LIST          comma-separated of greedy, thumb, beam (default all three)\n"
+           "  --beam-width W       boards the beam search keeps a move (default 100)\n"
+           "  --seed S             seed of the boards, 0 to 4294967295 (default 1)\n"
+           "  --threads T          threads to play on, 0 for every core (default 0)\n"
+           "  --report DIR         also write DIR/balance.md and its PNG plots\n"
+           "  --histograms LIST    levels whose score distributions are plotted (default 1,5,10,20)\n"
+           "  --help               this text\n";
+}
+
+}  // namespace balance

@@ -1,0 +1,214 @@
+#include "PlayBoard.h"
+
+namespace balance {
+
+namespace {
+
+constexpr unsigned kLaneBits = (1u << PlayBoard::kRows) - 1;
+const char kLetters[] = "YRGBP";
+
+unsigned laneOf(PlayBoard::Mask mask, int column) {
+    return static_cast<unsigned>(mask >> (column * PlayBoard::kLane)) & kLaneBits;
+}
+
+PlayBoard::Mask withLane(PlayBoard::Mask mask, int column, unsigned lane) {
+    const int shift = column * PlayBoard::kLane;
+    return (mask & ~(static_cast<PlayBoard::Mask>(kLaneBits) << shift)) |
+           (static_cast<PlayBoard::Mask>(lane) << shift);
+}
+
+// Drops the bits of `removed` out of `lane`, moving the bits above each one down by one place.
+unsigned squeeze(unsigned lane, unsigned removed) {
+    while (removed != 0) {
+        // Highest first, so that the positions still to remove stay where they were.
+        const int place = 31 - __builtin_clz(removed);
+        const unsigned below = lane & ((1u << place) - 1);
+        lane = below | ((lane >> (place + 1)) << place);
+        removed &= ~(1u << place);
+    }
+    return lane;
+}
+
+std::uint64_t mix(std::uint64_t value) {
+    value ^= value >> 33;
+    value *= 0xFF51AFD7ED558CCDULL;
+    value ^= value >> 33;
+    value *= 0xC4CEB9FE1A85EC53ULL;
+    value ^= value >> 33;
+    return value;
+}
+
+}  // namespace
+
+PlayBoard PlayBoard::fromColours(const std::array<int, kRows * kColumns>& colours) {
+    PlayBoard board;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const int colour = colours[row * kColumns + column];
+            if (colour >= 0 && colour < kColours) {
+                board.colours_[colour] |= static_cast<Mask>(1) << bitOf(row, column);
+            }
+        }
+    }
+    return board;
+}
+
+PlayBoard PlayBoard::fromPicture(const std::vector<std::string>& rowsTopFirst) {
+    std::array<int, kRows * kColumns> colours;
+    colours.fill(-1);
+    if (rowsTopFirst.size() != static_cast<std::size_t>(kRows)) {
+        return PlayBoard();
+    }
+    for (int line = 0; line < kRows; ++line) {
+        const std::string& text = rowsTopFirst[line];
+        if (text.size() != static_cast<std::size_t>(kColumns)) {
+            return PlayBoard();
+        }
+        for (int column = 0; column < kColumns; ++column) {
+            for (int colour = 0; colour < kColours; ++colour) {
+                if (text[column] == kLetters[colour]) {
+                    colours[(kRows - 1 - line) * kColumns + column] = colour;
+                }
+            }
+        }
+    }
+    return fromColours(colours);
+}
+
+int PlayBoard::colourAt(int row, int column) const {
+    const Mask bit = static_cast<Mask>(1) << bitOf(row, column);
+    for (int colour = 0; colour < kColours; ++colour) {
+        if (colours_[colour] & bit) {
+            return colour;
+        }
+    }
+    return -1;
+}
+
+std::vector<std::string> PlayBoard::picture() const {
+    std::vector<std::string> rows;
+    for (int row = kRows - 1; row >= 0; --row) {
+        std::string line;
+        for (int column = 0; column < kColumns; ++column) {
+            const int colour = colourAt(row, column);
+            line += colour < 0 ? '.' : kLetters[colour];
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+int PlayBoard::cellCount() const {
+    return popCount(occupied());
+}
+
+int PlayBoard::cellCount(int colour) const {
+    return popCount(colours_[colour]);
+}
+
+bool PlayBoard::hasGroup() const {
+    for (const Mask colour : colours_) {
+        if (linked(colour) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PlayBoard::groups(std::vector<Group>& out) const {
+    out.clear();
+    for (int colour = 0; colour < kColours; ++colour) {
+        const Mask cells = colours_[colour];
+        Mask unvisited = linked(cells);
+        while (unvisited != 0) {
+            const Mask seed = unvisited & (~unvisited + 1);
+            const Mask group = grow(seed, cells);
+            out.push_back(Group{colour, group, popCount(group)});
+            unvisited &= ~group;
+        }
+    }
+}
+
+PlayBoard::Group PlayBoard::groupAt(int row, int column) const {
+    const int colour = colourAt(row, column);
+    if (colour < 0) {
+        return Group{-1, 0, 0};
+    }
+    const Mask group = grow(static_cast<Mask>(1) << bitOf(row, column), colours_[colour]);
+    const int size = popCount(group);
+    return size < 2 ? Group{colour, 0, 0} : Group{colour, group, size};
+}
+
+int PlayBoard::pop(const Group& group) {
+    fall(group.cells);
+    closeEmptyColumns();
+    return points(group.size);
+}
+
+int PlayBoard::endBonus(int cellsLeft) {
+    // Each of the first ten cells left takes 40 x i - 20 off the bonus.
+    return cellsLeft < 10 ? kFullBonus - 20 * cellsLeft * cellsLeft : 0;
+}
+
+std::uint64_t PlayBoard::hash() const {
+    std::uint64_t value = 0x9E3779B97F4A7C15ULL;
+    for (const Mask colour : colours_) {
+        value = mix(value ^ static_cast<std::uint64_t>(colour));
+        value = mix(value ^ static_cast<std::uint64_t>(colour >> 64));
+    }
+    return value;
+}
+
+PlayBoard::Mask PlayBoard::occupied() const {
+    Mask all = 0;
+    for (const Mask colour : colours_) {
+        all |= colour;
+    }
+    return all;
+}
+
+PlayBoard::Mask PlayBoard::grow(Mask cells, Mask colour) {
+    // The spare bit above every column is never set, so row shifts die there instead of wrapping.
+    Mask before;
+    do {
+        before = cells;
+        cells = (cells | cells << 1 | cells >> 1 | cells << kLane | cells >> kLane) & colour;
+    } while (cells != before);
+    return cells;
+}
+
+PlayBoard::Mask PlayBoard::linked(Mask colour) {
+    return colour & (colour << 1 | colour >> 1 | colour << kLane | colour >> kLane);
+}
+
+void PlayBoard::fall(Mask removed) {
+    for (int column = 0; column < kColumns; ++column) {
+        const unsigned gone = laneOf(removed, column);
+        if (gone == 0) {
+            continue;
+        }
+        for (Mask& colour : colours_) {
+            const unsigned lane = laneOf(colour, column);
+            if (lane != 0) {
+                colour = withLane(colour, column, squeeze(lane, gone));
+            }
+        }
+    }
+}
+
+void PlayBoard::closeEmptyColumns() {
+    const Mask all = occupied();
+    // From the right, so that the columns still to look at keep their numbers.
+    for (int column = kColumns - 1; column >= 0; --column) {
+        if (laneOf(all, column) != 0) {
+            continue;
+        }
+        const int shift = column * kLane;
+        const Mask keep = (static_cast<Mask>(1) << shift) - 1;
+        for (Mask& colour : colours_) {
+            colour = (colour & keep) | ((colour >> (shift + kLane)) << shift);
+        }
+    }
+}
+
+}  // namespace balance
