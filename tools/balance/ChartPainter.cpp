@@ -153,8 +153,8 @@ bool ChartPainter::save(cairo_surface_t* surface, const std::string& path) const
     return true;
 }
 
-bool ChartPainter::shareByLevel(const std::string& path, const std::string& title, int firstLevel,
-                                const std::vector<Series>& series) const {
+bool ChartPainter::shareByLevel(const std::string& path, const std::string& title, const std::string& yTitle,
+                                int firstLevel, const std::vector<Series>& series) const {
     if (!ready()) {
         return false;
     }
@@ -166,8 +166,7 @@ bool ChartPainter::shareByLevel(const std::string& path, const std::string& titl
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
     const Frame frame{70, 44, kWidth - 260.0, kHeight - 110.0, firstLevel - 0.5, lastLevel + 0.5, 0, 100};
-    drawAxes(cr, frame, title, "level", niceStep(lastLevel - firstLevel + 1, 12), "share of boards", 20,
-             true);
+    drawAxes(cr, frame, title, "level", niceStep(lastLevel - firstLevel + 1, 12), yTitle, 20, true);
 
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (std::size_t i = 0; i < series.size(); ++i) {

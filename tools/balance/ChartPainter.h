@@ -29,9 +29,10 @@ public:
     // Whether the font opened; without it nothing is drawn.
     bool ready() const { return cairoFace_ != nullptr; }
 
-    // Shares from 0 to 1 (each series one value a level from `firstLevel` on) as lines, in percent.
-    bool shareByLevel(const std::string& path, const std::string& title, int firstLevel,
-                      const std::vector<Series>& series) const;
+    // Shares from 0 to 1 (each series one value a level from `firstLevel` on) as lines, in percent, with
+    // `yTitle` saying what they are shares of.
+    bool shareByLevel(const std::string& path, const std::string& title, const std::string& yTitle,
+                      int firstLevel, const std::vector<Series>& series) const;
     // Histograms of each series' values, with a marked line at `marker` (the level's increment).
     bool distribution(const std::string& path, const std::string& title, const std::vector<Series>& series,
                       double marker, const std::string& markerLabel) const;

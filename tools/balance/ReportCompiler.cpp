@@ -47,11 +47,11 @@ bool ReportCompiler::write(const std::string& folder, const LabResults& results,
     const std::string passFile = "balance-pass-rate.png";
     const std::string aliveFile = "balance-alive.png";
     if (!painter.shareByLevel((base / passFile).string(),
-                              "Pass rate by level, starting at the previous target", results.firstLevel(),
-                              passRates) ||
+                              "Pass rate by level, starting at the previous target", "share of boards",
+                              results.firstLevel(), passRates) ||
         !painter.shareByLevel((base / aliveFile).string(),
-                              "Games still alive after each level, score carried over", results.firstLevel(),
-                              alive)) {
+                              "Games still alive after each level, score carried over", "share of games",
+                              results.firstLevel(), alive)) {
         return false;
     }
     plots.push_back({passFile, "Pass rate by level and bot"});
