@@ -141,9 +141,14 @@ TEST_F(ToolScenario, BackKeyClosesEachDialogInTurnThenPausesSilently) {
 TEST_F(ToolScenario, PauseSwitchesTakeEffectAtOnce) {
     paint(boardWithSparePair());
     harness->clearAudioRecord();
+    harness->clearHostCalls();
     press("btn_pause.png");
     ASSERT_NE(harness->sceneChild(GamePlayLayer::kPauseTag), nullptr);
     EXPECT_TRUE(clicked(*harness));
+    const auto& calls = harness->hostCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const engine::HostCallRecord& call) {
+        return call.methodName == "showInterstitialAdJNI";
+    })) << "every pause shows an interstitial";
     harness->runSeconds(0.7f);
 
     press("btnClick.png");
