@@ -20,7 +20,7 @@ using engine::Point;
 namespace {
 
 constexpr float kPanelScale = 1.35f;
-constexpr float kPanelMargin = 8;
+constexpr float kPanelMargin = 18;
 // The menu's child that a rating prompt takes away with it when it closes.
 constexpr int kMenuChildClosedWithPrompt = 17;
 
@@ -33,7 +33,8 @@ engine::LabelBMFont* textLabel(const char* key, const char* fontKey) {
                                        engine::TextAlignment::Center);
 }
 
-// The panel is drawn larger than its picture, but never wider than the screen with a margin each side.
+// The panel is drawn larger than its picture, but never so wide that its corner close button leaves the
+// screen.
 float panelScale(const engine::Sprite* panel, float visibleWidth) {
     const float width = panel->getContentSize().width;
     return width > 0 ? std::min(kPanelScale, (visibleWidth - 2 * kPanelMargin) / width) : kPanelScale;
