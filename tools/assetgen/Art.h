@@ -71,6 +71,9 @@ Painter dayTile(bool today);
 Painter cornerTag(bool collected);
 Painter recordStamp();
 Painter clearBadge();
+// The warm glow behind the target badge and the praise; parked behind the target plate it shows as
+// a soft halo round the plate, not as an object of its own.
+Painter badgeGlow();
 Painter lightRays(unsigned colour, int count);
 Painter sparkle();
 Painter praiseRibbon(int tier);
@@ -94,6 +97,8 @@ Painter wheelPointer();
 Painter wheelSegmentLight();
 Painter wheelHub(bool running);
 Painter wheelFrame();
+// The small wheel of the menu's corner button.
+Painter cornerWheel();
 
 // A character map: one row of cells for ".", "/" (drawn as the minus sign the game uses it for)
 // and "0" … "9", filled top to bottom from `top` to `bottom` with an `outline` edge.

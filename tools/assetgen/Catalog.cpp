@@ -52,7 +52,7 @@ FrameArt background() {
     return frame("bg_beijing.png", 320, 568, seaBackground(false, ""));
 }
 FrameArt startButton() {
-    return frame("btn_start.png", 96, 96, bigBubbleButton(kGreen, Icon::Play));
+    return frame("btn_start.png", 80, 80, bigBubbleButton(kGreen, Icon::Play));
 }
 
 void addPair(std::vector<FrameArt>& frames, const std::string& stem, double size, unsigned colour,
@@ -111,9 +111,9 @@ SheetPlan gameScreen() {
         frame("screenbtncoin.png", 120, 24, coinPlate()),
         frame("screennumbg2.png", 56, 24, numberPlate()),
         frame("screennumbg3.png", 108, 24, numberPlate()),
-        frame("clear_popo.png", 130, 130, bubbleFrame(1.0)),
+        frame("clear_popo.png", 110, 110, badgeGlow()),
         frame("clear_lighter.png", 200, 200, lightRays(0xfff1a0, 16)),
-        frame("clear_text.png", 90, 90, clearBadge()),
+        frame("clear_text.png", 80, 80, clearBadge()),
         frame("starlight.png", 40, 40, sparkle()),
         // The tool-use confirmation's layout draws from the game screen's sheet.
         frame("confirm_panel.png", 250, 180, panel(kPanel, kPanelRim)),
@@ -124,7 +124,7 @@ SheetPlan gameScreen() {
     const char* praise[5] = {"praise_good.png", "praise_excellent.png", "praise_perfect.png",
                              "praise_impossible.png", "praise_ohmygod.png"};
     for (int tier = 0; tier < 5; ++tier) {
-        f.push_back(frame(praise[tier], 180, 52, praiseRibbon(tier)));
+        f.push_back(frame(praise[tier], 170, 44, praiseRibbon(tier)));
     }
     return sheet("gamescreen", std::move(f));
 }
@@ -186,7 +186,7 @@ SheetPlan menuScreen() {
         frame("bg_start_en.png", 320, 568, seaBackground(true, "en")),
         frame("bg_start_cn.png", 320, 568, seaBackground(true, "cn")),
         frame("screennumbg3.png", 108, 24, numberPlate()),
-        frame("btnSpin.png", 96, 96, wheel()),
+        frame("btnSpin.png", 110, 110, cornerWheel()),
         startButton(),
         frame("btn_continue.png", 64, 64, bigBubbleButton(kOrange, Icon::Resume)),
         frame("btn_score.png", 64, 64, bigBubbleButton(kTeal, Icon::Trophy)),
@@ -197,12 +197,12 @@ SheetPlan menuScreen() {
         frame("btn_sound_off.png", 40, 40, roundIconButton(kGreen, Icon::SoundOff, true)),
         frame("btn_music.png", 40, 40, roundIconButton(kPurple, Icon::Music, false)),
         frame("btn_music_off.png", 40, 40, roundIconButton(kPurple, Icon::MusicOff, true)),
-        frame("popo1.png", 112, 112, bubbleFrame(1.0)),
+        frame("popo1.png", 100, 100, bubbleFrame(1.0)),
         frame("popo2.png", 76, 76, bubbleFrame(1.0)),
         // The continue prompt opens over the menu and draws from its sheet.
         frame("bg_rateandcontinue.png", 260, 170, panel(kPanel, kPanelRim)),
     };
-    append(f, animationFrames("popoani%04d.png", 5, 112, 112, bubblePop));
+    append(f, animationFrames("popoani%04d.png", 5, 100, 100, bubblePop));
     append(f, ratingFrames());
     return sheet("menuscreen", std::move(f));
 }
@@ -249,7 +249,7 @@ SheetPlan winScreen() {
 
 SheetPlan gameOverScreen() {
     std::vector<FrameArt> f = {bigPanel(), frame("bg_title_over.png", 240, 44, titlePlate(0x1d8fb0)),
-                               scoreRow(), frame("bg_newrecord.png", 80, 80, recordStamp())};
+                               scoreRow(), frame("bg_newrecord.png", 52, 52, recordStamp())};
     addPair(f, "btn_newgame", 56, kOrange, Icon::Restart);
     addPair(f, "btn_menu", 56, kTeal, Icon::Home);
     return sheet("gameover", std::move(f));

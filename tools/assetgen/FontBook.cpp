@@ -20,7 +20,9 @@ struct FontKey {
 
 // Sizes are pixels of the "-hd" fonts (twice the point size on screen).
 const FontKey kFontKeys[5] = {
-    {"FontNameContent", false, 32, 0xffffff, 0xd4f6ff, 0x05263a, 3.0},
+    // Bold, white to pale gold with a dark edge, as the "number4" digits it stands beside (bonus,
+    // score rows), so that it reads over the cells and the water alike.
+    {"FontNameContent", true, 32, 0xffffff, 0xfff0a0, 0x1a2a3a, 4.0},
     {"FontNameBtn", true, 36, 0xffffff, 0xf2fbff, 0x0b4a2a, 3.5},
     {"FontNameTitleGreen", true, 40, 0xeaffb0, 0x52d64a, 0x0b3a12, 4.0},
     {"FontNameTitleRed", true, 40, 0xffe0c8, 0xff4a3a, 0x4a0a0a, 4.0},

@@ -96,29 +96,31 @@ void risingBubbles(cairo_t* cr, double w, double h, std::uint32_t seed, int coun
     }
 }
 
+// The title, centred on `y`, in two lines no taller than 80 points, so that it fits between the best
+// score at the top of the menu and the settings fan below it.
 void logo(cairo_t* cr, double w, double y, const std::string& language) {
     const bool chinese = language == "cn";
     TextStyle style;
     style.typeface = chinese ? Typeface::Cjk : Typeface::SansBold;
-    style.size = chinese ? 46 : 40;
+    style.size = chinese ? 42 : 36;
     style.top = hex(0xfff7c2);
     style.bottom = hex(0xffb030);
     style.outline = hex(0x0a3b4f);
     style.outlineWidth = 3.2;
     style.shadowAlpha = 0.6;
     if (chinese) {
-        text(cr, "珊瑚微光", w / 2, y, style);
-        style.size = 15;
+        text(cr, "珊瑚微光", w / 2, y - 8, style);
+        style.size = 14;
         style.typeface = Typeface::SansBold;
         style.outlineWidth = 1.6;
-        text(cr, "REEF GLIMMER", w / 2, y + 36, style);
+        text(cr, "REEF GLIMMER", w / 2, y + 26, style);
     } else {
-        text(cr, "Reef", w / 2 - 4, y - 20, style);
+        text(cr, "Reef", w / 2 - 4, y - 18, style);
         style.top = hex(0xc8fbff);
         style.bottom = hex(0x37c6e0);
-        text(cr, "Glimmer", w / 2 + 6, y + 22, style);
+        text(cr, "Glimmer", w / 2 + 6, y + 18, style);
     }
-    starPath(cr, w / 2 + 92, y - 34, 8, 2, 4);
+    starPath(cr, w / 2 + 84, y - 30, 7, 1.8, 4);
     setColour(cr, hex(0xffffff));
     cairo_fill(cr);
 }
@@ -168,7 +170,9 @@ Painter seaBackground(bool withLogo, const std::string& language) {
         risingBubbles(cr, w, h, withLogo ? 11 : 5, 26);
         reef(cr, w, h);
         if (withLogo) {
-            logo(cr, w, h * 0.3, language);
+            // 112 points below the top of the 568-point picture: on a 480-point screen, which shows
+            // the middle of it, the title clears the best score above and the fanned buttons below.
+            logo(cr, w, 112, language);
         }
     };
 }
@@ -217,17 +221,21 @@ Painter waveFrame(int index, int count) {
 
 Painter lightBeamFrame(int index, int count) {
     return [index, count](cairo_t* cr, double w, double h) {
+        // The game screen centres this frame 151 points below the top of the screen, which on a short
+        // screen is inside the board: the shafts fill only the top 70 points of the frame and fade out
+        // there, so they brighten the water above the board and never wash out the cells' colours.
         const double phase = 2 * kPi * index / count;
+        const double reach = std::min(h, 70.0);
         for (int i = 0; i < 3; ++i) {
-            const double alpha = 0.16 + 0.1 * std::sin(phase + i * 2.1);
+            const double alpha = 0.09 + 0.05 * std::sin(phase + i * 2.1);
             const double x = w * (0.3 + 0.2 * i);
-            cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+            cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, reach);
             cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.9, alpha);
             cairo_pattern_add_color_stop_rgba(p, 1, 0.8, 1, 1, 0);
-            cairo_move_to(cr, x - 6, 0);
-            cairo_line_to(cr, x + 6, 0);
-            cairo_line_to(cr, x + 22 - i * 8, h);
-            cairo_line_to(cr, x - 30 + i * 4, h);
+            cairo_move_to(cr, x - 5, 0);
+            cairo_line_to(cr, x + 5, 0);
+            cairo_line_to(cr, x + 12 - i * 4, reach);
+            cairo_line_to(cr, x - 14 + i * 2, reach);
             cairo_close_path(cr);
             cairo_set_source(cr, p);
             cairo_fill(cr);

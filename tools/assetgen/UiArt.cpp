@@ -328,8 +328,13 @@ Painter numberPlate() {
 
 Painter coinPlate() {
     return [](cairo_t* cr, double w, double h) {
-        numberPlate()(cr, w, h);
-        coin(cr, h / 2 + 1, h / 2, h * 0.9);
+        // A clear margin on the left keeps the coin off the screen's edge where the plate sits flush.
+        const double margin = 5;
+        cairo_save(cr);
+        cairo_translate(cr, margin, 0);
+        numberPlate()(cr, w - margin, h);
+        cairo_restore(cr);
+        coin(cr, margin + h / 2 + 1, h / 2, h * 0.9);
     };
 }
 
@@ -546,6 +551,20 @@ Painter clearBadge() {
         cairo_line_to(cr, w * 0.45, h * 0.65);
         cairo_line_to(cr, w * 0.7, h * 0.36);
         strokeColour(cr, hex(0xffffff), s * 0.08);
+    };
+}
+
+Painter badgeGlow() {
+    return [](cairo_t* cr, double w, double h) {
+        const double r = std::min(w, h) / 2;
+        cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, r);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.97, 0.75, 0.75);
+        cairo_pattern_add_color_stop_rgba(p, 0.55, 1, 0.85, 0.4, 0.45);
+        cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.8, 0.3, 0);
+        cairo_set_source(cr, p);
+        cairo_arc(cr, w / 2, h / 2, r, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
     };
 }
 

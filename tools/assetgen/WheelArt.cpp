@@ -86,6 +86,38 @@ Painter wheel() {
     };
 }
 
+Painter cornerWheel() {
+    return [](cairo_t* cr, double w, double h) {
+        // The menu shows this wheel turning about the screen's top-right corner, so only a quarter of it
+        // is ever seen: eight broad segments, each with one big coin, read at a glance in any quarter.
+        const double cx = w / 2;
+        const double cy = h / 2;
+        const double r = std::min(w, h) / 2 - 3;
+        const unsigned fills[2] = {0xf2a516, 0x1fa3c4};
+        for (int i = 0; i < 8; ++i) {
+            const double from = i * kPi / 4;
+            cairo_move_to(cr, cx, cy);
+            cairo_arc(cr, cx, cy, r, from, from + kPi / 4);
+            cairo_close_path(cr);
+            const Rgb fill = hex(fills[i % 2]);
+            fillRadial(cr, cx, cy, r * 0.2, cx, cy, r, shade(fill, 0.3), shade(fill, -0.2), true);
+            strokeColour(cr, hex(0xfff4c8), 2.2);
+            const double mid = from + kPi / 8;
+            coin(cr, cx + r * 0.68 * std::cos(mid), cy + r * 0.68 * std::sin(mid), r * 0.34);
+        }
+        cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+        strokeColour(cr, hex(0x7a4a00), 6);
+        cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+        strokeColour(cr, hex(0xffd56a), 3.5);
+        for (int i = 0; i < 16; ++i) {
+            const double a = i * kPi / 8;
+            cairo_arc(cr, cx + r * std::cos(a), cy + r * std::sin(a), 2.2, 0, 2 * kPi);
+            setColour(cr, hex(0xfffbe0));
+            cairo_fill(cr);
+        }
+    };
+}
+
 Painter wheelFrame() {
     return [](cairo_t* cr, double w, double h) {
         const double cx = w / 2;
