@@ -165,6 +165,7 @@ cJSON* nodeJson(const engine::Node& node) {
     cJSON_AddNumberToObject(entry, "y", box.origin.y + box.size.height / 2);
     cJSON_AddNumberToObject(entry, "width", box.size.width);
     cJSON_AddNumberToObject(entry, "height", box.size.height);
+    cJSON_AddNumberToObject(entry, "opacity", node.getDisplayedOpacity());
     cJSON* children = cJSON_AddArrayToObject(entry, "children");
     for (const auto& child : node.getChildren()) {
         if (child->isVisible() && listsChildren(node)) {

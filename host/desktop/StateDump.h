@@ -9,8 +9,8 @@
 // in drawing order and whether the scene stack is deeper than one; every game-state field by its own
 // name (coins and score unmasked, the per-move lists as arrays, the two per-level maps); the cell
 // registry in order; the running scene's tree of visible nodes ("nodes": class, tag, the sheet frame or
-// image a sprite shows, label texts, widget names, centre and size in design points, children in drawing
-// order); and the sounds, music and host calls since the previous dump.
+// image a sprite shows, label texts, widget names, centre and size in design points, opacity as drawn,
+// children in drawing order); and the sounds, music and host calls since the previous dump.
 class StateDump {
 public:
     // The dump as JSON text. Takes the audio and host-call records since the last dump and clears them.
