@@ -94,31 +94,57 @@ void collectLabels(const cJSON* node, std::vector<const cJSON*>& above, std::vec
     above.pop_back();
 }
 
-// The plate a label belongs to: the nearest node above it that shows a picture, or a picture beside
-// it under the same parent with the label's centre on it (a menu item's image, a plate with its
-// caption); nothing when the label stands free on its screen.
-const cJSON* plateOf(const Label& label) {
-    const Box box = boxOf(label.node);
-    const double x = (box.left + box.right) / 2, y = (box.bottom + box.top) / 2;
-    for (auto it = label.above.rbegin(); it + 1 != label.above.rend(); ++it) {
-        if (showsPicture(*it)) {
-            return *it;
-        }
-        const cJSON* sibling = nullptr;
-        cJSON_ArrayForEach(sibling, children(*it)) {
-            if (sibling != label.node && showsPicture(sibling) && boxOf(sibling).containsPoint(x, y)) {
-                return sibling;
-            }
-        }
-    }
-    return nullptr;
-}
-
 // The screens and their dialogs: the running scene's children. The game screen (tag 1) and the main
 // menu (tag 11) are screens; every other child is a dialog over them.
 bool isDialog(const cJSON* screen) {
     const int tag = cJSON_GetObjectItem(screen, "tag")->valueint;
     return tag != 1 && tag != 11;
+}
+
+double areaOf(const Box& box) {
+    return (box.right - box.left) * (box.top - box.bottom);
+}
+
+// The smallest picture under `node` (itself included) with (x, y) on it, or `best` when none is smaller.
+const cJSON* smallestPictureAt(const cJSON* node, double x, double y, const cJSON* best) {
+    if (cJSON_IsString(cJSON_GetObjectItem(node, "text"))) {
+        return best;
+    }
+    const Box box = boxOf(node);
+    if (showsPicture(node) && box.containsPoint(x, y) && (!best || areaOf(box) < areaOf(boxOf(best)))) {
+        best = node;
+    }
+    const cJSON* child = nullptr;
+    cJSON_ArrayForEach(child, children(node)) {
+        best = smallestPictureAt(child, x, y, best);
+    }
+    return best;
+}
+
+// The plate a label belongs to: the nearest node above it that shows a picture, or else the smallest
+// picture with the label's centre on it among the nodes beside it, searched outwards from its parent
+// (a menu item's image, a plate with its caption, a layout's image view). A text of the game screen or
+// the menu may stand free on the screen (nothing found); a dialog's texts all stand on its pictures,
+// its panel at least.
+const cJSON* plateOf(const Label& label, bool inDialog) {
+    const Box box = boxOf(label.node);
+    const double x = (box.left + box.right) / 2, y = (box.bottom + box.top) / 2;
+    const std::size_t outermost = inDialog ? 0 : 1;
+    for (std::size_t level = label.above.size(); level-- > outermost;) {
+        const cJSON* node = label.above[level];
+        if (showsPicture(node)) {
+            return node;
+        }
+        const cJSON* found = nullptr;
+        const cJSON* child = nullptr;
+        cJSON_ArrayForEach(child, children(node)) {
+            found = smallestPictureAt(child, x, y, found);
+        }
+        if (found) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 // The flying point pop-ups cross the screen along the paths the game gives them (from the popped
@@ -246,26 +272,14 @@ void expectTextsInsideTheirPlatesAndPanels() {
             if (!visible.overlaps(box, 0)) {
                 continue;
             }
-            if (const cJSON* plate = plateOf(label)) {
+            const cJSON* plate = plateOf(label, isDialog(screen));
+            if (plate) {
                 EXPECT_TRUE(boxOf(plate).contains(box, 1.0))
                     << entry.where() << ": \"" << label.text() << "\" runs over the edge of "
                     << stringOf(plate, "frame") << stringOf(plate, "image");
-            } else if (isDialog(screen)) {
-                // A dialog's free texts stand on its panel, its largest picture.
-                const cJSON* panel = nullptr;
-                double largest = 0;
-                const cJSON* child = nullptr;
-                cJSON_ArrayForEach(child, children(screen)) {
-                    const Box area = boxOf(child);
-                    const double size = (area.right - area.left) * (area.top - area.bottom);
-                    if (showsPicture(child) && size > largest) {
-                        largest = size;
-                        panel = child;
-                    }
-                }
-                ASSERT_NE(panel, nullptr) << entry.where() << ": a dialog without a panel";
-                EXPECT_TRUE(boxOf(panel).contains(box, 1.0))
-                    << entry.where() << ": \"" << label.text() << "\" lies off the dialog's panel";
+            } else {
+                EXPECT_FALSE(isDialog(screen))
+                    << entry.where() << ": \"" << label.text() << "\" lies off every picture of its dialog";
             }
         }
     });
