@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "platform/BriagePlatform.h"
+#include "platform/RecommendManage.h"
 #include "screens/DailyBonusLayer.h"
 #include "screens/WPSplash.h"
 #include "state/GameSettings.h"
@@ -63,6 +64,7 @@ GameApp* GameApp::shared() {
 
 bool GameApp::applicationDidFinishLaunching() {
     srand48(randomSeed_ ? *randomSeed_ : static_cast<long>(std::time(nullptr)));
+    RecommendManage::sharedIcon()->setSeededClock(randomSeed_);
 
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame = director->getFrameSize();
@@ -139,6 +141,7 @@ float GameApp::getGameData(int which) {
 }
 
 void GameApp::splashOver() {
+    RecommendManage::sharedIcon()->nextRecommend(RecommandImageListOnly, nullptr);
     if (CommonFunction::getDateNow() == VariableBank::sharedBank()->getDateSaved()) {
         return;
     }

@@ -176,11 +176,8 @@ bool CommonFunction::saveImgDataToFile(const unsigned char* bytes, std::size_t l
     if (!bytes || length == 0 || path.empty()) {
         return false;
     }
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (files->isFileExist(path) && std::remove(path.c_str()) != 0) {
-        engine::log("can not remove downloaded image file %s", path.c_str());
-    }
-    return files->writeFileAtomically(path, bytes, length);
+    // Written beside the old image and renamed over it, so a failed write keeps the good cached image.
+    return engine::FileUtils::getInstance()->writeFileAtomically(path, bytes, length);
 }
 
 std::string CommonFunction::readFile(const std::string& path) {

@@ -51,8 +51,9 @@ public:
     // Replaces the file at `path` with `length` bytes atomically: on any failure the previous file stays
     // whole. Returns whether the file was written.
     static bool writeFile(const std::string& path, const unsigned char* bytes, std::size_t length);
-    // Stores a downloaded image: removes an old file at `path` (logging when that fails), then writes the
-    // bytes. False when there are no bytes, the path is empty or the write fails.
+    // Stores a downloaded image at `path`, replacing an old one atomically: on a failed write the old
+    // image stays whole (the write logs why). False when there are no bytes, the path is empty or the
+    // write fails.
     static bool saveImgDataToFile(const unsigned char* bytes, std::size_t length, const std::string& path);
     // The whole file at `path` cut at its first zero byte; empty when it cannot be read.
     static std::string readFile(const std::string& path);

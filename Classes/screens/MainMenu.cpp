@@ -30,6 +30,7 @@
 #include "engine/scene/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "platform/BriagePlatform.h"
+#include "platform/RecommendIcon.h"
 #include "screens/ContinueLayer.h"
 #include "screens/HelpLayer.h"
 #include "screens/LevelScoreLayer.h"
@@ -224,6 +225,7 @@ bool MainMenu::init() {
     }
     main->setPosition(0, 0);
     addChild(main, 2, kMainMenuTag);
+    RecommendIcon::shared()->setDisplay(true, this);
 
     scheduleOnce([this](float) { playPaopao(); }, "playPaopao",
                  static_cast<float>(CommonFunction::random(1, 5)));
@@ -348,6 +350,7 @@ void MainMenu::finishPaopaoEffect(engine::Node* bubble) {
 }
 
 void MainMenu::NewGame() {
+    RecommendIcon::shared()->removeDisplay(this);
     background_.reset();
     VariableBank::sharedBank()->setFromType(EnterNewGame);
     engine::Director::getInstance()->replaceScene(GamePlayLayer::scene());
@@ -355,6 +358,7 @@ void MainMenu::NewGame() {
 
 void MainMenu::ContinueGame() {
     VariableBank::sharedBank()->setFromType(EnterContinue);
+    RecommendIcon::shared()->removeDisplay(this);
     background_.reset();
     engine::Director::getInstance()->replaceScene(GamePlayLayer::scene());
 }

@@ -14,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "platform/BriagePlatform.h"
+#include "platform/RecommendManage.h"
 #include "screens/MainMenu.h"
 #include "state/GameSettings.h"
 #include "state/VariableBank.h"
@@ -106,7 +107,9 @@ void WPSplash::afterSplashShow() {
     }
     bank->setLaunchTimes(bank->getLaunchTimes() + 1);
     bank->saveInfoToFile();
+    RecommendManage::sharedIcon()->nextRecommend(RecommandImageListOnly, nullptr);
     startAds();
+    RecommendManage::sharedIcon()->requestRecommendInfo();
 }
 
 void WPSplash::startAds() {

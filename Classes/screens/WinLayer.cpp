@@ -20,6 +20,7 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
+#include "platform/RecommendManage.h"
 #include "screens/DialogPanel.h"
 #include "screens/MainMenu.h"
 #include "screens/NoCoinLayer.h"
@@ -55,8 +56,7 @@ bool WinLayer::init() {
     if (bank->getScore() > bank->getHighestScore()) {
         bank->setHighestScore(bank->getScore());
     }
-    // The cross-promotion record can raise the chance; without it the interstitial shows 30 % of the time.
-    int chance = 30;
+    const int chance = RecommendManage::sharedIcon()->winAdChance();
     if (VariableCell::sharedBank()->getCurrentLanguage() == VariableCell::kLanguageChinese) {
         BriagePlatform::addMogoInterintitialAd(chance);
     } else {

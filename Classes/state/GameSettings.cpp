@@ -90,6 +90,7 @@ void GameSettings::resetToDefaults() {
     httpConnectTimeoutSeconds_ = kDefaultConnectTimeoutSeconds;
     httpTotalTimeoutSeconds_ = kDefaultTotalTimeoutSeconds;
     httpMaxBodyBytes_ = kDefaultMaxBodyBytes;
+    httpCaCertificateFile_.clear();
 }
 
 void GameSettings::load(const std::string& path) {
@@ -164,6 +165,10 @@ bool GameSettings::applyJson(const std::string& json, const std::string& origin)
         if (wholeNumberIn(cJSON_GetObjectItemCaseSensitive(http, "maxBodyBytes"), 1, LONG_MAX / 2, number)) {
             httpMaxBodyBytes_ = static_cast<long>(number);
         }
+        const cJSON* caFile = cJSON_GetObjectItemCaseSensitive(http, "caCertificateFile");
+        if (cJSON_IsString(caFile)) {
+            httpCaCertificateFile_ = caFile->valuestring;
+        }
     }
     return true;
 }
@@ -187,6 +192,9 @@ void GameSettings::applyEnvironment() {
     }
     if (const char* key = std::getenv("REEF_TEXTURE_ARCHIVE_KEY")) {
         setTextureArchiveKey(key);
+    }
+    if (const char* caFile = std::getenv("REEF_HTTP_CA_FILE")) {
+        httpCaCertificateFile_ = caFile;
     }
 }
 

@@ -21,7 +21,8 @@ public:
     // Applies the settings of a JSON object text; `origin` names it in log lines. False when the text
     // is not a JSON object (nothing is changed then).
     bool applyJson(const std::string& json, const std::string& origin);
-    // Applies REEF_WEB_BASE_URL, REEF_FILE_CIPHER_KEY, REEF_VALUE_MASK and REEF_TEXTURE_ARCHIVE_KEY.
+    // Applies REEF_WEB_BASE_URL, REEF_FILE_CIPHER_KEY, REEF_VALUE_MASK, REEF_TEXTURE_ARCHIVE_KEY and
+    // REEF_HTTP_CA_FILE.
     void applyEnvironment();
     // Puts every value back to its built-in default.
     void resetToDefaults();
@@ -57,6 +58,9 @@ public:
     int getHttpConnectTimeoutSeconds() const { return httpConnectTimeoutSeconds_; }
     int getHttpTotalTimeoutSeconds() const { return httpTotalTimeoutSeconds_; }
     long getHttpMaxBodyBytes() const { return httpMaxBodyBytes_; }
+    // A PEM file of the authorities https services are checked against instead of the system's (a
+    // service with a certificate of its own); empty for the system's.
+    const std::string& getHttpCaCertificateFile() const { return httpCaCertificateFile_; }
 
     GameSettings();
 
@@ -71,4 +75,5 @@ private:
     int httpConnectTimeoutSeconds_ = 0;
     int httpTotalTimeoutSeconds_ = 0;
     long httpMaxBodyBytes_ = 0;
+    std::string httpCaCertificateFile_;
 };

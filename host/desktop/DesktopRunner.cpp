@@ -179,6 +179,7 @@ bool DesktopRunner::setUp() {
     http->setConnectTimeout(settings.getHttpConnectTimeoutSeconds());
     http->setTotalTimeout(settings.getHttpTotalTimeoutSeconds());
     http->setMaxBodyBytes(settings.getHttpMaxBodyBytes());
+    http->setCaCertificateFile(settings.getHttpCaCertificateFile());
 
     app_ = new GameApp(options_.seed);
     applyLanguage();

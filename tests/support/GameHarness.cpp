@@ -12,6 +12,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/net/HttpClient.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureArchive.h"
@@ -20,6 +21,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "platform/RecommendIcon.h"
+#include "platform/RecommendManage.h"
 #include "screens/WPSplash.h"
 #include "state/GameSettings.h"
 #include "state/LocalizedString.h"
@@ -65,6 +68,11 @@ GameHarness::GameHarness(const Options& options) : options_(options) {
 }
 
 GameHarness::~GameHarness() {
+    // Requests still in flight would answer into the next harness; the cross-promotion's icon and
+    // manager outlive scenes. The next harness starts without them.
+    engine::HttpClient::destroyInstance();
+    RecommendIcon::destroyShared();
+    RecommendManage::destroyShared();
     engine::Director::getInstance()->reset();
     // The textures belong to this harness's renderer, which goes with it: the next harness loads
     // its own.

@@ -5,6 +5,7 @@
 
 #include "Canvas.h"
 #include "Paint.h"
+#include "SampleAppArt.h"
 
 namespace assetgen {
 
@@ -390,6 +391,9 @@ Catalog buildCatalog(const CaptionTexts& captions) {
     catalog.images.push_back(image("screen", "ipad-en.png", 384, 512, splash("en")));
     catalog.images.push_back(image("screen", "ipad-cn.png", 384, 512, splash("cn")));
     catalog.images.push_back(image("screen", "bg_help.png", 320, 568, seaBackground(false, "")));
+    for (ImagePlan& plan : sampleAppImages()) {
+        catalog.images.push_back(std::move(plan));
+    }
     return catalog;
 }
 

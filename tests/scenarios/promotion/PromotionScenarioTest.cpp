@@ -1,0 +1,446 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "Common/CommonFunction.h"
+#include "GameApp.h"
+#include "ReferenceWebService.h"
+#include "board/BoardSnapshot.h"
+#include "board/GamePlayLayer.h"
+#include "engine/data/String.h"
+#include "engine/host/HostCalls.h"
+#include "engine/net/HttpClient.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TextureCache.h"
+#include "platform/BriagePlatform.h"
+#include "platform/RecommendIcon.h"
+#include "platform/RecommendManage.h"
+#include "screens/MainMenu.h"
+#include "state/GameSettings.h"
+#include "state/VariableBank.h"
+#include "support/GameHarness.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kAids[] = {"com.lumora.tidepool", "com.lumora.coralcrush", "com.lumora.deepdrift",
+                             "com.lumora.shellsort"};
+
+// A list of sample apps in the service's "apps.json" form: `forced` holds the indices with "fr" "1";
+// apps without a poster where `posters` is false.
+std::string sampleList(const std::set<int>& forced = {}, bool posters = true) {
+    const char* stems[] = {"tidepool", "coralcrush", "deepdrift", "shellsort"};
+    std::string json = "{\"apps\": [";
+    for (int i = 0; i < 4; ++i) {
+        const std::string stem = std::string("sampleapp_") + stems[i];
+        const bool poster = posters && i < 2;
+        json += std::string(i ? "," : "") + "{\"aid\": \"" + kAids[i] + "\", \"fr\": \"" +
+                (forced.count(i) ? "1" : "0") + "\", \"icon\": \"" + stem + "_icon.png\", \"poster\": \"" +
+                (poster ? stem + "_poster.png" : "") + "\"}";
+    }
+    return json + "]}";
+}
+
+// The main menu with the cross-promotion, against the reference web service on loopback.
+class PromotionScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        harness_ = std::make_unique<GameHarness>();
+        VariableBank::sharedBank()->setIsFirstTimeGame(false);
+        engine::HostCalls::registerNative(BriagePlatform::kHostClass, "isAppInstalled",
+                                          "(Ljava/lang/String;)Z",
+                                          [this](const std::vector<engine::HostArgument>& arguments) {
+                                              const auto& aid = std::get<std::string>(arguments.at(0));
+                                              return engine::HostResult{installed_.count(aid) > 0};
+                                          });
+    }
+    void TearDown() override {
+        harness_.reset();
+        engine::HostCalls::clearNatives();
+        GameSettings::shared().resetToDefaults();
+    }
+
+    void useService(const ReferenceWebService& service) {
+        ASSERT_TRUE(GameSettings::shared().setWebServiceBaseUrl(service.baseUrl()));
+        engine::HttpClient::getInstance()->setCaCertificateFile(service.certificateFile());
+    }
+    // Runs frames (on real time, for the network and the texture loader) until nothing has been in
+    // flight for a dozen frames in a row; 5 s at most.
+    void settle() {
+        int quiet = 0;
+        for (int i = 0; i < 5000 && quiet < 12; ++i) {
+            harness_->runFrames(1);
+            const bool busy = engine::HttpClient::getInstance()->getInFlightCount() > 0 ||
+                              engine::TextureCache::getInstance()->getPendingAsyncCount() > 0;
+            quiet = busy ? 0 : quiet + 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    MainMenu* showMenu() {
+        harness_->runScene(MainMenu::scene());
+        settle();
+        return dynamic_cast<MainMenu*>(harness_->sceneChild(MainMenu::kLayerTag));
+    }
+    // The aid of the app whose icon the menu shows; empty when it shows none.
+    std::string shownAid() const {
+        RecommendIcon* icon = RecommendIcon::shared();
+        engine::Node* menu = harness_->sceneChild(MainMenu::kLayerTag);
+        if (!menu || icon->getParent() != menu || !icon->isVisible() || !icon->getIconSprite() ||
+            !icon->getCurrentAppInfo()) {
+            return std::string();
+        }
+        return icon->getCurrentAppInfo()->valueForKey("aid")->getString();
+    }
+    std::string cachePath() const { return harness_->writablePath() + RecommendManage::kCacheFileName; }
+    // Every file of the writable directory with its bytes.
+    std::map<std::string, std::string> writableFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& item : fs::directory_iterator(harness_->writablePath())) {
+            files[item.path().filename().string()] = testfiles::readText(item.path().string());
+        }
+        return files;
+    }
+    int logLinesContaining(const std::string& text) const {
+        int count = 0;
+        for (const std::string& line : harness_->logLines()) {
+            count += line.find(text) != std::string::npos;
+        }
+        return count;
+    }
+    std::vector<std::string> imageRequests(const ReferenceWebService& service) const {
+        std::vector<std::string> images;
+        for (const std::string& path : service.requests()) {
+            if (path.rfind("/rmd/images/", 0) == 0) {
+                images.push_back(path);
+            }
+        }
+        return images;
+    }
+
+    std::unique_ptr<GameHarness> harness_;
+    std::set<std::string> installed_;
+};
+
+TEST_F(PromotionScenario, TheMenuShowsAnIconTopLeftAndATapOpensItsApp) {
+    ReferenceWebService service;
+    service.useSampleApps();
+    useService(service);
+    MainMenu* menu = showMenu();
+    ASSERT_NE(menu, nullptr);
+
+    const std::string aid = shownAid();
+    ASSERT_FALSE(aid.empty()) << "no icon on the menu";
+    EXPECT_NE(std::find(std::begin(kAids), std::end(kAids), aid), std::end(kAids)) << aid;
+    RecommendIcon* icon = RecommendIcon::shared();
+    EXPECT_EQ(icon->getZOrder(), RecommendIcon::kLayerZOrder);
+    engine::Sprite* sprite = icon->getIconSprite();
+    const engine::Size size = sprite->getContentSize();
+    EXPECT_FLOAT_EQ(size.width, 48);
+    const float top = engine::Director::getInstance()->getWinSize().height;
+    EXPECT_FLOAT_EQ(sprite->getPosition().x, size.width * 0.5f);
+    EXPECT_FLOAT_EQ(sprite->getPosition().y, top - size.height * 0.5f);
+
+    // The list is cached as received with one zero byte after it; the images sit beside the progress.
+    const std::string cached = testfiles::readText(cachePath());
+    ASSERT_FALSE(cached.empty());
+    EXPECT_EQ(cached.back(), '\0');
+    EXPECT_NE(cached.find("\"apps\""), std::string::npos);
+    const std::string iconFile = icon->getCurrentAppInfo()->valueForKey("iconFileName")->getString();
+    EXPECT_EQ(fs::path(iconFile).parent_path().string() + "/", harness_->writablePath());
+    EXPECT_TRUE(fs::exists(iconFile));
+
+    // Drawn: the icon's pixels differ from the menu under it.
+    const engine::Point centre = sprite->getPosition();
+    harness_->drawFrame();
+    const engine::Color4B withIcon = harness_->pixelAt(centre);
+    harness_->saveLastFrame(std::string(REEF_BINARY_DIR) + "/promotion-menu.png");
+    icon->setVisible(false);
+    harness_->drawFrame();
+    const engine::Color4B without = harness_->pixelAt(centre);
+    icon->setVisible(true);
+    EXPECT_TRUE(withIcon.r != without.r || withIcon.g != without.g || withIcon.b != without.b);
+
+    harness_->clearHostCalls();
+    harness_->tap(centre);
+    bool opened = false;
+    for (const engine::HostCallRecord& call : harness_->hostCalls()) {
+        if (call.methodName == "openUrl") {
+            opened = true;
+            EXPECT_EQ(std::get<std::string>(call.arguments.at(0)),
+                      icon->getCurrentAppInfo()->valueForKey("aid")->getString());
+        }
+    }
+    EXPECT_TRUE(opened) << "a tap on the icon opens its app";
+}
+
+TEST_F(PromotionScenario, ForcedAndInstalledAppsDecideTheChoice) {
+    struct Case {
+        const char* name;
+        std::set<int> forced;
+        std::set<std::string> installed;
+        std::string expectedAid;  // empty: no icon
+    };
+    const Case cases[] = {
+        {"the third app forced", {2}, {}, kAids[2]},
+        {"a forced app installed, the walk goes on", {2, 3}, {kAids[2]}, kAids[3]},
+        {"the only app not installed", {}, {kAids[0], kAids[1], kAids[3]}, kAids[2]},
+        {"every app installed", {}, {kAids[0], kAids[1], kAids[2], kAids[3]}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness_.reset();
+        harness_ = std::make_unique<GameHarness>();
+        installed_ = c.installed;
+        ReferenceWebService service;
+        service.useSampleApps();
+        service.writeFile("apps.json", sampleList(c.forced));
+        useService(service);
+        showMenu();
+        // Several re-picks later (each 0.1 s) the choice stands.
+        harness_->runSeconds(0.5f);
+        settle();
+        EXPECT_EQ(shownAid(), c.expectedAid);
+        if (c.expectedAid.empty()) {
+            EXPECT_TRUE(imageRequests(service).empty());
+        }
+    }
+}
+
+TEST_F(PromotionScenario, AnAppWithoutAPosterAsksForNoPoster) {
+    ReferenceWebService service;
+    service.useSampleApps();
+    service.writeFile("apps.json", sampleList({3}, false));
+    useService(service);
+    showMenu();
+    ASSERT_EQ(shownAid(), kAids[3]);
+    EXPECT_EQ(RecommendIcon::shared()->getCurrentAppInfo()->valueForKey("posterFileName")->getString(), "");
+    EXPECT_EQ(imageRequests(service), std::vector<std::string>{"/rmd/images/sampleapp_shellsort_icon.png"});
+}
+
+TEST_F(PromotionScenario, PostersAreStoredButIconsAlone) {
+    ReferenceWebService service;
+    service.useSampleApps();
+    service.writeFile("apps.json", sampleList({0}));
+    useService(service);
+    showMenu();
+    ASSERT_EQ(shownAid(), kAids[0]);
+    EXPECT_TRUE(fs::exists(harness_->writablePath() + "sampleapp_tidepool_poster.png"));
+    EXPECT_EQ(testfiles::readText(harness_->writablePath() + "sampleapp_tidepool_icon.png"),
+              testfiles::readText(service.folder() + "/sampleapp_tidepool_icon.png") + std::string(1, '\0'));
+}
+
+TEST_F(PromotionScenario, AListWithoutAPrefixAsksForEachImageAtItsOwnUrl) {
+    ReferenceWebService service;
+    service.useSampleApps();
+    const std::string icon = service.baseUrl() + "/rmd/images/sampleapp_deepdrift_icon.png";
+    const std::string poster = service.baseUrl() + "/rmd/images/sampleapp_tidepool_poster.png";
+    service.serveList("{\"apps\": [{\"aid\": \"com.lumora.deepdrift\", \"fr\": \"1\", \"i\": \"" + icon +
+                      "\", \"p\": \"" + poster + "\"}]}");
+    useService(service);
+    showMenu();
+    EXPECT_EQ(shownAid(), "com.lumora.deepdrift");
+    const std::vector<std::string> images = imageRequests(service);
+    const std::set<std::string> asked(images.begin(), images.end());
+    EXPECT_EQ(asked, (std::set<std::string>{"/rmd/images/sampleapp_deepdrift_icon.png",
+                                            "/rmd/images/sampleapp_tidepool_poster.png"}));
+}
+
+TEST_F(PromotionScenario, AGifIconIsNeverStoredNorShown) {
+    ReferenceWebService service;
+    service.writeFile("spinner.gif", "GIF89a\x01\x00\x01\x00\x80\x00\x00");
+    service.serveList(
+        "{\"url\": \"" + service.baseUrl() +
+        "\", \"apps\": [{\"aid\": \"com.lumora.gif\", \"i\": \"/rmd/images/spinner.gif\", \"p\": \"\"}]}");
+    useService(service);
+    showMenu();
+    EXPECT_EQ(shownAid(), "");
+    EXPECT_FALSE(fs::exists(harness_->writablePath() + "spinner.gif"));
+    EXPECT_FALSE(imageRequests(service).empty()) << "the icon was asked for";
+}
+
+TEST_F(PromotionScenario, AnUnparsableListPicksNothingUntilAGoodListReplacesIt) {
+    ReferenceWebService service;
+    service.useSampleApps();
+    service.serveList("{\"apps\": [ {\"aid\": ");
+    useService(service);
+    showMenu();
+    EXPECT_EQ(shownAid(), "");
+    EXPECT_EQ(testfiles::readText(cachePath()), std::string("{\"apps\": [ {\"aid\": ") + '\0');
+    EXPECT_TRUE(imageRequests(service).empty());
+
+    fs::remove(service.folder() + "/recommend_android.txt");
+    RecommendManage::sharedIcon()->requestRecommendInfo();
+    settle();
+    EXPECT_FALSE(shownAid().empty()) << "the next good list gives an icon at once";
+}
+
+TEST_F(PromotionScenario, HostileImageNamesAreRefusedAndTheProgressStaysByteForByte) {
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setCoins(1234);
+    bank->saveInfoToFile();
+    testfiles::writeText(harness_->writablePath() + BoardSnapshot::kCellFileName, "saved board");
+    testfiles::writeText(harness_->writablePath() + BoardSnapshot::kScoreFileName, "saved scores");
+
+    const std::vector<std::string> hostile = {"variable_info_file.plist",
+                                              "levelscore_info_file.plist",
+                                              "levelstars_info_file.plist",
+                                              "cell_info_file.plist",
+                                              "scores_info_file.plist",
+                                              "recommend_bw.json",
+                                              "UserDefault.plist",
+                                              "VARIABLE_INFO_FILE.PLIST",
+                                              "..",
+                                              ".hidden.png",
+                                              "name with spaces.png",
+                                              std::string(200, 'a') + ".png"};
+    ReferenceWebService service;
+    std::string apps;
+    for (std::size_t i = 0; i < hostile.size(); ++i) {
+        apps += std::string(i ? "," : "") + "{\"aid\": \"com.hostile." + std::to_string(i) +
+                "\", \"i\": \"/rmd/images/" + hostile[i] + "\", \"p\": \"/rmd/images/" + hostile[i] + "\"}";
+        if (hostile[i].find(' ') == std::string::npos && hostile[i][0] != '.' && hostile[i].size() < 128) {
+            service.writeFile(hostile[i], "EVIL");
+        }
+    }
+    // One good app whose poster name is hostile: its icon shows, its poster is dropped.
+    service.useSampleApps();
+    apps +=
+        ",{\"aid\": \"com.lumora.tidepool\", \"i\": \"/rmd/images/sampleapp_tidepool_icon.png\", "
+        "\"p\": \"/rmd/images/variable_info_file.plist\"}";
+    service.serveList("{\"url\": \"" + service.baseUrl() + "\", \"apps\": [" + apps + "]}");
+    useService(service);
+
+    // The cache appears with the first list; everything else must stay as it was.
+    std::map<std::string, std::string> before = writableFiles();
+    showMenu();
+    harness_->runSeconds(1.0f);
+    settle();
+
+    EXPECT_EQ(shownAid(), "com.lumora.tidepool");
+    std::map<std::string, std::string> after = writableFiles();
+    for (const auto& [name, bytes] : before) {
+        EXPECT_EQ(after[name], bytes) << name << " changed";
+    }
+    EXPECT_NE(after[RecommendManage::kCacheFileName].find("com.hostile.0"), std::string::npos);
+    for (const auto& [name, bytes] : after) {
+        EXPECT_EQ(bytes.find("EVIL"), std::string::npos) << name;
+    }
+    EXPECT_EQ(RecommendIcon::shared()->getCurrentAppInfo()->valueForKey("posterFileName")->getString(), "");
+    for (const std::string& path : imageRequests(service)) {
+        EXPECT_EQ(path, "/rmd/images/sampleapp_tidepool_icon.png") << "a refused name is never asked for";
+    }
+    // One log line per refused name, however often the menu re-picks.
+    EXPECT_EQ(logLinesContaining("refusing the image file name"), static_cast<int>(hostile.size()));
+}
+
+TEST_F(PromotionScenario, AFailedOrOversizedAnswerChangesNothing) {
+    std::string cachedBefore;
+    std::map<std::string, std::string> filesBefore;
+    {
+        ReferenceWebService service;
+        service.useSampleApps();
+        service.writeFile("apps.json", sampleList({1}));
+        useService(service);
+        showMenu();
+        ASSERT_EQ(shownAid(), kAids[1]);
+        filesBefore = writableFiles();
+        cachedBefore = testfiles::readText(cachePath());
+
+        // A list larger than the client accepts is a failed answer.
+        service.serveList("{\"apps\": []," + std::string(4096, ' ') + "}");
+        engine::HttpClient::getInstance()->setMaxBodyBytes(1024);
+        RecommendManage::sharedIcon()->requestRecommendInfo();
+        settle();
+        EXPECT_EQ(testfiles::readText(cachePath()), cachedBefore);
+    }
+    // The service is gone: the request fails and the cached list and icon stay in use.
+    RecommendManage::sharedIcon()->requestRecommendInfo();
+    settle();
+    EXPECT_EQ(writableFiles(), filesBefore);
+    harness_->runScene(MainMenu::scene());
+    settle();
+    EXPECT_EQ(shownAid(), kAids[1]) << "the cached list and image serve the next menu";
+}
+
+TEST_F(PromotionScenario, HttpsNeedsTheServicesOwnCertificate) {
+    ReferenceWebService::Options options;
+    options.https = true;
+    ReferenceWebService service(options);
+    ASSERT_FALSE(service.certificateFile().empty());
+    service.useSampleApps();
+    ASSERT_TRUE(GameSettings::shared().setWebServiceBaseUrl(service.baseUrl()));
+
+    RecommendManage::sharedIcon()->requestRecommendInfo();
+    settle();
+    EXPECT_FALSE(fs::exists(cachePath())) << "an unknown certificate is refused";
+
+    useService(service);
+    showMenu();
+    EXPECT_FALSE(shownAid().empty());
+}
+
+TEST_F(PromotionScenario, TheWayIntoAGameTakesTheIconAway) {
+    ReferenceWebService service;
+    service.useSampleApps();
+    useService(service);
+    showMenu();
+    ASSERT_FALSE(shownAid().empty());
+    harness_->tap(160, 190);  // the play button
+    ASSERT_TRUE(
+        harness_->runUntil([this] { return harness_->sceneChild(GamePlayLayer::kTag) != nullptr; }, 120));
+    EXPECT_EQ(RecommendIcon::shared()->getParent(), nullptr);
+    EXPECT_EQ(RecommendIcon::shared()->getTarget(), nullptr);
+}
+
+// The once-a-launch date check against the reference service's chosen date.
+TEST_F(PromotionScenario, TheDateCheckAsksOnlyOnANewDeviceDayAndStoresOnlyANewServedDay) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::string served;
+        bool asks;
+        std::string expectedToday;
+    };
+    const std::string deviceToday = CommonFunction::getDateNow();
+    const Case cases[] = {
+        {"the device's date is the stored one", deviceToday, "2031-03-04", false, ""},
+        {"the served date is the stored one", "2020-05-06", "2020-05-06", true, ""},
+        {"the served date is a new day", "2020-05-06", "2031-03-04", true, "2031-03-04"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness_.reset();
+        harness_ = std::make_unique<GameHarness>();
+        ReferenceWebService::Options options;
+        options.today = c.served;
+        ReferenceWebService service(options);
+        service.useSampleApps();
+        useService(service);
+        VariableBank* bank = VariableBank::sharedBank();
+        bank->setDateSaved(c.stored);
+        bank->setSpinTimes(2);
+        GameApp* app = new GameApp(3);
+        app->splashOver();
+        settle();
+        app->release();
+        const std::vector<std::string> asked = service.requests();
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), "/today.php"), c.asks ? 1 : 0);
+        EXPECT_EQ(bank->getDateToday(), c.expectedToday);
+        EXPECT_EQ(bank->getSpinTimes(), c.expectedToday.empty() ? 2 : 0);
+        // With no cache yet, the end of the splash also fetched the list.
+        EXPECT_TRUE(fs::exists(cachePath()));
+    }
+}
+
+}  // namespace
