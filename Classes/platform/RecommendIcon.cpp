@@ -9,6 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/scheduler/MainThreadQueue.h"
 #include "platform/BriagePlatform.h"
 #include "platform/RecommendManage.h"
 
@@ -67,6 +68,16 @@ void RecommendIcon::nextRecommendSuccess(RecommandImageType type, engine::Dictio
         return;
     }
     engine::RefPtr<RecommendIcon> self(this);
+    if (RecommendManage::sharedIcon()->hasSeededClock()) {
+        // A seeded run must repeat exactly, so the icon loads on the run's own frames rather than on the
+        // loader thread's time: decoded now, shown at the next frame as a loaded texture would be.
+        engine::RefPtr<engine::Texture2D> texture = engine::TextureCache::getInstance()->addImage(iconFile);
+        if (texture) {
+            engine::Director::getInstance()->getMainThreadQueue()->post(
+                [self, texture] { self->refreshViewCallback(texture.get()); });
+        }
+        return;
+    }
     engine::TextureCache::getInstance()->addImageAsync(
         iconFile, [self](engine::Texture2D* texture) { self->refreshViewCallback(texture); });
 }

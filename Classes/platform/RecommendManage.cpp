@@ -2,6 +2,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -128,7 +129,11 @@ long RecommendManage::pickClockSeconds() const {
 }
 
 void RecommendManage::nextRecommend(RecommandImageType type, engine::Dictionary* current) {
-    const std::string cached = CommonFunction::readFile(writablePath() + kCacheFileName);
+    // A first launch has no cache yet: that is no failure worth a log line.
+    const std::string cachePath = writablePath() + kCacheFileName;
+    const std::string cached = engine::FileUtils::getInstance()->isFileExist(cachePath)
+                                   ? CommonFunction::readFile(cachePath)
+                                   : std::string();
     if (cached.empty()) {
         requestRecommendInfo();
         return;
@@ -173,8 +178,10 @@ void RecommendManage::nextRecommend(RecommandImageType type, engine::Dictionary*
 }
 
 bool RecommendManage::createRecommendInfoFromText(const std::string& listText) {
-    std::unique_ptr<cJSON, decltype(&cJSON_Delete)> list(
-        cJSON_ParseWithLength(listText.data(), listText.size()), cJSON_Delete);
+    // The list as the cache gives it back: up to its first zero byte.
+    const std::size_t length = std::min(listText.find('\0'), listText.size());
+    std::unique_ptr<cJSON, decltype(&cJSON_Delete)> list(cJSON_ParseWithLength(listText.data(), length),
+                                                         cJSON_Delete);
     if (!list) {
         return false;
     }

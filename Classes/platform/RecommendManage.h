@@ -62,8 +62,9 @@ public:
     void downloadImagefile(const std::string& url, RecommandImageType type);
     // Builds the info from a parsed list: installed apps skipped, a forced app ("fr" "1") alone.
     void createRecommendInfo(const cJSON* list);
-    // Parses a list body as received from the service and builds the info from it, as nextRecommend does
-    // with the cache; false (and the info unchanged) when the text is not JSON. Needs no network.
+    // Parses a list body as received from the service (up to its first zero byte, as the cache keeps it)
+    // and builds the info from it, as nextRecommend does with the cache; false (and the info unchanged)
+    // when the text is not JSON. Needs no network: the fuzz target's entry.
     bool createRecommendInfoFromText(const std::string& listText);
 
     // Completions of the list request and of the image requests (main thread).
@@ -82,6 +83,7 @@ public:
     // Seeded runs: the pick's clock becomes `seed` plus the seconds of the run's own frames, so that a
     // seeded run repeats exactly; none uses the time of day.
     void setSeededClock(std::optional<long> seed) { clockSeed_ = seed; }
+    bool hasSeededClock() const { return clockSeed_.has_value(); }
     // Whole seconds the pick seeds the random generator with.
     long pickClockSeconds() const;
 

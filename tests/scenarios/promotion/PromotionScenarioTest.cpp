@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -441,6 +442,41 @@ TEST_F(PromotionScenario, TheDateCheckAsksOnlyOnANewDeviceDayAndStoresOnlyANewSe
         // With no cache yet, the end of the splash also fetched the list.
         EXPECT_TRUE(fs::exists(cachePath()));
     }
+}
+
+// Runs the program headless with the seed 9 on a copy of `data`, the service out of reach; its dump.
+std::string seededRunDump(const std::string& data, const std::string& scratch) {
+    fs::remove_all(scratch);
+    fs::copy(data, scratch);
+    const std::string dump = scratch + "/dump.json";
+    const std::string command = std::string("'") + REEF_PROGRAM +
+                                "' --headless --seed 9 --frames 1200 --data-dir '" + scratch +
+                                "' --web-base http://127.0.0.1:9 --dump-state '" + dump + "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return testfiles::readText(dump);
+}
+
+TEST_F(PromotionScenario, ASeededRunWithThePromotionOnRepeatsExactly) {
+    // A launch after the first: the list and every icon are already on disk.
+    {
+        ReferenceWebService service;
+        service.useSampleApps();
+        useService(service);
+        showMenu();
+        ASSERT_FALSE(shownAid().empty());
+    }
+    const std::string data = harness_->writablePath() + "seeded";
+    fs::create_directory(data);
+    for (const auto& item : fs::directory_iterator(harness_->writablePath())) {
+        if (item.is_regular_file()) {
+            fs::copy_file(item.path(), data + "/" + item.path().filename().string());
+        }
+    }
+    const std::string first = seededRunDump(data, harness_->writablePath() + "run1");
+    const std::string second = seededRunDump(data, harness_->writablePath() + "run2");
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first.find("isAppInstalled"), std::string::npos) << "the promotion was on";
+    EXPECT_EQ(first, second);
 }
 
 }  // namespace

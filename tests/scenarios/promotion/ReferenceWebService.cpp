@@ -68,7 +68,8 @@ ReferenceWebService::ReferenceWebService(const Options& options) : folder_(makeF
         return;
     }
     std::vector<std::string> argv = {"python3", kServiceScript, "--port",        "0",
-                                     "--apps",  folder_,        "--request-log", folder_ + "/requests.log", "--quiet"};
+                                     "--apps",  folder_,        "--request-log", folder_ + "/requests.log",
+                                     "--quiet"};
     if (!options.today.empty()) {
         argv.insert(argv.end(), {"--today", options.today});
     }
