@@ -10,6 +10,11 @@ hand-made and broken lists), otherwise a list built from its "apps.json". Files 
 request, so a test may change them while the service runs. With --https the service speaks TLS with a
 self-signed certificate made by the openssl command in a private temporary folder, removed on exit.
 
+The apps folder's "apps.json" is {"apps": [APP, ...]} in the publisher's order, each APP
+{"aid": ID, "fr": "1" to force it or "0", "icon": FILE, "poster": FILE or ""}, the files being names in the
+images folder. The list answered is {"url": BASE, "apps": [{"aid", "fr", "i": "/rmd/images/ICON",
+"p": "/rmd/images/POSTER" or ""}]}.
+
 On start it prints "url: BASE" (and "certificate: FILE" with --https) on standard output.
 """
 
