@@ -90,6 +90,8 @@ Painter helpPicture(int page);
 // A caption drawn in the language's typeface (the caption frames the language files name).
 Painter caption(const std::string& text, const std::string& language, unsigned colour);
 Painter splash(const std::string& language);
+// The program's icon for a desktop's menu: four jewels of the board under a bubble on reef water.
+Painter appIcon();
 
 // The lucky wheel, drawn to its twelve 30° segments clockwise from the pointer at the top.
 Painter wheel();

@@ -193,6 +193,34 @@ Painter splash(const std::string& language) {
     };
 }
 
+Painter appIcon() {
+    return [](cairo_t* cr, double w, double h) {
+        const double s = std::min(w, h);
+        roundedRectPath(cr, s * 0.04, s * 0.04, s * 0.92, s * 0.92, s * 0.2);
+        cairo_save(cr);
+        cairo_clip_preserve(cr);
+        fillVertical(cr, hex(0x2a8aa0), hex(0x06263f), 0, s);
+        glow(cr, s * 0.7, s * 0.05, s * 0.45, hex(0xffd9a0), 0.35);
+        // Two by two jewels, tilted a little, as on the board.
+        const int colours[4] = {1, 3, 0, 2};
+        cairo_translate(cr, s / 2, s * 0.56);
+        cairo_rotate(cr, -0.12);
+        const double cell = s * 0.29;
+        for (int i = 0; i < 4; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, (i % 2 - 1) * cell * 1.04, (i / 2 - 1) * cell * 1.04);
+            cairo_scale(cr, cell / 32, cell / 32);
+            gem(colours[i], false)(cr, 32, 32);
+            cairo_restore(cr);
+        }
+        cairo_restore(cr);
+        bubble(cr, s * 0.76, s * 0.22, s * 0.2, 0.9);
+        bubble(cr, s * 0.6, s * 0.13, s * 0.09, 0.8);
+        roundedRectPath(cr, s * 0.04, s * 0.04, s * 0.92, s * 0.92, s * 0.2);
+        strokeColour(cr, hex(0x9fe8f5), s * 0.025, 0.9);
+    };
+}
+
 Painter waveFrame(int index, int count) {
     return [index, count](cairo_t* cr, double w, double h) {
         const double phase = 2 * kPi * index / count;

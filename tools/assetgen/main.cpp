@@ -2,6 +2,7 @@
 //
 //   assetgen --source DIR --out DIR      write everything under DIR (the build's assets)
 //   assetgen --contact-sheet FILE.png    draw every frame and image with its name, for review
+//   assetgen --icons DIR                 the program's desktop icon, DIR/reefglimmer-N.png for each size
 //
 // The output is the same bytes on every run: nothing depends on the time, and every scattered
 // detail comes from a fixed seed.
@@ -40,6 +41,7 @@ struct Options {
     std::string source;
     std::string out;
     std::string contactSheet;
+    std::string icons;
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -54,11 +56,14 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.out = argv[++i];
         } else if (arg == "--contact-sheet") {
             options.contactSheet = argv[++i];
+        } else if (arg == "--icons") {
+            options.icons = argv[++i];
         } else {
             return false;
         }
     }
-    return !options.contactSheet.empty() || (!options.source.empty() && !options.out.empty());
+    return !options.contactSheet.empty() || !options.icons.empty() ||
+           (!options.source.empty() && !options.out.empty());
 }
 
 std::string readWhole(const std::string& path) {
@@ -179,6 +184,21 @@ bool writeSound(const std::string& root, const SoundPlan& plan) {
     return ok;
 }
 
+// The desktop icon at the sizes of the freedesktop icon theme folders the package fills.
+bool writeIcons(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    for (int pixels : {48, 64, 128, 256}) {
+        Canvas canvas(pixels, pixels, 1.0);
+        art::appIcon()(canvas.context(), pixels, pixels);
+        const std::string path = folder + "/reefglimmer-" + std::to_string(pixels) + ".png";
+        if (!canvas.writePng(path)) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,8 +206,11 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: assetgen --source DIR --out DIR\n       assetgen --contact-sheet FILE.png "
-                     "[--source DIR]\n");
+                     "[--source DIR]\n       assetgen --icons DIR\n");
         return 2;
+    }
+    if (!options.icons.empty()) {
+        return writeIcons(options.icons) ? 0 : 1;
     }
     const auto started = std::chrono::steady_clock::now();
     const std::string source = options.source.empty() ? std::string(REEF_ASSET_SOURCE_DIR) : options.source;
