@@ -51,7 +51,10 @@ bool DesktopOptions::parse(int argc, const char* const* argv, DesktopOptions& op
              return v == "en" || v == "zh" || v == "jp";
          }},
         {"--size",
-         [&](const std::string& v) { return parseSize(v, options.frameWidth, options.frameHeight); }},
+         [&](const std::string& v) {
+             options.sizeGiven = true;
+             return parseSize(v, options.frameWidth, options.frameHeight);
+         }},
         {"--web-base",
          [&](const std::string& v) {
              options.webBase = v;
@@ -85,6 +88,25 @@ bool DesktopOptions::parse(int argc, const char* const* argv, DesktopOptions& op
              options.screenshotFile = v;
              return !v.empty();
          }},
+        {"--record",
+         [&](const std::string& v) {
+             options.recordFile = v;
+             return !v.empty();
+         }},
+        {"--replay",
+         [&](const std::string& v) {
+             options.replayFile = v;
+             return !v.empty();
+         }},
+        {"--until",
+         [&](const std::string& v) {
+             long frames = 0;
+             if (!parseLong(v, frames) || frames < 0) {
+                 return false;
+             }
+             options.untilFrame = frames;
+             return true;
+         }},
         {"--dump-state",
          [&](const std::string& v) {
              options.dumpStateFile = v;
@@ -94,7 +116,7 @@ bool DesktopOptions::parse(int argc, const char* const* argv, DesktopOptions& op
     const std::map<std::string, bool*> flags = {
         {"--headless", &options.headless},   {"--draw-every-frame", &options.drawEveryFrame},
         {"--help", &options.showHelp},       {"-h", &options.showHelp},
-        {"--version", &options.showVersion},
+        {"--version", &options.showVersion}, {"--show-fps", &options.showFrameTimes},
     };
 
     for (int i = 1; i < argc; ++i) {
@@ -128,6 +150,25 @@ bool DesktopOptions::parse(int argc, const char* const* argv, DesktopOptions& op
             return false;
         }
     }
+    return checkCombination(options, error);
+}
+
+bool DesktopOptions::checkCombination(const DesktopOptions& options, std::string& error) {
+    if (!options.replayFile.empty()) {
+        // A replay's inputs, seed and frame size all come from its recording.
+        const char* clash = !options.recordFile.empty() ? "--record"
+                            : !options.scriptFile.empty() ? "--script"
+                            : options.seed                ? "--seed"
+                            : options.sizeGiven           ? "--size"
+                                                          : nullptr;
+        if (clash) {
+            error = std::string("--replay takes its run from the recording; it cannot be combined with ") + clash;
+            return false;
+        }
+    } else if (options.untilFrame) {
+        error = "--until belongs to --replay (use --frames for a live run)";
+        return false;
+    }
     return true;
 }
 
@@ -145,10 +186,16 @@ std::string DesktopOptions::usage() {
            "  --screenshot FILE    write the last frame as PNG on exit\n"
            "  --dump-state FILE    write the game state as JSON on exit\n"
            "  --draw-every-frame   headless: draw every frame, not only those a screenshot asks for\n"
+           "  --record FILE        write the run down: seed, size, frame times, every input and HTTP answer\n"
+           "  --replay FILE        play a recording back (headless or in a window), answering HTTP from it;\n"
+           "                       exits with 3 when the state parts from the recorded one\n"
+           "  --until N            with --replay: stop after N frames (then --dump-state/--screenshot)\n"
+           "  --show-fps           show the frame-time overlay from the start (F3 toggles it)\n"
            "  --help, --version    this text; the version\n"
            "\n"
            "script commands: wait FRAMES | seconds S | tap X Y | tap-frame NAME [N] | drag X1 Y1 X2 Y2 "
            "FRAMES |\n"
            "  back | menu | background | foreground | http-idle | screenshot FILE | dump FILE | quit\n"
-           "  (points are design points, origin bottom-left)\n";
+           "  (points are design points, origin bottom-left)\n"
+           "window keys: Esc back | F1 or M menu | F11 or Alt+Enter full screen | F3 frame times\n";
 }

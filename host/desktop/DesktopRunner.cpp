@@ -1,15 +1,20 @@
 #include "DesktopRunner.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
-#include <thread>
 
+#include "Common/CommonFunction.h"
 #include "DesktopHostMethods.h"
 #include "GameApp.h"
+#include "Recorder.h"
+#include "Replayer.h"
 #include "StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -45,6 +50,75 @@ std::string executableDir() {
     return error ? std::string() : exe.parent_path().string();
 }
 
+// The window's last size, in the data directory, as "WxH".
+constexpr const char* kWindowSizeFile = "window-size.txt";
+// A recording carries the data directory's files up to these sizes (the progress files are a few KB).
+constexpr std::uintmax_t kMaxRecordedFileBytes = 4u << 20;
+constexpr std::uintmax_t kMaxRecordedDataBytes = 16u << 20;
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string readWholeFile(const std::filesystem::path& path, bool& ok) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    ok = static_cast<bool>(file) || file.eof();
+    return bytes.str();
+}
+
+// The files a run starts from: every plain file of the data directory, for a recording to carry.
+std::map<std::string, std::string> captureDataFiles(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    std::uintmax_t total = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file(error) || name == kWindowSizeFile) {
+            continue;
+        }
+        const std::uintmax_t size = entry.file_size(error);
+        if (error || size > kMaxRecordedFileBytes || total + size > kMaxRecordedDataBytes) {
+            engine::log("record: leaving %s out of the recording (too large)", name.c_str());
+            continue;
+        }
+        bool ok = false;
+        std::string bytes = readWholeFile(entry.path(), ok);
+        if (!ok) {
+            engine::log("record: cannot read %s; it is left out of the recording", name.c_str());
+            continue;
+        }
+        total += size;
+        files[name] = std::move(bytes);
+    }
+    return files;
+}
+
+const char* languageCode(engine::LanguageType language) {
+    switch (language) {
+        case engine::LanguageType::Chinese:
+            return "zh";
+        case engine::LanguageType::Japanese:
+            return "jp";
+        default:
+            return "en";
+    }
+}
+
+engine::TouchPhase touchPhase(RecordedEvent::Kind kind) {
+    switch (kind) {
+        case RecordedEvent::Kind::TouchDown:
+            return engine::TouchPhase::Began;
+        case RecordedEvent::Kind::TouchMove:
+            return engine::TouchPhase::Moved;
+        case RecordedEvent::Kind::TouchUp:
+            return engine::TouchPhase::Ended;
+        default:
+            return engine::TouchPhase::Cancelled;
+    }
+}
+
 engine::LanguageType languageFromCode(const std::string& code) {
     if (code.rfind("zh", 0) == 0) {
         return engine::LanguageType::Chinese;
@@ -60,6 +134,7 @@ engine::LanguageType languageFromCode(const std::string& code) {
 DesktopRunner::DesktopRunner(DesktopOptions options) : options_(std::move(options)) {}
 
 DesktopRunner::~DesktopRunner() {
+    engine::HttpClient::getInstance()->setExchangeHook(nullptr);
     engine::Director::getInstance()->reset();
     if (app_) {
         app_->release();
@@ -67,6 +142,10 @@ DesktopRunner::~DesktopRunner() {
     engine::HttpClient::destroyInstance();
     engine::AudioEngine::destroyInstance();
     engine::AutoreleasePool::shared().drain();
+    if (!replayDataDir_.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(replayDataDir_, error);
+    }
 }
 
 std::string DesktopRunner::resolveAssetsDir() const {
@@ -82,6 +161,9 @@ std::string DesktopRunner::resolveAssetsDir() const {
 }
 
 std::string DesktopRunner::resolveDataDir() const {
+    if (!replayDataDir_.empty()) {
+        return replayDataDir_;
+    }
     if (!options_.dataDir.empty()) {
         return withTrailingSlash(options_.dataDir);
     }
@@ -121,12 +203,98 @@ void DesktopRunner::applyLanguage() {
             }
         }
     }
-    app_->setCurrentLanguage(languageFromCode(code));
+    const engine::LanguageType language = languageFromCode(code);
+    app_->setCurrentLanguage(language);
+    languageCode_ = languageCode(language);
+}
+
+bool DesktopRunner::setUpReplay() {
+    bool ok = false;
+    const std::string text = readWholeFile(options_.replayFile, ok);
+    if (!ok || !std::filesystem::is_regular_file(options_.replayFile)) {
+        engine::log("replay: cannot read %s", options_.replayFile.c_str());
+        return false;
+    }
+    Recording recording;
+    std::string problem;
+    if (!Recording::parse(text, recording, problem)) {
+        engine::log("replay: %s: %s", options_.replayFile.c_str(), problem.c_str());
+        return false;
+    }
+    if (!problem.empty()) {
+        engine::log("replay: %s: %s", options_.replayFile.c_str(), problem.c_str());
+    }
+    // The run starts from the recorded data files, in a directory of its own: a replay never touches
+    // the player's progress. A --data-dir given must be new or empty, so that it is not overwritten.
+    std::string dir;
+    if (!options_.dataDir.empty()) {
+        std::error_code error;
+        if (std::filesystem::exists(options_.dataDir, error) && !std::filesystem::is_empty(options_.dataDir, error)) {
+            engine::log("replay: the data directory %s is not empty; give a new one", options_.dataDir.c_str());
+            return false;
+        }
+        dir = withTrailingSlash(options_.dataDir);
+    } else {
+        std::string pattern = (std::filesystem::temp_directory_path() / "reefglimmer-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            engine::log("replay: cannot make a scratch data directory");
+            return false;
+        }
+        dir = withTrailingSlash(pattern);
+        replayDataDir_ = dir;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->createDirectory(dir)) {
+        engine::log("replay: cannot create the data directory %s", dir.c_str());
+        return false;
+    }
+    for (const auto& [name, bytes] : recording.dataFiles) {
+        if (!files->writeFileAtomically(dir + name, bytes)) {
+            engine::log("replay: cannot restore %s", name.c_str());
+            return false;
+        }
+    }
+    options_.dataDir = dir;
+    options_.frameWidth = recording.frameWidth;
+    options_.frameHeight = recording.frameHeight;
+    options_.language = recording.language;
+    options_.webBase = recording.webBase;
+    seed_ = recording.seed;
+    if (!recording.date.empty() && recording.date != CommonFunction::getDateNow()) {
+        engine::log("replay: recorded on %s, replayed on %s: the game's date check may go another way",
+                    recording.date.c_str(), CommonFunction::getDateNow().c_str());
+    }
+    engine::log("replay: %s: %zu frames, %zu events, %zu checkpoints, made by version %s",
+                options_.replayFile.c_str(), recording.frameTimes.size(), recording.events.size(),
+                recording.checks.size(), recording.programVersion.c_str());
+    replayer_ = std::make_unique<Replayer>(std::move(recording));
+    return true;
+}
+
+bool DesktopRunner::setUpRecording(const std::string& dataDir) {
+    Recording start;
+    start.programVersion = REEF_VERSION;
+    start.date = CommonFunction::getDateNow();
+    start.seed = *seed_;
+    start.frameWidth = options_.frameWidth;
+    start.frameHeight = options_.frameHeight;
+    start.language = languageCode_;
+    start.webBase = GameSettings::shared().getWebServiceBaseUrl();
+    start.dataFiles = captureDataFiles(dataDir);
+    recorder_ = Recorder::open(options_.recordFile, start);
+    return recorder_ != nullptr;
 }
 
 bool DesktopRunner::setUp() {
     if (!loadScript()) {
         return false;
+    }
+    seed_ = options_.seed;
+    if (!options_.replayFile.empty() && !setUpReplay()) {
+        return false;
+    }
+    if (!options_.recordFile.empty() && !seed_) {
+        seed_ = static_cast<long>(std::time(nullptr));  // a recording needs the seed it ran with
     }
     const std::string assets = resolveAssetsDir();
     const std::string data = resolveDataDir();
@@ -136,6 +304,7 @@ bool DesktopRunner::setUp() {
         return false;
     }
     files->setWritablePath(data);
+    dataDir_ = data;
     files->setResourceRoot(assets);
     files->setSearchPaths({assets});
 
@@ -151,6 +320,21 @@ bool DesktopRunner::setUp() {
         offscreen_ = engine::Renderer::createOffscreen(options_.frameWidth, options_.frameHeight);
         renderer_ = offscreen_.get();
     } else {
+        if (!options_.sizeGiven && !replayer_) {
+            // The window opens at the size the player last left it.
+            bool ok = false;
+            std::string remembered = readWholeFile(windowSizeFile(), ok);
+            while (!remembered.empty() && std::isspace(static_cast<unsigned char>(remembered.back()))) {
+                remembered.pop_back();
+            }
+            const char* arguments[] = {"reefglimmer", "--size", remembered.c_str()};
+            DesktopOptions sized;
+            std::string ignored;
+            if (ok && !remembered.empty() && DesktopOptions::parse(3, arguments, sized, ignored)) {
+                options_.frameWidth = sized.frameWidth;
+                options_.frameHeight = sized.frameHeight;
+            }
+        }
         engine::WindowOptions windowOptions;
         windowOptions.title = "Reef Glimmer";
         windowOptions.width = options_.frameWidth;
@@ -170,9 +354,21 @@ bool DesktopRunner::setUp() {
                                                          static_cast<float>(options_.frameHeight));
     director->setRenderer(renderer_);
     director->setFrameSize(drawable.width, drawable.height);
+    if (window_) {
+        windowedSize_ = window_->getWindowSize();
+        pacer_ = std::make_unique<FramePacer>(FrameClock::steady(), kFrameSeconds);
+        engine::log("reefglimmer: window %g x %g pixels, renderer %s, vsync %s", drawable.width, drawable.height,
+                    renderer_->getDriverName().c_str(), window_->hasVsync() ? "on" : "off");
+    }
+    overlay_.setVisible(options_.showFrameTimes);
 
-    engine::AudioEngine::getInstance()->start(options_.headless ? engine::AudioBackend::Recording
-                                                                : engine::AudioBackend::Automatic);
+    // A window run that is recorded, replayed, scripted or dumped keeps a record of its sound as
+    // well, so that its state dumps list what it played, as headless ones do.
+    const bool keepsAudioRecord = !options_.recordFile.empty() || replayer_ || !script_.empty() ||
+                                  !options_.dumpStateFile.empty();
+    engine::AudioEngine::getInstance()->start(options_.headless    ? engine::AudioBackend::Recording
+                                              : keepsAudioRecord ? engine::AudioBackend::AudibleRecorded
+                                                                 : engine::AudioBackend::Automatic);
     engine::HostCalls::setRecording(true);
     registerDesktopHostMethods(data, settings.getRateUrl(), settings.getContactMail());
     engine::HttpClient* http = engine::HttpClient::getInstance();
@@ -181,13 +377,22 @@ bool DesktopRunner::setUp() {
     http->setMaxBodyBytes(settings.getHttpMaxBodyBytes());
     http->setCaCertificateFile(settings.getHttpCaCertificateFile());
 
-    app_ = new GameApp(options_.seed);
+    app_ = new GameApp(seed_);
     applyLanguage();
+    if (replayer_) {
+        http->setExchangeHook(replayer_.get());
+    } else if (!options_.recordFile.empty()) {
+        if (!setUpRecording(data)) {
+            return false;
+        }
+        http->setExchangeHook(recorder_.get());
+    }
     return app_->applicationDidFinishLaunching();
 }
 
 void DesktopRunner::goToBackground() {
     if (!inBackground_) {
+        record(RecordedEvent::Kind::Background);
         inBackground_ = true;
         app_->applicationDidEnterBackground();
     }
@@ -195,18 +400,120 @@ void DesktopRunner::goToBackground() {
 
 void DesktopRunner::comeToForeground() {
     if (inBackground_) {
+        record(RecordedEvent::Kind::Foreground);
         inBackground_ = false;
         app_->applicationWillEnterForeground();
     }
 }
 
-bool DesktopRunner::takeScreenshot(const std::string& path) {
-    engine::Director* director = engine::Director::getInstance();
-    renderer_->clear(engine::Color4B{0, 0, 0, 255});
-    if (engine::Scene* scene = director->getRunningScene()) {
-        scene->visit(*renderer_, director->getRootTransform());
+void DesktopRunner::record(RecordedEvent::Kind kind, int width, int height) {
+    if (recorder_) {
+        RecordedEvent event;
+        event.kind = kind;
+        event.frame = frames_;
+        event.width = width;
+        event.height = height;
+        recorder_->recordEvent(event);
     }
+}
+
+void DesktopRunner::sendTouch(RecordedEvent::Kind kind, int id, const engine::Point& designPoint) {
+    if (recorder_) {
+        RecordedEvent event;
+        event.kind = kind;
+        event.frame = frames_;
+        event.id = id;
+        event.x = designPoint.x;
+        event.y = designPoint.y;
+        recorder_->recordEvent(event);
+    }
+    engine::Director::getInstance()->queueTouchAtPoint(touchPhase(kind), id, designPoint);
+}
+
+void DesktopRunner::sendKey(RecordedEvent::Kind kind) {
+    record(kind);
+    engine::Director* director = engine::Director::getInstance();
+    if (kind == RecordedEvent::Kind::Back) {
+        director->queueKeyBack();
+    } else {
+        director->queueKeyMenu();
+    }
+}
+
+void DesktopRunner::applyReplayEvents() {
+    using Kind = RecordedEvent::Kind;
+    while (const RecordedEvent* event = replayer_->takeEvent(frames_)) {
+        switch (event->kind) {
+            case Kind::TouchDown:
+            case Kind::TouchMove:
+            case Kind::TouchUp:
+            case Kind::TouchCancel:
+                sendTouch(event->kind, event->id, engine::Point(event->x, event->y));
+                break;
+            case Kind::Back:
+            case Kind::Menu:
+                sendKey(event->kind);
+                break;
+            case Kind::Background:
+                goToBackground();
+                break;
+            case Kind::Foreground:
+                comeToForeground();
+                break;
+            case Kind::Close:
+                quitRequested_ = true;
+                break;
+            case Kind::Resize:
+                break;  // the design area the game laid out does not change with the frame
+            case Kind::HttpAnswer: {
+                engine::HttpAnswer answer{event->transferDone, event->status,
+                                          std::vector<char>(event->body.begin(), event->body.end()), event->error};
+                if (!engine::HttpClient::getInstance()->answer(static_cast<unsigned long>(event->id),
+                                                               std::move(answer))) {
+                    engine::log("replay: frame %llu answers request %d, which this run has not sent",
+                                static_cast<unsigned long long>(frames_), event->id);
+                }
+                break;
+            }
+        }
+    }
+}
+
+void DesktopRunner::compareOrRecordState() {
+    if (!recorder_ && !replayer_) {
+        return;
+    }
+    const std::uint64_t checksum = StateDump::checksum();
+    if (recorder_) {
+        recorder_->recordCheck(frames_, checksum);
+    } else {
+        replayer_->check(frames_, checksum);
+    }
+}
+
+std::string DesktopRunner::windowSizeFile() const {
+    return dataDir_ + kWindowSizeFile;
+}
+
+void DesktopRunner::rememberWindowSize() const {
+    if (!window_ || replayer_ || windowedSize_.width <= 0 || windowedSize_.height <= 0) {
+        return;
+    }
+    const std::string text = std::to_string(static_cast<int>(windowedSize_.width)) + "x" +
+                             std::to_string(static_cast<int>(windowedSize_.height)) + "\n";
+    if (!engine::FileUtils::getInstance()->writeFileAtomically(windowSizeFile(), text)) {
+        engine::log("reefglimmer: cannot remember the window size in %s", windowSizeFile().c_str());
+    }
+}
+
+void DesktopRunner::toggleFullScreen() {
+    window_->setFullScreen(!window_->isFullScreen());
+}
+
+bool DesktopRunner::takeScreenshot(const std::string& path) {
+    engine::Director::getInstance()->renderScene();
     const engine::Size size = renderer_->getOutputSize();
+    overlay_.draw(*renderer_, size.height);
     engine::Image shot(static_cast<int>(size.width), static_cast<int>(size.height), renderer_->readPixels());
     renderer_->present();
     if (shot.isEmpty() || !shot.savePng(path)) {
@@ -217,7 +524,6 @@ bool DesktopRunner::takeScreenshot(const std::string& path) {
 }
 
 bool DesktopRunner::stepScript() {
-    engine::Director* director = engine::Director::getInstance();
     while (framesToWait_ == 0 && !waitingForHttp_ && !quitRequested_ && nextCommand_ < script_.size()) {
         const ScriptCommand& command = script_[nextCommand_++];
         const auto& n = command.numbers;
@@ -230,9 +536,9 @@ bool DesktopRunner::stepScript() {
                 framesToWait_ = static_cast<int>(std::ceil(n[0] / kFrameSeconds - 1e-6));
                 break;
             case Kind::Tap: {
-                const engine::Point at = director->convertToUI(engine::Point(n[0], n[1]));
-                director->queueTouchBegan(0, at.x, at.y);
-                director->queueTouchEnded(0, at.x, at.y);
+                const engine::Point at(static_cast<float>(n[0]), static_cast<float>(n[1]));
+                sendTouch(RecordedEvent::Kind::TouchDown, 0, at);
+                sendTouch(RecordedEvent::Kind::TouchUp, 0, at);
                 framesToWait_ = 1;
                 break;
             }
@@ -245,26 +551,25 @@ bool DesktopRunner::stepScript() {
                     quitRequested_ = true;
                     break;
                 }
-                const engine::Point at = director->convertToUI(centre);
-                director->queueTouchBegan(0, at.x, at.y);
-                director->queueTouchEnded(0, at.x, at.y);
+                sendTouch(RecordedEvent::Kind::TouchDown, 0, centre);
+                sendTouch(RecordedEvent::Kind::TouchUp, 0, centre);
                 framesToWait_ = 1;
                 break;
             }
             case Kind::Drag: {
-                const engine::Point from = director->convertToUI(engine::Point(n[0], n[1]));
-                director->queueTouchBegan(0, from.x, from.y);
+                sendTouch(RecordedEvent::Kind::TouchDown, 0,
+                          engine::Point(static_cast<float>(n[0]), static_cast<float>(n[1])));
                 drag_ = &command;
                 dragFramesDone_ = 0;
                 framesToWait_ = std::max(1, static_cast<int>(n[4]));
                 break;
             }
             case Kind::Back:
-                director->queueKeyBack();
+                sendKey(RecordedEvent::Kind::Back);
                 framesToWait_ = 1;
                 break;
             case Kind::Menu:
-                director->queueKeyMenu();
+                sendKey(RecordedEvent::Kind::Menu);
                 framesToWait_ = 1;
                 break;
             case Kind::Background:
@@ -296,17 +601,16 @@ bool DesktopRunner::stepScript() {
 }
 
 void DesktopRunner::advanceTimedCommand() {
-    engine::Director* director = engine::Director::getInstance();
     if (drag_) {
         ++dragFramesDone_;
         const auto& n = drag_->numbers;
         const float frames = std::max(1.0f, static_cast<float>(n[4]));
         const float t = std::min(1.0f, dragFramesDone_ / frames);
-        const engine::Point at =
-            director->convertToUI(engine::Point(n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t));
-        director->queueTouchMoved(0, at.x, at.y);
+        const engine::Point at(static_cast<float>(n[0] + (n[2] - n[0]) * t),
+                               static_cast<float>(n[1] + (n[3] - n[1]) * t));
+        sendTouch(RecordedEvent::Kind::TouchMove, 0, at);
         if (t >= 1) {
-            director->queueTouchEnded(0, at.x, at.y);
+            sendTouch(RecordedEvent::Kind::TouchUp, 0, at);
             drag_ = nullptr;
         }
     }
@@ -329,40 +633,70 @@ void DesktopRunner::pollWindow() {
         return;
     }
     engine::Director* director = engine::Director::getInstance();
+    // A replay takes its input from the recording: the player may only close, resize or look.
+    const bool live = !replayer_;
     engine::WindowEvent event;
     while (window_->pollEvent(event)) {
         using Type = engine::WindowEvent::Type;
+        const engine::Point at = director->convertToGL(engine::Point(event.x, event.y));
         switch (event.type) {
             case Type::Quit:
+                if (live) {
+                    record(RecordedEvent::Kind::Close);
+                }
                 quitRequested_ = true;
                 break;
             case Type::PointerDown:
-                pointerDown_ = true;
-                director->queueTouchBegan(0, event.x, event.y);
+                if (live) {
+                    pointerDown_ = true;
+                    sendTouch(RecordedEvent::Kind::TouchDown, 0, at);
+                }
                 break;
             case Type::PointerMove:
-                if (pointerDown_) {
-                    director->queueTouchMoved(0, event.x, event.y);
+                if (live && pointerDown_) {
+                    sendTouch(RecordedEvent::Kind::TouchMove, 0, at);
                 }
                 break;
             case Type::PointerUp:
-                pointerDown_ = false;
-                director->queueTouchEnded(0, event.x, event.y);
+                if (live && pointerDown_) {
+                    pointerDown_ = false;
+                    sendTouch(RecordedEvent::Kind::TouchUp, 0, at);
+                }
                 break;
             case Type::BackKey:
-                director->queueKeyBack();
+                if (live) {
+                    sendKey(RecordedEvent::Kind::Back);
+                }
                 break;
             case Type::MenuKey:
-                director->queueKeyMenu();
+                if (live) {
+                    sendKey(RecordedEvent::Kind::Menu);
+                }
+                break;
+            case Type::FullScreenKey:
+                toggleFullScreen();
+                break;
+            case Type::StatsKey:
+                overlay_.toggle();
                 break;
             case Type::Minimized:
-                goToBackground();
+                if (live) {
+                    goToBackground();
+                }
                 break;
             case Type::Restored:
-                comeToForeground();
+                if (live) {
+                    comeToForeground();
+                }
                 break;
             case Type::Resized:
-                director->setFrameSize(static_cast<float>(event.width), static_cast<float>(event.height));
+                director->resizeFrame(static_cast<float>(event.width), static_cast<float>(event.height));
+                if (!window_->isFullScreen()) {
+                    windowedSize_ = window_->getWindowSize();
+                }
+                if (live) {
+                    record(RecordedEvent::Kind::Resize, event.width, event.height);
+                }
                 break;
         }
     }
@@ -375,6 +709,11 @@ bool DesktopRunner::keepRunning(bool scriptBusy) const {
     if (options_.maxFrames && static_cast<long>(frames_) >= *options_.maxFrames) {
         return false;
     }
+    if (replayer_) {
+        const std::uint64_t last =
+            options_.untilFrame ? static_cast<std::uint64_t>(*options_.untilFrame) : replayer_->getFrameCount();
+        return frames_ < std::min<std::uint64_t>(last, replayer_->getFrameCount());
+    }
     if (window_) {
         return true;
     }
@@ -385,32 +724,64 @@ bool DesktopRunner::keepRunning(bool scriptBusy) const {
     return options_.maxFrames || static_cast<long>(frames_) < kDefaultHeadlessFrames;
 }
 
+float DesktopRunner::nextFrameTime() {
+    // A window keeps real time on an absolute schedule, even when it replays the recorded times.
+    const float real = pacer_ ? static_cast<float>(pacer_->waitForNextFrame()) : kFrameSeconds;
+    return replayer_ ? replayer_->getFrameTime(frames_) : real;
+}
+
+void DesktopRunner::runFrame(float dt) {
+    engine::Director* director = engine::Director::getInstance();
+    if (recorder_) {
+        recorder_->recordFrameTime(frames_, dt);
+    }
+    const auto logicStart = std::chrono::steady_clock::now();
+    director->mainLoop(dt, false);
+    FrameTimeOverlay::Sample sample;
+    sample.frameMs = dt * 1000.0;
+    sample.logicMs = millisecondsSince(logicStart);
+    if ((window_ || options_.drawEveryFrame) && !director->isAnimationStopped()) {
+        // Drawn after the frame's logic, so the overlay can go over the scene; drawing changes nothing.
+        const auto drawStart = std::chrono::steady_clock::now();
+        director->renderScene();
+        overlay_.draw(*renderer_, renderer_->getOutputSize().height);
+        renderer_->present();
+        sample.drawMs = millisecondsSince(drawStart);
+    }
+    overlay_.addSample(sample);
+    ++frames_;
+    if (frames_ % Recording::kCheckEveryFrames == 0) {
+        compareOrRecordState();
+    }
+}
+
 int DesktopRunner::run() {
     if (!setUp()) {
         return 1;
     }
-    engine::Director* director = engine::Director::getInstance();
-    auto previous = std::chrono::steady_clock::now();
     bool scriptBusy = stepScript();
     while (keepRunning(scriptBusy)) {
         pollWindow();
+        if (replayer_) {
+            applyReplayEvents();
+        }
         if (quitRequested_) {
             break;
         }
-        float dt = kFrameSeconds;
-        if (window_) {
-            // At most 60 frames a second in a window, on real time.
-            const auto frameEnd = previous + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                 std::chrono::duration<double>(kFrameSeconds));
-            std::this_thread::sleep_until(frameEnd);
-            const auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - previous).count();
-            previous = now;
-        }
-        director->mainLoop(dt, window_ != nullptr || options_.drawEveryFrame);
-        ++frames_;
+        runFrame(nextFrameTime());
         advanceTimedCommand();
         scriptBusy = stepScript();
+    }
+    if (frames_ % Recording::kCheckEveryFrames != 0) {
+        compareOrRecordState();  // the end state is compared too
+    }
+    if (recorder_) {
+        recorder_->finish(frames_);
+        if (!recorder_->isHealthy()) {
+            exitCode_ = 1;
+        }
+        engine::log("record: %llu frames written to %s", static_cast<unsigned long long>(frames_),
+                    options_.recordFile.c_str());
     }
 
     if (!options_.screenshotFile.empty() && !takeScreenshot(options_.screenshotFile)) {
@@ -419,7 +790,15 @@ int DesktopRunner::run() {
     if (!options_.dumpStateFile.empty() && !StateDump::write(options_.dumpStateFile, frames_)) {
         exitCode_ = 1;
     }
+    rememberWindowSize();
     // Leaving saves like going to the background does: progress, and the board when a game runs.
     goToBackground();
+    if (replayer_) {
+        if (replayer_->getFirstDivergence()) {
+            return 3;
+        }
+        engine::log("replay: %llu frames, the state matched the recording at all %d checkpoints",
+                    static_cast<unsigned long long>(frames_), replayer_->getChecksCompared());
+    }
     return exitCode_;
 }

@@ -3,22 +3,31 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DesktopOptions.h"
+#include "FramePacer.h"
+#include "FrameTimeOverlay.h"
+#include "Recording.h"
 #include "Script.h"
+#include "engine/base/Geometry.h"
 
 namespace engine {
 class Renderer;
 class Window;
 }  // namespace engine
 class GameApp;
+class Recorder;
+class Replayer;
 
 // Runs the game on the desktop: in a window with real time and sound, or headless with an offscreen
 // renderer, recorded sound and a virtual clock of 1/60 s a frame. Mouse and keys become touches and
 // the back and menu keys; minimising and restoring the window send the app to the background and back;
-// closing it saves first. A script drives either mode frame by frame.
+// closing it saves first. The window resizes and goes full screen with the design area letter-boxed,
+// and opens again at its last size. A script drives either mode frame by frame; a run can be
+// recorded and replayed exactly.
 class DesktopRunner {
 public:
     explicit DesktopRunner(DesktopOptions options);
@@ -36,8 +45,23 @@ private:
     std::string resolveAssetsDir() const;
     std::string resolveDataDir() const;
     void applyLanguage();
-    // One frame of the director; `dt` in seconds.
+    // One frame of the director, drawn when the mode draws every frame; `dt` in seconds.
     void runFrame(float dt);
+    // How long the next frame runs for: the recording's time in a replay, the paced real time in a
+    // window, 1/60 s headless.
+    float nextFrameTime();
+    bool setUpReplay();
+    bool setUpRecording(const std::string& dataDir);
+    // Hands the game the recorded events of the frame about to run.
+    void applyReplayEvents();
+    // Input on its way to the game, recorded when a recording is made.
+    void sendTouch(RecordedEvent::Kind kind, int id, const engine::Point& designPoint);
+    void sendKey(RecordedEvent::Kind kind);
+    void record(RecordedEvent::Kind kind, int width = 0, int height = 0);
+    void compareOrRecordState();
+    void toggleFullScreen();
+    std::string windowSizeFile() const;
+    void rememberWindowSize() const;
     // Runs the script's commands that take no time, up to the next one that waits for frames (or for
     // HTTP); false when the script has nothing left to do.
     bool stepScript();
@@ -65,6 +89,15 @@ private:
     int dragFramesDone_ = 0;
     const ScriptCommand* drag_ = nullptr;
     bool inBackground_ = false;
+    std::optional<long> seed_;
+    std::string languageCode_;
+    std::string dataDir_;
+    std::string replayDataDir_;  // the scratch data directory of a replay, removed at the end
+    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<Replayer> replayer_;
+    std::unique_ptr<FramePacer> pacer_;
+    FrameTimeOverlay overlay_;
+    engine::Size windowedSize_;  // the window's size when not full screen, in window units
     bool quitRequested_ = false;
     int exitCode_ = 0;
     std::uint64_t frames_ = 0;

@@ -408,6 +408,21 @@ std::string StateDump::capture(std::uint64_t frame) {
     return json + "\n";
 }
 
+std::uint64_t StateDump::checksum() {
+    cJSON* root = cJSON_CreateObject();
+    cJSON_AddItemToObject(root, "scene", sceneJson());
+    cJSON_AddItemToObject(root, "bank", bankJson());
+    cJSON_AddItemToObject(root, "cells", cellsJson());
+    char* text = cJSON_PrintUnformatted(root);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char* c = text; c && *c; ++c) {
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    }
+    cJSON_free(text);
+    cJSON_Delete(root);
+    return hash;
+}
+
 bool StateDump::write(const std::string& path, std::uint64_t frame) {
     if (!engine::FileUtils::getInstance()->writeFileAtomically(path, capture(frame))) {
         engine::log("state dump: cannot write %s", path.c_str());

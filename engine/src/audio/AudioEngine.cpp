@@ -46,6 +46,9 @@ void AudioEngine::start(AudioBackend backend) {
             log("audio: no sound device; effects and music are recorded, not played");
         }
     }
+    if (device && backend == AudioBackend::AudibleRecorded) {
+        device = std::make_unique<RecordingAudioDevice>(std::move(device));
+    }
     setDevice(device ? std::move(device) : std::make_unique<RecordingAudioDevice>());
 }
 

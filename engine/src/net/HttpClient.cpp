@@ -2,10 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/net/HttpExchangeHook.h"
 #include "engine/net/HttpResponse.h"
 #include "engine/scene/Director.h"
 #include "engine/scheduler/MainThreadQueue.h"
@@ -64,17 +66,6 @@ void HttpClient::send(HttpRequest* request) {
         log("http: asked to send no request");
         return;
     }
-    MainThreadQueue* queue = Director::getInstance()->getMainThreadQueue();
-    if (!transfer_) {
-        // The worker hands each result to the main thread; only plain data crosses over.
-        transfer_ = std::make_unique<HttpTransfer>([queue](HttpTransferResult result) {
-            queue->post([result = std::move(result)]() mutable {
-                if (HttpClient* client = sharedClient()) {
-                    client->deliver(result);
-                }
-            });
-        });
-    }
     HttpTransferJob job;
     job.id = ++lastRequestId;
     job.url = request->getUrl();
@@ -82,8 +73,40 @@ void HttpClient::send(HttpRequest* request) {
     job.totalTimeoutMs = totalTimeoutSeconds_ * 1000L;
     job.maxBodyBytes = maxBodyBytes_;
     job.caCertificateFile = caCertificateFile_;
-    inFlight_[job.id] = Pending{request, request->getCompletion(), request->getTarget()};
+    const unsigned long exchange = ++exchangesSent_;
+    inFlight_[job.id] = Pending{request, request->getCompletion(), request->getTarget(), exchange};
+    if (hook_ && hook_->willSend(exchange, *request)) {
+        return;
+    }
+    if (!transfer_) {
+        // The worker hands each result to the main thread; only plain data crosses over.
+        transfer_ = std::make_unique<HttpTransfer>(&HttpClient::postToMainThread);
+    }
     transfer_->start(std::move(job));
+}
+
+void HttpClient::postToMainThread(HttpTransferResult result) {
+    Director::getInstance()->getMainThreadQueue()->post([result = std::move(result)]() mutable {
+        if (HttpClient* client = sharedClient()) {
+            client->deliver(result);
+        }
+    });
+}
+
+bool HttpClient::answer(unsigned long exchange, HttpAnswer answer) {
+    const auto waiting = std::find_if(inFlight_.begin(), inFlight_.end(),
+                                      [&](const auto& entry) { return entry.second.exchange == exchange; });
+    if (waiting == inFlight_.end()) {
+        return false;
+    }
+    HttpTransferResult result;
+    result.id = waiting->first;
+    result.transferDone = answer.transferDone;
+    result.responseCode = answer.responseCode;
+    result.body = std::move(answer.body);
+    result.error = std::move(answer.error);
+    postToMainThread(std::move(result));
+    return true;
 }
 
 void HttpClient::deliver(HttpTransferResult& result) {
@@ -93,6 +116,10 @@ void HttpClient::deliver(HttpTransferResult& result) {
     }
     Pending pending = std::move(found->second);
     inFlight_.erase(found);
+    if (hook_) {
+        hook_->willDeliver(pending.exchange, *pending.request,
+                           HttpAnswer{result.transferDone, result.responseCode, result.body, result.error});
+    }
 
     HttpResponse* response = HttpResponse::create(pending.request);
     response->setSucceed(result.transferDone && result.responseCode >= 200 && result.responseCode < 300);

@@ -150,6 +150,15 @@ void Director::setFrameSize(float width, float height) {
     applyResolutionPolicy();
 }
 
+void Director::resizeFrame(float width, float height) {
+    frameSize_ = Size(width, height);
+    if (width <= 0 || height <= 0) {
+        scaleX_ = scaleY_ = 1;
+        return;
+    }
+    scaleX_ = scaleY_ = std::min(width / designSize_.width, height / designSize_.height);
+}
+
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0 || height <= 0) {
         log("Director::setDesignResolutionSize: ignoring a design size of %g x %g", width, height);
@@ -279,11 +288,33 @@ void Director::drawScene() {
     if (!renderer_) {
         return;
     }
-    renderer_->clear(clearColor_);
-    if (runningScene_) {
-        runningScene_->visit(*renderer_, getRootTransform());
-    }
+    renderScene();
     renderer_->present();
+}
+
+void Director::renderScene() {
+    if (!renderer_) {
+        return;
+    }
+    renderer_->clear(clearColor_);
+    if (!runningScene_) {
+        return;
+    }
+    // Whole pixels, rounded outwards, so that the design area's edge is never shaved off.
+    const Rect viewport = getViewport();
+    const float left = std::max(0.0f, std::floor(viewport.origin.x));
+    const float bottom = std::max(0.0f, std::floor(viewport.origin.y));
+    const float right = std::min(frameSize_.width, std::ceil(viewport.origin.x + viewport.size.width));
+    const float top = std::min(frameSize_.height, std::ceil(viewport.origin.y + viewport.size.height));
+    const bool barsShow = left > 0 || bottom > 0 || right < frameSize_.width || top < frameSize_.height;
+    if (barsShow) {
+        // Whatever reaches past the design area must not paint over the bars.
+        renderer_->pushClip(Rect(left, frameSize_.height - top, right - left, top - bottom));
+    }
+    runningScene_->visit(*renderer_, getRootTransform());
+    if (barsShow) {
+        renderer_->popClip();
+    }
 }
 
 // ---- Input ----
@@ -302,6 +333,12 @@ void Director::queueTouchEnded(int id, float framePixelX, float framePixelY) {
 
 void Director::queueTouchCancelled(int id, float framePixelX, float framePixelY) {
     queuedInput_.push_back({InputKind::TouchCancelled, id, Point(framePixelX, framePixelY)});
+}
+
+void Director::queueTouchAtPoint(TouchPhase phase, int id, const Point& designPoint) {
+    static constexpr InputKind kinds[] = {InputKind::TouchBegan, InputKind::TouchMoved, InputKind::TouchEnded,
+                                          InputKind::TouchCancelled};
+    queuedInput_.push_back({kinds[static_cast<int>(phase)], id, designPoint, true});
 }
 
 void Director::queueKeyBack() {
@@ -342,7 +379,7 @@ void Director::deliverTouch(const QueuedInput& input) {
             touchDispatcher_->touchCancelled(stale);
         }
         RefPtr<Touch> touch(Touch::create(input.id));
-        touch->setTouchInfo(convertToGL(input.framePixels), input.framePixels);
+        setTouchInfo(*touch, input);
         activeTouches_.emplace_back(input.id, touch);
         touchDispatcher_->touchBegan(touch);
         return;
@@ -351,7 +388,7 @@ void Director::deliverTouch(const QueuedInput& input) {
         return;  // a move or end of a finger that never went down here
     }
     RefPtr<Touch> touch = active->second;
-    touch->setTouchInfo(convertToGL(input.framePixels), input.framePixels);
+    setTouchInfo(*touch, input);
     if (input.kind == InputKind::TouchMoved) {
         touchDispatcher_->touchMoved(touch);
         return;
@@ -362,6 +399,14 @@ void Director::deliverTouch(const QueuedInput& input) {
         touchDispatcher_->touchEnded(touch);
     } else {
         touchDispatcher_->touchCancelled(touch);
+    }
+}
+
+void Director::setTouchInfo(Touch& touch, const QueuedInput& input) const {
+    if (input.inDesignPoints) {
+        touch.setTouchInfo(input.framePixels, convertToUI(input.framePixels));
+    } else {
+        touch.setTouchInfo(convertToGL(input.framePixels), input.framePixels);
     }
 }
 

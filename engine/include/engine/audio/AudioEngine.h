@@ -13,6 +13,8 @@ class RecordingAudioDevice;
 enum class AudioBackend {
     Automatic,  // SDL2_mixer, falling back to recording (with a log line) when no sound output opens
     Recording,  // no sound at all, every request recorded (headless runs and tests)
+    AudibleRecorded,  // SDL2_mixer as Automatic, with every request recorded too (a window run that is
+                      // dumped or recorded lists what it played)
 };
 
 // Background music and sound effects for the game. File names are resolved through FileUtils'

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +40,11 @@ struct AudioRecordEntry {
 // as the real device would refuse it, so a misnamed sound shows up in headless runs too.
 class RecordingAudioDevice : public AudioDevice {
 public:
+    // Records only; with `audible`, every request is also played through it (a window whose run is
+    // dumped or recorded still sounds). Effect ids are the record's own either way, so the game sees
+    // the same ids in a window as headless.
+    explicit RecordingAudioDevice(std::unique_ptr<AudioDevice> audible = nullptr);
+
     // Everything recorded since the start or the last clearRecord(), in order.
     const std::vector<AudioRecordEntry>& getRecord() const { return record_; }
     void clearRecord() { record_.clear(); }
@@ -51,11 +58,11 @@ public:
 
     unsigned int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned int id) override;
-    void pauseEffect(unsigned int) override {}
-    void resumeEffect(unsigned int) override {}
+    void pauseEffect(unsigned int id) override;
+    void resumeEffect(unsigned int id) override;
     void stopAllEffects() override;
-    void pauseAllEffects() override {}
-    void resumeAllEffects() override {}
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
     void setEffectsVolume(float volume) override;
     bool preloadEffect(const std::string& path) override;
     void unloadEffect(const std::string& path) override;
@@ -64,6 +71,11 @@ private:
     bool fileUsable(const std::string& path);
     AudioRecordEntry& append(AudioRecordEntry::Kind kind);
 
+    // The audible device's id of one of our effects (0 when it did not play there).
+    unsigned int audibleId(unsigned int id) const;
+
+    std::unique_ptr<AudioDevice> audible_;
+    std::map<unsigned int, unsigned int> audibleIds_;
     std::vector<AudioRecordEntry> record_;
     std::set<std::string> refusedPaths_;
     bool musicPlaying_ = false;

@@ -10,7 +10,9 @@
 
 namespace engine {
 
+class HttpExchangeHook;
 class HttpTransfer;
+struct HttpAnswer;
 struct HttpTransferResult;
 
 // Sends HTTP requests on a worker thread (libcurl) and delivers their completions on the main
@@ -43,6 +45,14 @@ public:
     // Requests sent whose completion has not yet run.
     std::size_t getInFlightCount() const { return inFlight_.size(); }
 
+    // Lets `hook` watch every exchange from now on, and take requests off the network (null: none).
+    // The hook is a link: it must outlive its installation.
+    void setExchangeHook(HttpExchangeHook* hook) { hook_ = hook; }
+    // Answers exchange `exchange`, which the hook kept off the network, with `answer`: its completion
+    // runs at the next frame's "finished HTTP responses" step, as a fetched answer would. False when
+    // no such exchange waits.
+    bool answer(unsigned long exchange, HttpAnswer answer);
+
     ~HttpClient();
 
 private:
@@ -52,13 +62,18 @@ private:
         RefPtr<HttpRequest> request;
         HttpRequest::Completion completion;
         RefPtr<Ref> target;  // keeps the completion's object alive until it has run
+        unsigned long exchange = 0;  // this client's count of the request, from 1
     };
 
     // Runs the completion of the request the result answers (main thread).
     void deliver(HttpTransferResult& result);
+    // Hands `result` to the main thread, to be delivered at the next frame's queue step.
+    static void postToMainThread(HttpTransferResult result);
 
     std::unique_ptr<HttpTransfer> transfer_;
     std::map<unsigned long, Pending> inFlight_;
+    unsigned long exchangesSent_ = 0;
+    HttpExchangeHook* hook_ = nullptr;
     int connectTimeoutSeconds_ = 10;
     int totalTimeoutSeconds_ = 20;
     std::size_t maxBodyBytes_ = 8u << 20;

@@ -14,8 +14,10 @@ struct WindowEvent {
         PointerDown,  // primary button or finger down at (x, y)
         PointerMove,  // pointer moved to (x, y) (reported while down or not)
         PointerUp,    // primary button or finger up at (x, y)
-        BackKey,      // Escape or Backspace
-        MenuKey,      // F1 or M
+        BackKey,        // Escape or Backspace
+        MenuKey,        // F1 or M
+        FullScreenKey,  // F11 or Alt+Enter
+        StatsKey,       // F3: the host's frame statistics
         Minimized,
         Restored,
         Resized,  // the drawable is now width × height pixels
@@ -57,6 +59,14 @@ public:
     virtual bool pollEvent(WindowEvent& event) = 0;
     // The drawable size in pixels.
     virtual Size getDrawableSize() const = 0;
+    // The window's size on the desktop, in the window manager's units (what WindowOptions asks for).
+    virtual Size getWindowSize() const = 0;
+    // Fills the whole display (desktop full screen) or goes back to the window; a Resized event
+    // follows. False, with a log line, when the window manager refuses.
+    virtual bool setFullScreen(bool fullScreen) = 0;
+    virtual bool isFullScreen() const = 0;
+    // Whether presenting waits for the display's refresh.
+    virtual bool hasVsync() const = 0;
     virtual void setTitle(const std::string& title) = 0;
 };
 

@@ -27,6 +27,9 @@ enum class ResolutionPolicy {
     FixedHeight,  // the design height fills the frame height; the design width follows the frame
 };
 
+// The phases of a finger on the screen.
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
 // The one director: owns the scene stack, the frame loop and the engine's shared per-frame services
 // (scheduler, actions, touch and key dispatch, the main-thread queue), and maps the design
 // resolution onto the frame. Main thread only, except where a function says otherwise.
@@ -59,6 +62,10 @@ public:
     // ---- Frame and design resolution ----
     // The frame (the window's drawable or the offscreen surface), in pixels.
     void setFrameSize(float width, float height);
+    // The frame changed size under running scenes (a resized window, full screen): the design area
+    // they were laid out in stays as it is, shown whole and centred at the largest scale that fits,
+    // with bars where the frame's aspect differs from the design area's.
+    void resizeFrame(float width, float height);
     Size getFrameSize() const { return frameSize_; }
     // Fits a `width` x `height` point design area into the frame with `policy`; call after setFrameSize
     // (setFrameSize applies it again).
@@ -110,6 +117,9 @@ public:
     void mainLoop(float dt, bool drawThisFrame);
     // Draws the running scene now (clear, visit, present); nothing without a renderer.
     void drawScene();
+    // Draws the running scene without presenting it, so that a host can read it back or draw over
+    // it first: the frame is cleared, and the scene is clipped to the design area when bars show.
+    void renderScene();
 
     // ---- Input from the host (queued; delivered at the start of the next frame) ----
     // Finger `id` went down, moved, went up or was cancelled at frame pixels (x, y), origin top-left.
@@ -117,6 +127,9 @@ public:
     void queueTouchMoved(int id, float framePixelX, float framePixelY);
     void queueTouchEnded(int id, float framePixelX, float framePixelY);
     void queueTouchCancelled(int id, float framePixelX, float framePixelY);
+    // Finger `id` at a point in design points (origin bottom-left): delivered at exactly that point,
+    // whatever the frame's scale (hosts that record or replay input send touches this way).
+    void queueTouchAtPoint(TouchPhase phase, int id, const Point& designPoint);
     // The device's back key and menu key.
     void queueKeyBack();
     void queueKeyMenu();
@@ -140,6 +153,7 @@ private:
         InputKind kind;
         int id;
         Point framePixels;
+        bool inDesignPoints = false;  // framePixels holds a design point instead
     };
 
     Director();
@@ -147,6 +161,7 @@ private:
 
     void deliverQueuedInput();
     void deliverTouch(const QueuedInput& input);
+    void setTouchInfo(Touch& touch, const QueuedInput& input) const;
     void switchSceneIfNeeded();
     void applyResolutionPolicy();
     void tearDownScenes();

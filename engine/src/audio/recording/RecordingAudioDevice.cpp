@@ -8,6 +8,13 @@ namespace engine {
 
 using Kind = AudioRecordEntry::Kind;
 
+RecordingAudioDevice::RecordingAudioDevice(std::unique_ptr<AudioDevice> audible) : audible_(std::move(audible)) {}
+
+unsigned int RecordingAudioDevice::audibleId(unsigned int id) const {
+    const auto found = audibleIds_.find(id);
+    return found == audibleIds_.end() ? 0 : found->second;
+}
+
 bool RecordingAudioDevice::fileUsable(const std::string& path) {
     if (refusedPaths_.count(path)) {
         return false;
@@ -35,6 +42,9 @@ bool RecordingAudioDevice::playMusic(const std::string& path, bool loop) {
     entry.path = path;
     entry.loop = loop;
     musicPlaying_ = true;
+    if (audible_) {
+        audible_->playMusic(path, loop);
+    }
     return true;
 }
 
@@ -43,6 +53,9 @@ void RecordingAudioDevice::stopMusic(bool releaseData) {
     entry.releaseData = releaseData;
     musicPlaying_ = false;
     musicPaused_ = false;
+    if (audible_) {
+        audible_->stopMusic(releaseData);
+    }
 }
 
 void RecordingAudioDevice::pauseMusic() {
@@ -50,6 +63,9 @@ void RecordingAudioDevice::pauseMusic() {
         musicPlaying_ = false;
         musicPaused_ = true;
         append(Kind::MusicPaused);
+    }
+    if (audible_) {
+        audible_->pauseMusic();
     }
 }
 
@@ -59,11 +75,17 @@ void RecordingAudioDevice::resumeMusic() {
         musicPlaying_ = true;
         append(Kind::MusicResumed);
     }
+    if (audible_) {
+        audible_->resumeMusic();
+    }
 }
 
 void RecordingAudioDevice::setMusicVolume(float volume) {
     AudioRecordEntry& entry = append(Kind::MusicVolume);
     entry.volume = volume;
+    if (audible_) {
+        audible_->setMusicVolume(volume);
+    }
 }
 
 unsigned int RecordingAudioDevice::playEffect(const std::string& path, bool loop, float pitch, float pan,
@@ -78,30 +100,70 @@ unsigned int RecordingAudioDevice::playEffect(const std::string& path, bool loop
     entry.pan = pan;
     entry.gain = gain;
     entry.effectId = ++lastEffectId_;
+    if (audible_) {
+        audibleIds_[lastEffectId_] = audible_->playEffect(path, loop, pitch, pan, gain);
+    }
     return lastEffectId_;
 }
 
 void RecordingAudioDevice::stopEffect(unsigned int id) {
     AudioRecordEntry& entry = append(Kind::EffectStopped);
     entry.effectId = id;
+    if (audible_ && audibleId(id) != 0) {
+        audible_->stopEffect(audibleId(id));
+    }
+    audibleIds_.erase(id);
+}
+
+void RecordingAudioDevice::pauseEffect(unsigned int id) {
+    if (audible_ && audibleId(id) != 0) {
+        audible_->pauseEffect(audibleId(id));
+    }
+}
+
+void RecordingAudioDevice::resumeEffect(unsigned int id) {
+    if (audible_ && audibleId(id) != 0) {
+        audible_->resumeEffect(audibleId(id));
+    }
+}
+
+void RecordingAudioDevice::pauseAllEffects() {
+    if (audible_) {
+        audible_->pauseAllEffects();
+    }
+}
+
+void RecordingAudioDevice::resumeAllEffects() {
+    if (audible_) {
+        audible_->resumeAllEffects();
+    }
 }
 
 void RecordingAudioDevice::stopAllEffects() {
     append(Kind::AllEffectsStopped);
+    if (audible_) {
+        audible_->stopAllEffects();
+    }
 }
 
 void RecordingAudioDevice::setEffectsVolume(float volume) {
     AudioRecordEntry& entry = append(Kind::EffectsVolume);
     entry.volume = volume;
+    if (audible_) {
+        audible_->setEffectsVolume(volume);
+    }
 }
 
 bool RecordingAudioDevice::preloadEffect(const std::string& path) {
-    return fileUsable(path);
+    return fileUsable(path) && (!audible_ || audible_->preloadEffect(path));
 }
 
 void RecordingAudioDevice::unloadEffect(const std::string& path) {
     AudioRecordEntry& entry = append(Kind::EffectUnloaded);
     entry.path = path;
+    if (audible_) {
+        audible_->unloadEffect(path);
+    }
 }
 
 }  // namespace engine

@@ -90,6 +90,19 @@ bool SdlWindow::translate(const SDL_Event& sdlEvent, WindowEvent& event) const {
                 case SDLK_MENU:
                     event.type = WindowEvent::Type::MenuKey;
                     return true;
+                case SDLK_F11:
+                    event.type = WindowEvent::Type::FullScreenKey;
+                    return true;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    if ((sdlEvent.key.keysym.mod & KMOD_ALT) == 0) {
+                        return false;
+                    }
+                    event.type = WindowEvent::Type::FullScreenKey;
+                    return true;
+                case SDLK_F3:
+                    event.type = WindowEvent::Type::StatsKey;
+                    return true;
                 default:
                     return false;
             }
@@ -133,6 +146,31 @@ Size SdlWindow::getDrawableSize() const {
     int height = 0;
     SDL_GetRendererOutputSize(renderer_->getSdlRenderer(), &width, &height);
     return Size(static_cast<float>(width), static_cast<float>(height));
+}
+
+Size SdlWindow::getWindowSize() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return Size(static_cast<float>(width), static_cast<float>(height));
+}
+
+bool SdlWindow::setFullScreen(bool fullScreen) {
+    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("window: cannot %s full screen: %s", fullScreen ? "go to" : "leave", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlWindow::isFullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool SdlWindow::hasVsync() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_->getSdlRenderer(), &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
 void SdlWindow::setTitle(const std::string& title) {

@@ -20,6 +20,10 @@ public:
     Renderer& getRenderer() override { return *renderer_; }
     bool pollEvent(WindowEvent& event) override;
     Size getDrawableSize() const override;
+    Size getWindowSize() const override;
+    bool setFullScreen(bool fullScreen) override;
+    bool isFullScreen() const override;
+    bool hasVsync() const override;
     void setTitle(const std::string& title) override;
 
 private:
