@@ -413,6 +413,7 @@ std::uint64_t StateDump::checksum() {
     cJSON_AddItemToObject(root, "scene", sceneJson());
     cJSON_AddItemToObject(root, "bank", bankJson());
     cJSON_AddItemToObject(root, "cells", cellsJson());
+    cJSON_AddItemToObject(root, "nodes", nodesJson());
     char* text = cJSON_PrintUnformatted(root);
     std::uint64_t hash = 14695981039346656037ull;
     for (const char* c = text; c && *c; ++c) {

@@ -21,7 +21,7 @@ public:
     // scene that shows the sheet frame or image `name` (a file name without folders); false when fewer
     // nodes show it.
     static bool findShownCentre(const std::string& name, int nth, engine::Point& centre);
-    // A checksum (64-bit FNV-1a) of the scene, game-state fields and cells of the dump, leaving the
+    // A checksum (64-bit FNV-1a) of the scene, game-state fields, cells and nodes of the dump, leaving the
     // sound and host-call records alone: a recorded run and its replay compare it frame for frame.
     static std::uint64_t checksum();
 };

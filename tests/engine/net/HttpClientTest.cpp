@@ -18,6 +18,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/HttpExchangeHook.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 #include "engine/scene/Director.h"
@@ -334,6 +335,58 @@ TEST_F(HttpClientTest, HttpsChecksTheServersCertificate) {
         thread.join();
     }
     std::filesystem::remove_all(folder);
+}
+
+// A hook that notes what it sees and keeps requests off the network when asked to.
+class NotingHook : public engine::HttpExchangeHook {
+public:
+    explicit NotingHook(bool keepOffNetwork) : keepOffNetwork_(keepOffNetwork) {}
+    bool willSend(unsigned long exchange, const HttpRequest& request) override {
+        sent.push_back(std::to_string(exchange) + " " + request.getUrl());
+        return keepOffNetwork_;
+    }
+    void willDeliver(unsigned long exchange, const HttpRequest& request, const engine::HttpAnswer& answer) override {
+        delivered.push_back(std::to_string(exchange) + " " + request.getUrl() + " " +
+                            (answer.transferDone ? "done " : "failed ") + std::to_string(answer.responseCode) +
+                            " " + std::string(answer.body.begin(), answer.body.end()));
+    }
+    std::vector<std::string> sent;
+    std::vector<std::string> delivered;
+
+private:
+    bool keepOffNetwork_;
+};
+
+TEST_F(HttpClientTest, HookSeesEveryAnswerAsDeliveredNumberedInSendingOrder) {
+    LoopbackServer server;
+    NotingHook hook(false);
+    HttpClient::getInstance()->setExchangeHook(&hook);
+    EXPECT_TRUE(fetch(server.url("/hello?n=7")).succeeded);
+    EXPECT_FALSE(fetch(server.url("/missing")).succeeded);
+    HttpClient::getInstance()->setExchangeHook(nullptr);
+    EXPECT_EQ(hook.sent, (std::vector<std::string>{"1 " + server.url("/hello?n=7"), "2 " + server.url("/missing")}));
+    EXPECT_EQ(hook.delivered, (std::vector<std::string>{"1 " + server.url("/hello?n=7") + " done 200 hello 7",
+                                                         "2 " + server.url("/missing") + " done 404 not here"}));
+}
+
+TEST_F(HttpClientTest, HookCanAnswerInPlaceOfTheNetworkAtTheNextFrame) {
+    NotingHook hook(true);
+    HttpClient* client = HttpClient::getInstance();
+    client->setExchangeHook(&hook);
+    Outcome outcome;
+    // Nothing listens on port 1: only the hook's answer can make this succeed.
+    get("http://127.0.0.1:1/today.php", outcome);
+    EXPECT_EQ(client->getInFlightCount(), 1u);
+    EXPECT_FALSE(client->answer(2, engine::HttpAnswer{true, 200, {}, ""})) << "no such exchange waits";
+    ASSERT_TRUE(client->answer(1, engine::HttpAnswer{true, 200, {'2', '0', '3', '1'}, ""}));
+    EXPECT_FALSE(outcome.delivered) << "answers are delivered in a frame, like fetched ones";
+    engine::Director::getInstance()->mainLoop(1.0f / 60, false);
+    client->setExchangeHook(nullptr);
+    ASSERT_TRUE(outcome.delivered);
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_EQ(outcome.body, "2031");
+    EXPECT_EQ(hook.delivered, (std::vector<std::string>{"1 http://127.0.0.1:1/today.php done 200 2031"}));
+    EXPECT_EQ(client->getInFlightCount(), 0u);
 }
 
 }  // namespace

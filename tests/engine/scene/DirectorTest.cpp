@@ -289,3 +289,60 @@ TEST_F(DirectorTest, AnOffscreenFrameShowsTheColourLayersWhereTheyAre) {
     EXPECT_EQ(pixelAt(140, 700).r, 0);
     director().setRenderer(nullptr);
 }
+
+TEST_F(DirectorTest, ResizedFrameKeepsTheDesignAreaLetterBoxedAndMapsThePointerThroughTheNewScale) {
+    struct Case {
+        float frameWidth, frameHeight;
+        float scale;
+        Rect viewport;  // frame pixels, origin bottom-left
+    };
+    const Case cases[] = {
+        {1280, 960, 2, {320, 0, 640, 960}},     // wider: bars left and right
+        {640, 1280, 2, {0, 160, 640, 960}},     // taller: bars above and below
+        {960, 1440, 3, {0, 0, 960, 1440}},      // the same aspect: no bars
+        {1920, 1080, 2.25f, {600, 0, 720, 1080}},  // full screen on a wide display
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameWidth << "x" << c.frameHeight);
+        director().setFrameSize(640, 960);
+        director().setDesignResolutionSize(320, 480, ResolutionPolicy::FixedWidth);
+        director().resizeFrame(c.frameWidth, c.frameHeight);
+        EXPECT_EQ(director().getWinSize(), Size(320, 480)) << "the scenes keep the area they were laid out in";
+        EXPECT_EQ(director().getVisibleSize(), Size(320, 480));
+        EXPECT_FLOAT_EQ(director().getScaleX(), c.scale);
+        EXPECT_EQ(director().getViewport(), c.viewport);
+        // The frame's centre is the design area's centre; a pixel in from its top-left corner is (0, 480).
+        const Point centre = director().convertToGL(Point(c.frameWidth / 2, c.frameHeight / 2));
+        EXPECT_NEAR(centre.x, 160, 1e-3);
+        EXPECT_NEAR(centre.y, 240, 1e-3);
+        const Point corner = director().convertToGL(
+            Point(c.viewport.origin.x, c.frameHeight - c.viewport.origin.y - c.viewport.size.height));
+        EXPECT_NEAR(corner.x, 0, 1e-3);
+        EXPECT_NEAR(corner.y, 480, 1e-3);
+    }
+}
+
+TEST_F(DirectorTest, BarsStayClearOfWhatReachesPastTheDesignArea) {
+    director().setFrameSize(640, 960);
+    director().setDesignResolutionSize(320, 480, ResolutionPolicy::FixedWidth);
+    std::unique_ptr<Renderer> renderer = Renderer::createOffscreen(1280, 960);
+    ASSERT_NE(renderer, nullptr);
+    director().setRenderer(renderer.get());
+    director().resizeFrame(1280, 960);
+    RefPtr<Scene> scene = Scene::create();
+    // A background larger than the design area, as the game's are.
+    LayerColor* background = LayerColor::create(Color4B{0, 0, 255, 255}, 400, 600);
+    background->setPosition(-40, -60);
+    scene->addChild(background);
+    director().runWithScene(scene);
+    director().mainLoop(1.0f / 60, true);
+
+    const std::vector<std::uint8_t> pixels = renderer->readPixels();
+    ASSERT_EQ(pixels.size(), 1280u * 960u * 4u);
+    const auto blueAt = [&](int x, int y) { return pixels[(static_cast<std::size_t>(y) * 1280 + x) * 4 + 2]; };
+    EXPECT_EQ(blueAt(300, 480), 0) << "left bar";
+    EXPECT_EQ(blueAt(980, 480), 0) << "right bar";
+    EXPECT_EQ(blueAt(321, 480), 255) << "the design area's left edge";
+    EXPECT_EQ(blueAt(958, 480), 255) << "its right edge";
+    director().setRenderer(nullptr);
+}

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include <cjson/cJSON.h>
+
+#include "support/DateService.h"
+#include "support/ScratchDirectory.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// A window run of the real program under a virtual display, recorded, then replayed headless.
+class RecordReplayScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "xvfb-run is missing: scripts/setup installs it";
+        }
+    }
+
+    // Runs the program with `arguments`; `window` runs it in a window under a virtual display.
+    int run(const std::string& arguments, const std::string& logName, bool window = false) {
+        const std::string prefix =
+            window ? "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' " : "";
+        const std::string command = prefix + REEF_PROGRAM + " " + arguments + " > " + path(logName) + " 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string path(const std::string& name) const { return scratch_.path() + name; }
+    std::string read(const std::string& name) const { return testfiles::readText(path(name)); }
+
+    // Records a window run: the splash, a new day's date reply and its daily bonus claimed, a trip to
+    // the background and back. Returns the recording's text.
+    std::string recordWindowRun(DateService& service) {
+        testfiles::writeText(path("script.txt"),
+                      "seconds 3.3\nhttp-idle\nseconds 1.5\ntap-frame btn_today.png 1\nseconds 2\n"
+                      "background\nwait 10\nforeground\nseconds 1\nquit\n");
+        EXPECT_EQ(run("--seed 5 --size 640x960 --data-dir " + path("data") + " --web-base " + service.baseUrl() +
+                          " --script " + path("script.txt") + " --record " + path("run.rec") + " --dump-state " +
+                          path("window.json"),
+                      "window.log", true),
+                  0)
+            << read("window.log");
+        return read("run.rec");
+    }
+
+    ScratchDirectory scratch_;
+};
+
+std::string dumpField(const std::string& json, const char* section, const char* field) {
+    cJSON* root = cJSON_Parse(json.c_str());
+    const cJSON* item = cJSON_GetObjectItem(cJSON_GetObjectItem(root, section), field);
+    std::string value = cJSON_IsString(item) ? item->valuestring
+                        : cJSON_IsNumber(item) ? std::to_string(item->valueint)
+                                               : "";
+    cJSON_Delete(root);
+    return value;
+}
+
+TEST_F(RecordReplayScenario, WindowRunReplayedHeadlessReachesTheSameStateWithoutTheNetwork) {
+    DateService service("2031-12-31");
+    const std::string recording = recordWindowRun(service);
+    ASSERT_EQ(service.requests(), 1);
+    // The reply is in the recording as delivered ("2031-12-31" in Base64), and so is every input.
+    EXPECT_NE(recording.find(" http 1 done 200 MjAzMS0xMi0zMQ== - " + service.baseUrl() + "/today.php"),
+              std::string::npos)
+        << recording;
+    for (const char* line : {" down 0 ", " up 0 ", " background", " foreground", " check "}) {
+        EXPECT_NE(recording.find(line), std::string::npos) << line;
+    }
+    const std::string window = read("window.json");
+    EXPECT_EQ(dumpField(window, "bank", "dateToday"), "2031-12-31");
+    EXPECT_EQ(dumpField(window, "bank", "dateSaved"), "2031-12-31") << "the bonus was claimed";
+
+    ASSERT_EQ(run("--headless --replay " + path("run.rec") + " --dump-state " + path("replay.json"), "replay.log"),
+              0)
+        << read("replay.log");
+    EXPECT_EQ(read("replay.json"), window);
+    EXPECT_EQ(service.requests(), 1) << "a replay answers from the recording";
+    EXPECT_NE(read("replay.log").find("the state matched the recording"), std::string::npos) << read("replay.log");
+
+    // Stopping early: the dump is of the frame asked for.
+    ASSERT_EQ(run("--headless --replay " + path("run.rec") + " --until 200 --dump-state " + path("early.json"),
+                  "early.log"),
+              0)
+        << read("early.log");
+    cJSON* early = cJSON_Parse(read("early.json").c_str());
+    EXPECT_EQ(cJSON_GetObjectItem(early, "frame")->valueint, 200);
+    cJSON_Delete(early);
+}
+
+TEST_F(RecordReplayScenario, ReplayThatPartsFromTheRecordingNamesTheFrame) {
+    DateService service("2031-12-31");
+    std::string recording = recordWindowRun(service);
+    // Another board: as if the build that replays had other rules.
+    recording = std::regex_replace(recording, std::regex("\nseed 5\n"), "\nseed 6\n");
+    testfiles::writeText(path("changed.rec"), recording);
+    EXPECT_EQ(run("--headless --replay " + path("changed.rec"), "changed.log"), 3);
+    const std::string log = read("changed.log");
+    EXPECT_TRUE(std::regex_search(log, std::regex("differs from the recording at frame [0-9]+ \\(it was the same at "
+                                                  "frame [0-9]+\\)")))
+        << log;
+}
+
+TEST_F(RecordReplayScenario, DamagedRecordingIsRefusedNamingTheLine) {
+    testfiles::writeText(path("bad.rec"), "reefglimmer-recording 1\nseed 5\nbegin\n0 time 0.0166666675 10\n3 jump 1 2\n");
+    EXPECT_EQ(run("--headless --replay " + path("bad.rec"), "bad.log"), 1);
+    EXPECT_NE(read("bad.log").find("line 5: unknown event 'jump'"), std::string::npos) << read("bad.log");
+}
+
+}  // namespace
