@@ -156,13 +156,14 @@ bool DesktopOptions::parse(int argc, const char* const* argv, DesktopOptions& op
 bool DesktopOptions::checkCombination(const DesktopOptions& options, std::string& error) {
     if (!options.replayFile.empty()) {
         // A replay's inputs, seed and frame size all come from its recording.
-        const char* clash = !options.recordFile.empty() ? "--record"
+        const char* clash = !options.recordFile.empty()   ? "--record"
                             : !options.scriptFile.empty() ? "--script"
                             : options.seed                ? "--seed"
                             : options.sizeGiven           ? "--size"
                                                           : nullptr;
         if (clash) {
-            error = std::string("--replay takes its run from the recording; it cannot be combined with ") + clash;
+            error =
+                std::string("--replay takes its run from the recording; it cannot be combined with ") + clash;
             return false;
         }
     } else if (options.untilFrame) {

@@ -10,19 +10,19 @@ struct DesktopOptions {
     std::string language;   // "en", "zh" or "jp"; empty: from the locale
     int frameWidth = 640;   // frame size in pixels
     int frameHeight = 960;
-    bool sizeGiven = false;  // --size was on the command line (else a window opens at its last size)
-    std::string webBase;            // web service base URL; empty: the settings file's
-    std::optional<long> seed;       // random seed; none: the time
-    bool headless = false;          // offscreen renderer, recording audio, virtual clock
-    std::string scriptFile;         // commands to run; empty: none
-    std::optional<long> maxFrames;  // stop after this many frames
-    std::string screenshotFile;     // PNG of the last frame, written on exit
-    std::string dumpStateFile;      // state dump, written on exit
-    bool drawEveryFrame = false;    // headless: draw every frame, not only those asked for
-    std::string recordFile;         // write the run down here; empty: no recording
-    std::string replayFile;         // play this recording back; empty: play live
+    bool sizeGiven = false;          // --size was on the command line (else a window opens at its last size)
+    std::string webBase;             // web service base URL; empty: the settings file's
+    std::optional<long> seed;        // random seed; none: the time
+    bool headless = false;           // offscreen renderer, recording audio, virtual clock
+    std::string scriptFile;          // commands to run; empty: none
+    std::optional<long> maxFrames;   // stop after this many frames
+    std::string screenshotFile;      // PNG of the last frame, written on exit
+    std::string dumpStateFile;       // state dump, written on exit
+    bool drawEveryFrame = false;     // headless: draw every frame, not only those asked for
+    std::string recordFile;          // write the run down here; empty: no recording
+    std::string replayFile;          // play this recording back; empty: play live
     std::optional<long> untilFrame;  // a replay stops after this many frames
-    bool showFrameTimes = false;    // the frame-time overlay shows from the start
+    bool showFrameTimes = false;     // the frame-time overlay shows from the start
     bool showHelp = false;
     bool showVersion = false;
 

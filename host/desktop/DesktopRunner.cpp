@@ -229,8 +229,10 @@ bool DesktopRunner::setUpReplay() {
     std::string dir;
     if (!options_.dataDir.empty()) {
         std::error_code error;
-        if (std::filesystem::exists(options_.dataDir, error) && !std::filesystem::is_empty(options_.dataDir, error)) {
-            engine::log("replay: the data directory %s is not empty; give a new one", options_.dataDir.c_str());
+        if (std::filesystem::exists(options_.dataDir, error) &&
+            !std::filesystem::is_empty(options_.dataDir, error)) {
+            engine::log("replay: the data directory %s is not empty; give a new one",
+                        options_.dataDir.c_str());
             return false;
         }
         dir = withTrailingSlash(options_.dataDir);
@@ -357,16 +359,16 @@ bool DesktopRunner::setUp() {
     if (window_) {
         windowedSize_ = window_->getWindowSize();
         pacer_ = std::make_unique<FramePacer>(FrameClock::steady(), kFrameSeconds);
-        engine::log("reefglimmer: window %g x %g pixels, renderer %s, vsync %s", drawable.width, drawable.height,
-                    renderer_->getDriverName().c_str(), window_->hasVsync() ? "on" : "off");
+        engine::log("reefglimmer: window %g x %g pixels, renderer %s, vsync %s", drawable.width,
+                    drawable.height, renderer_->getDriverName().c_str(), window_->hasVsync() ? "on" : "off");
     }
     overlay_.setVisible(options_.showFrameTimes);
 
     // A window run that is recorded, replayed, scripted or dumped keeps a record of its sound as
     // well, so that its state dumps list what it played, as headless ones do.
-    const bool keepsAudioRecord = !options_.recordFile.empty() || replayer_ || !script_.empty() ||
-                                  !options_.dumpStateFile.empty();
-    engine::AudioEngine::getInstance()->start(options_.headless    ? engine::AudioBackend::Recording
+    const bool keepsAudioRecord =
+        !options_.recordFile.empty() || replayer_ || !script_.empty() || !options_.dumpStateFile.empty();
+    engine::AudioEngine::getInstance()->start(options_.headless  ? engine::AudioBackend::Recording
                                               : keepsAudioRecord ? engine::AudioBackend::AudibleRecorded
                                                                  : engine::AudioBackend::Automatic);
     engine::HostCalls::setRecording(true);
@@ -467,7 +469,8 @@ void DesktopRunner::applyReplayEvents() {
                 break;  // the design area the game laid out does not change with the frame
             case Kind::HttpAnswer: {
                 engine::HttpAnswer answer{event->transferDone, event->status,
-                                          std::vector<char>(event->body.begin(), event->body.end()), event->error};
+                                          std::vector<char>(event->body.begin(), event->body.end()),
+                                          event->error};
                 if (!engine::HttpClient::getInstance()->answer(static_cast<unsigned long>(event->id),
                                                                std::move(answer))) {
                     engine::log("replay: frame %llu answers request %d, which this run has not sent",
@@ -710,8 +713,8 @@ bool DesktopRunner::keepRunning(bool scriptBusy) const {
         return false;
     }
     if (replayer_) {
-        const std::uint64_t last =
-            options_.untilFrame ? static_cast<std::uint64_t>(*options_.untilFrame) : replayer_->getFrameCount();
+        const std::uint64_t last = options_.untilFrame ? static_cast<std::uint64_t>(*options_.untilFrame)
+                                                       : replayer_->getFrameCount();
         return frames_ < std::min<std::uint64_t>(last, replayer_->getFrameCount());
     }
     if (window_) {
@@ -760,6 +763,8 @@ int DesktopRunner::run() {
         return 1;
     }
     bool scriptBusy = stepScript();
+    const auto firstFrame = std::chrono::steady_clock::now();
+    double worstFrameMs = 0;
     while (keepRunning(scriptBusy)) {
         pollWindow();
         if (replayer_) {
@@ -769,8 +774,14 @@ int DesktopRunner::run() {
             break;
         }
         runFrame(nextFrameTime());
+        worstFrameMs = std::max(worstFrameMs, overlay_.getLatest().frameMs);
         advanceTimedCommand();
         scriptBusy = stepScript();
+    }
+    if (window_ && frames_ > 1) {
+        const double seconds = millisecondsSince(firstFrame) / 1000;
+        engine::log("reefglimmer: %llu frames in %.2f s: %.2f a second, the slowest %.1f ms",
+                    static_cast<unsigned long long>(frames_), seconds, frames_ / seconds, worstFrameMs);
     }
     if (frames_ % Recording::kCheckEveryFrames != 0) {
         compareOrRecordState();  // the end state is compared too

@@ -12,7 +12,8 @@ public:
     }
     void sleepUntil(double seconds) override {
         const auto deadline = std::chrono::steady_clock::time_point(
-            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)));
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(seconds)));
         std::this_thread::sleep_until(deadline);
     }
 };

@@ -11,8 +11,9 @@
 class FramePacer {
 public:
     // Frames every `intervalSeconds` on `clock`; a frame that starts more than `stallFrames` intervals
-    // late restarts the schedule.
-    FramePacer(FrameClock& clock, double intervalSeconds, double stallFrames = 2);
+    // late restarts the schedule. Six frames (0.1 s at 60 a second) lets the short hitches of a busy
+    // machine be made up, while a real stall does not turn into a burst of frames.
+    FramePacer(FrameClock& clock, double intervalSeconds, double stallFrames = 6);
 
     // Waits for the next frame's deadline (not at all when it is already past) and returns the seconds
     // since the previous frame started: the time the game should advance by.

@@ -132,7 +132,9 @@ void FrameTimeOverlay::draw(engine::Renderer& renderer, float outputHeight) cons
     }
     // Oldest frame on the left; each bar is the whole frame, with its logic and drawing stacked in.
     const float bottom = graphTop + graphHeight;
-    const auto height = [&](double ms) { return static_cast<float>(std::min(ms, kGraphMs) / kGraphMs) * graphHeight; };
+    const auto height = [&](double ms) {
+        return static_cast<float>(std::min(ms, kGraphMs) / kGraphMs) * graphHeight;
+    };
     for (std::size_t i = 0; i < samples_.size(); ++i) {
         const Sample& sample = samples_[(next_ + kHistory - samples_.size() + i) % kHistory];
         const float x = margin + i * pixel;

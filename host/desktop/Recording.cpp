@@ -190,7 +190,8 @@ bool parseEventFields(const std::vector<std::string>& words, RecordedEvent& even
     if (event.kind == Kind::Resize) {
         long width = 0;
         long height = 0;
-        if (words.size() != 4 || !parseInt(words[2], width, 1, 65536) || !parseInt(words[3], height, 1, 65536)) {
+        if (words.size() != 4 || !parseInt(words[2], width, 1, 65536) ||
+            !parseInt(words[3], height, 1, 65536)) {
             return false;
         }
         event.width = static_cast<int>(width);
@@ -264,7 +265,8 @@ private:
         if (key == "size") {
             long width = 0;
             long height = 0;
-            if (words.size() != 3 || !parseInt(words[1], width, 64, 8192) || !parseInt(words[2], height, 64, 8192)) {
+            if (words.size() != 3 || !parseInt(words[1], width, 64, 8192) ||
+                !parseInt(words[2], height, 64, 8192)) {
                 return fail("bad frame size");
             }
             recording_.frameWidth = static_cast<int>(width);
@@ -333,7 +335,8 @@ private:
         }
         if (kind == "end") {
             if (words.size() != 2 || frame != framesRun) {
-                return fail("the end line must give the number of frames run (" + std::to_string(framesRun) + ")");
+                return fail("the end line must give the number of frames run (" + std::to_string(framesRun) +
+                            ")");
             }
             ended_ = true;
             return true;
@@ -376,7 +379,8 @@ bool Recording::parse(const std::string& text, Recording& recording, std::string
     LineReader reader(recording, error);
     // A run that was killed mid-write leaves a partial last line: it is dropped, not an error.
     const std::size_t lastLineFeed = text.rfind('\n');
-    std::istringstream lines(lastLineFeed == std::string::npos ? std::string() : text.substr(0, lastLineFeed + 1));
+    std::istringstream lines(lastLineFeed == std::string::npos ? std::string()
+                                                               : text.substr(0, lastLineFeed + 1));
     std::string line;
     while (std::getline(lines, line)) {
         if (!reader.read(line)) {
@@ -423,8 +427,8 @@ std::string Recording::eventLine(const RecordedEvent& event) {
         line += " " + std::to_string(event.width) + " " + std::to_string(event.height);
     } else if (event.kind == Kind::HttpAnswer) {
         line += " " + std::to_string(event.id) + (event.transferDone ? " done " : " failed ") +
-                std::to_string(event.status) + " " + encodeField(event.body) + " " + encodeField(event.error) +
-                " " + urlWord(event.url);
+                std::to_string(event.status) + " " + encodeField(event.body) + " " +
+                encodeField(event.error) + " " + urlWord(event.url);
     }
     return line;
 }

@@ -10,17 +10,17 @@
 // background made before it, or an HTTP answer delivered during it, all carry N.
 struct RecordedEvent {
     enum class Kind {
-        TouchDown,    // finger `id` at (x, y), design points, origin bottom-left
+        TouchDown,  // finger `id` at (x, y), design points, origin bottom-left
         TouchMove,
         TouchUp,
         TouchCancel,
-        Back,         // the back key
-        Menu,         // the menu key
-        Background,   // the app went to the background
-        Foreground,   // and came back
-        Close,        // the window was closed: the run ends before this frame
-        Resize,       // the frame became width × height pixels (the game's layout does not change)
-        HttpAnswer,   // exchange `id` answered: transferDone, status, body, error, url
+        Back,        // the back key
+        Menu,        // the menu key
+        Background,  // the app went to the background
+        Foreground,  // and came back
+        Close,       // the window was closed: the run ends before this frame
+        Resize,      // the frame became width × height pixels (the game's layout does not change)
+        HttpAnswer,  // exchange `id` answered: transferDone, status, body, error, url
     };
 
     Kind kind = Kind::Back;
@@ -54,9 +54,9 @@ struct Recording {
     int frameHeight = 960;
     std::string language;  // "en", "zh" or "jp"
     std::string webBase;
-    std::map<std::string, std::string> dataFiles;  // data-directory file name → bytes, at the start
-    std::vector<float> frameTimes;                 // seconds, one per frame run
-    std::vector<RecordedEvent> events;             // in the order they happened
+    std::map<std::string, std::string> dataFiles;   // data-directory file name → bytes, at the start
+    std::vector<float> frameTimes;                  // seconds, one per frame run
+    std::vector<RecordedEvent> events;              // in the order they happened
     std::map<std::uint64_t, std::uint64_t> checks;  // frames run → state checksum at that point
 
     // Reads the text form; false with "line N: reason" in `error` at the first line that is not one

@@ -57,8 +57,8 @@ bool Replayer::willSend(unsigned long exchange, const engine::HttpRequest& reque
     // A replay never reaches the network: answers come from the recording, at their frames.
     const RecordedEvent* answer = findAnswer(exchange);
     if (!answer) {
-        engine::log("replay: request %lu (%s) was not answered in the recording; it stays unanswered", exchange,
-                    request.getUrl().c_str());
+        engine::log("replay: request %lu (%s) was not answered in the recording; it stays unanswered",
+                    exchange, request.getUrl().c_str());
     } else if (answer->url != request.getUrl()) {
         engine::log("replay: request %lu asks for %s, the recording answered %s", exchange,
                     request.getUrl().c_str(), answer->url.c_str());

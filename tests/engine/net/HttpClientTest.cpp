@@ -345,10 +345,12 @@ public:
         sent.push_back(std::to_string(exchange) + " " + request.getUrl());
         return keepOffNetwork_;
     }
-    void willDeliver(unsigned long exchange, const HttpRequest& request, const engine::HttpAnswer& answer) override {
+    void willDeliver(unsigned long exchange, const HttpRequest& request,
+                     const engine::HttpAnswer& answer) override {
         delivered.push_back(std::to_string(exchange) + " " + request.getUrl() + " " +
-                            (answer.transferDone ? "done " : "failed ") + std::to_string(answer.responseCode) +
-                            " " + std::string(answer.body.begin(), answer.body.end()));
+                            (answer.transferDone ? "done " : "failed ") +
+                            std::to_string(answer.responseCode) + " " +
+                            std::string(answer.body.begin(), answer.body.end()));
     }
     std::vector<std::string> sent;
     std::vector<std::string> delivered;
@@ -364,9 +366,11 @@ TEST_F(HttpClientTest, HookSeesEveryAnswerAsDeliveredNumberedInSendingOrder) {
     EXPECT_TRUE(fetch(server.url("/hello?n=7")).succeeded);
     EXPECT_FALSE(fetch(server.url("/missing")).succeeded);
     HttpClient::getInstance()->setExchangeHook(nullptr);
-    EXPECT_EQ(hook.sent, (std::vector<std::string>{"1 " + server.url("/hello?n=7"), "2 " + server.url("/missing")}));
-    EXPECT_EQ(hook.delivered, (std::vector<std::string>{"1 " + server.url("/hello?n=7") + " done 200 hello 7",
-                                                         "2 " + server.url("/missing") + " done 404 not here"}));
+    EXPECT_EQ(hook.sent,
+              (std::vector<std::string>{"1 " + server.url("/hello?n=7"), "2 " + server.url("/missing")}));
+    EXPECT_EQ(hook.delivered,
+              (std::vector<std::string>{"1 " + server.url("/hello?n=7") + " done 200 hello 7",
+                                        "2 " + server.url("/missing") + " done 404 not here"}));
 }
 
 TEST_F(HttpClientTest, HookCanAnswerInPlaceOfTheNetworkAtTheNextFrame) {

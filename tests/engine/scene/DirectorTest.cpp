@@ -297,9 +297,9 @@ TEST_F(DirectorTest, ResizedFrameKeepsTheDesignAreaLetterBoxedAndMapsThePointerT
         Rect viewport;  // frame pixels, origin bottom-left
     };
     const Case cases[] = {
-        {1280, 960, 2, {320, 0, 640, 960}},     // wider: bars left and right
-        {640, 1280, 2, {0, 160, 640, 960}},     // taller: bars above and below
-        {960, 1440, 3, {0, 0, 960, 1440}},      // the same aspect: no bars
+        {1280, 960, 2, {320, 0, 640, 960}},        // wider: bars left and right
+        {640, 1280, 2, {0, 160, 640, 960}},        // taller: bars above and below
+        {960, 1440, 3, {0, 0, 960, 1440}},         // the same aspect: no bars
         {1920, 1080, 2.25f, {600, 0, 720, 1080}},  // full screen on a wide display
     };
     for (const Case& c : cases) {
@@ -307,7 +307,8 @@ TEST_F(DirectorTest, ResizedFrameKeepsTheDesignAreaLetterBoxedAndMapsThePointerT
         director().setFrameSize(640, 960);
         director().setDesignResolutionSize(320, 480, ResolutionPolicy::FixedWidth);
         director().resizeFrame(c.frameWidth, c.frameHeight);
-        EXPECT_EQ(director().getWinSize(), Size(320, 480)) << "the scenes keep the area they were laid out in";
+        EXPECT_EQ(director().getWinSize(), Size(320, 480))
+            << "the scenes keep the area they were laid out in";
         EXPECT_EQ(director().getVisibleSize(), Size(320, 480));
         EXPECT_FLOAT_EQ(director().getScaleX(), c.scale);
         EXPECT_EQ(director().getViewport(), c.viewport);
@@ -339,7 +340,9 @@ TEST_F(DirectorTest, BarsStayClearOfWhatReachesPastTheDesignArea) {
 
     const std::vector<std::uint8_t> pixels = renderer->readPixels();
     ASSERT_EQ(pixels.size(), 1280u * 960u * 4u);
-    const auto blueAt = [&](int x, int y) { return pixels[(static_cast<std::size_t>(y) * 1280 + x) * 4 + 2]; };
+    const auto blueAt = [&](int x, int y) {
+        return pixels[(static_cast<std::size_t>(y) * 1280 + x) * 4 + 2];
+    };
     EXPECT_EQ(blueAt(300, 480), 0) << "left bar";
     EXPECT_EQ(blueAt(980, 480), 0) << "right bar";
     EXPECT_EQ(blueAt(321, 480), 255) << "the design area's left edge";

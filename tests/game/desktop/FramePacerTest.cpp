@@ -65,6 +65,24 @@ TEST(FramePacer, LongStallStartsTheScheduleAfreshInsteadOfRacing) {
     EXPECT_NEAR(clock.time - before, kInterval, 1e-9);
 }
 
+TEST(FramePacer, ShortHitchIsMadeUpAndTheScheduleKept) {
+    FakeClock clock;
+    FramePacer pacer(clock, kInterval);
+    pacer.waitForNextFrame();
+    const double scheduleStart = clock.time;
+    clock.time += 0.05;  // a busy machine held the frame for three intervals
+    const int sleepsBefore = clock.sleeps;
+    pacer.waitForNextFrame();
+    pacer.waitForNextFrame();
+    pacer.waitForNextFrame();
+    EXPECT_EQ(clock.sleeps, sleepsBefore) << "the missed frames run at once";
+    for (int i = 0; i < 10; ++i) {
+        pacer.waitForNextFrame();
+    }
+    EXPECT_NEAR(clock.time, scheduleStart + 13 * kInterval, 1e-9) << "back on the same schedule";
+    EXPECT_EQ(pacer.getResyncCount(), 0u);
+}
+
 TEST(FrameTimeOverlay, ShowsFramesASecondAndTheLatestSplit) {
     FrameTimeOverlay overlay;
     for (int i = 0; i < 300; ++i) {

@@ -45,11 +45,12 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackExactly) {
     resize.height = 1080;
     const float oddFrame = 0.0171234f;
     const std::string text = written.headerText() + Recording::frameTimeLine(0, 1.0f / 60, 2) + "\n" +
-                             Recording::eventLine(down) + "\n" + Recording::frameTimeLine(2, oddFrame, 2) + "\n" +
-                             Recording::eventLine(answer) + "\n" + Recording::eventLine(failed) + "\n" +
-                             Recording::eventLine(event(RecordedEvent::Kind::Background, 4)) + "\n" +
-                             Recording::eventLine(resize) + "\n" + Recording::checkLine(4, 0xfedcba9876543210ull) +
-                             "\n" + Recording::endLine(4) + "\n";
+                             Recording::eventLine(down) + "\n" + Recording::frameTimeLine(2, oddFrame, 2) +
+                             "\n" + Recording::eventLine(answer) + "\n" + Recording::eventLine(failed) +
+                             "\n" + Recording::eventLine(event(RecordedEvent::Kind::Background, 4)) + "\n" +
+                             Recording::eventLine(resize) + "\n" +
+                             Recording::checkLine(4, 0xfedcba9876543210ull) + "\n" + Recording::endLine(4) +
+                             "\n";
 
     Recording read;
     std::string error;
@@ -78,7 +79,8 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackExactly) {
 }
 
 TEST(RecordingFormat, RunCutShortIsReadUpToItsLastWholeLine) {
-    const std::string text = sampleRecording().headerText() + "0 time 0.0166666675 5\n5 down 0 1 2\n5 time 0.01";
+    const std::string text =
+        sampleRecording().headerText() + "0 time 0.0166666675 5\n5 down 0 1 2\n5 time 0.01";
     Recording read;
     std::string error;
     ASSERT_TRUE(Recording::parse(text, read, error));

@@ -27,7 +27,8 @@ protected:
     // Runs the program with `arguments`; `window` runs it in a window under a virtual display.
     int run(const std::string& arguments, const std::string& logName, bool window = false) {
         const std::string prefix =
-            window ? "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' " : "";
+            window ? "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' "
+                   : "";
         const std::string command = prefix + REEF_PROGRAM + " " + arguments + " > " + path(logName) + " 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -39,11 +40,11 @@ protected:
     // the background and back. Returns the recording's text.
     std::string recordWindowRun(DateService& service) {
         testfiles::writeText(path("script.txt"),
-                      "seconds 3.3\nhttp-idle\nseconds 1.5\ntap-frame btn_today.png 1\nseconds 2\n"
-                      "background\nwait 10\nforeground\nseconds 1\nquit\n");
-        EXPECT_EQ(run("--seed 5 --size 640x960 --data-dir " + path("data") + " --web-base " + service.baseUrl() +
-                          " --script " + path("script.txt") + " --record " + path("run.rec") + " --dump-state " +
-                          path("window.json"),
+                             "seconds 3.3\nhttp-idle\nseconds 1.5\ntap-frame btn_today.png 1\nseconds 2\n"
+                             "background\nwait 10\nforeground\nseconds 1\nquit\n");
+        EXPECT_EQ(run("--seed 5 --size 640x960 --data-dir " + path("data") + " --web-base " +
+                          service.baseUrl() + " --script " + path("script.txt") + " --record " +
+                          path("run.rec") + " --dump-state " + path("window.json"),
                       "window.log", true),
                   0)
             << read("window.log");
@@ -56,7 +57,7 @@ protected:
 std::string dumpField(const std::string& json, const char* section, const char* field) {
     cJSON* root = cJSON_Parse(json.c_str());
     const cJSON* item = cJSON_GetObjectItem(cJSON_GetObjectItem(root, section), field);
-    std::string value = cJSON_IsString(item) ? item->valuestring
+    std::string value = cJSON_IsString(item)   ? item->valuestring
                         : cJSON_IsNumber(item) ? std::to_string(item->valueint)
                                                : "";
     cJSON_Delete(root);
@@ -78,17 +79,20 @@ TEST_F(RecordReplayScenario, WindowRunReplayedHeadlessReachesTheSameStateWithout
     EXPECT_EQ(dumpField(window, "bank", "dateToday"), "2031-12-31");
     EXPECT_EQ(dumpField(window, "bank", "dateSaved"), "2031-12-31") << "the bonus was claimed";
 
-    ASSERT_EQ(run("--headless --replay " + path("run.rec") + " --dump-state " + path("replay.json"), "replay.log"),
-              0)
+    ASSERT_EQ(
+        run("--headless --replay " + path("run.rec") + " --dump-state " + path("replay.json"), "replay.log"),
+        0)
         << read("replay.log");
     EXPECT_EQ(read("replay.json"), window);
     EXPECT_EQ(service.requests(), 1) << "a replay answers from the recording";
-    EXPECT_NE(read("replay.log").find("the state matched the recording"), std::string::npos) << read("replay.log");
+    EXPECT_NE(read("replay.log").find("the state matched the recording"), std::string::npos)
+        << read("replay.log");
 
     // Stopping early: the dump is of the frame asked for.
-    ASSERT_EQ(run("--headless --replay " + path("run.rec") + " --until 200 --dump-state " + path("early.json"),
-                  "early.log"),
-              0)
+    ASSERT_EQ(
+        run("--headless --replay " + path("run.rec") + " --until 200 --dump-state " + path("early.json"),
+            "early.log"),
+        0)
         << read("early.log");
     cJSON* early = cJSON_Parse(read("early.json").c_str());
     EXPECT_EQ(cJSON_GetObjectItem(early, "frame")->valueint, 200);
@@ -103,13 +107,15 @@ TEST_F(RecordReplayScenario, ReplayThatPartsFromTheRecordingNamesTheFrame) {
     testfiles::writeText(path("changed.rec"), recording);
     EXPECT_EQ(run("--headless --replay " + path("changed.rec"), "changed.log"), 3);
     const std::string log = read("changed.log");
-    EXPECT_TRUE(std::regex_search(log, std::regex("differs from the recording at frame [0-9]+ \\(it was the same at "
-                                                  "frame [0-9]+\\)")))
+    EXPECT_TRUE(
+        std::regex_search(log, std::regex("differs from the recording at frame [0-9]+ \\(it was the same at "
+                                          "frame [0-9]+\\)")))
         << log;
 }
 
 TEST_F(RecordReplayScenario, DamagedRecordingIsRefusedNamingTheLine) {
-    testfiles::writeText(path("bad.rec"), "reefglimmer-recording 1\nseed 5\nbegin\n0 time 0.0166666675 10\n3 jump 1 2\n");
+    testfiles::writeText(path("bad.rec"),
+                         "reefglimmer-recording 1\nseed 5\nbegin\n0 time 0.0166666675 10\n3 jump 1 2\n");
     EXPECT_EQ(run("--headless --replay " + path("bad.rec"), "bad.log"), 1);
     EXPECT_NE(read("bad.log").find("line 5: unknown event 'jump'"), std::string::npos) << read("bad.log");
 }

@@ -11,8 +11,8 @@ class RecordingAudioDevice;
 
 // Which device AudioEngine::start() opens.
 enum class AudioBackend {
-    Automatic,  // SDL2_mixer, falling back to recording (with a log line) when no sound output opens
-    Recording,  // no sound at all, every request recorded (headless runs and tests)
+    Automatic,        // SDL2_mixer, falling back to recording (with a log line) when no sound output opens
+    Recording,        // no sound at all, every request recorded (headless runs and tests)
     AudibleRecorded,  // SDL2_mixer as Automatic, with every request recorded too (a window run that is
                       // dumped or recorded lists what it played)
 };

@@ -61,7 +61,7 @@ private:
     struct Pending {
         RefPtr<HttpRequest> request;
         HttpRequest::Completion completion;
-        RefPtr<Ref> target;  // keeps the completion's object alive until it has run
+        RefPtr<Ref> target;          // keeps the completion's object alive until it has run
         unsigned long exchange = 0;  // this client's count of the request, from 1
     };
 

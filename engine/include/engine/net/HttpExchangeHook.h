@@ -29,7 +29,8 @@ public:
     virtual bool willSend(unsigned long exchange, const HttpRequest& request) = 0;
     // `answer`, to exchange `exchange` sent as `request`, goes to the request's completion right
     // after this call.
-    virtual void willDeliver(unsigned long exchange, const HttpRequest& request, const HttpAnswer& answer) = 0;
+    virtual void willDeliver(unsigned long exchange, const HttpRequest& request,
+                             const HttpAnswer& answer) = 0;
 };
 
 }  // namespace engine

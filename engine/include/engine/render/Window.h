@@ -10,10 +10,10 @@ namespace engine {
 // What the desktop host reads from a window, free of any backend's event types.
 struct WindowEvent {
     enum class Type {
-        Quit,         // the window was closed or the program asked to quit
-        PointerDown,  // primary button or finger down at (x, y)
-        PointerMove,  // pointer moved to (x, y) (reported while down or not)
-        PointerUp,    // primary button or finger up at (x, y)
+        Quit,           // the window was closed or the program asked to quit
+        PointerDown,    // primary button or finger down at (x, y)
+        PointerMove,    // pointer moved to (x, y) (reported while down or not)
+        PointerUp,      // primary button or finger up at (x, y)
         BackKey,        // Escape or Backspace
         MenuKey,        // F1 or M
         FullScreenKey,  // F11 or Alt+Enter

@@ -8,7 +8,8 @@ namespace engine {
 
 using Kind = AudioRecordEntry::Kind;
 
-RecordingAudioDevice::RecordingAudioDevice(std::unique_ptr<AudioDevice> audible) : audible_(std::move(audible)) {}
+RecordingAudioDevice::RecordingAudioDevice(std::unique_ptr<AudioDevice> audible)
+    : audible_(std::move(audible)) {}
 
 unsigned int RecordingAudioDevice::audibleId(unsigned int id) const {
     const auto found = audibleIds_.find(id);

@@ -1,5 +1,7 @@
 #include "backend/sdl/SdlWindow.h"
 
+#include <string>
+
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -156,15 +158,42 @@ Size SdlWindow::getWindowSize() const {
 }
 
 bool SdlWindow::setFullScreen(bool fullScreen) {
-    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        log("window: cannot %s full screen: %s", fullScreen ? "go to" : "leave", SDL_GetError());
-        return false;
+    if (fullScreen == isFullScreen()) {
+        return true;
     }
+    // On X11 the window itself is made to cover its display, without a border: SDL's desktop full
+    // screen asks the window manager, and with none (a virtual display) nothing would change size.
+    const bool byHand = std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "x11";
+    if (!byHand) {
+        if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            log("window: cannot %s full screen: %s", fullScreen ? "go to" : "leave", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+    if (fullScreen) {
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) {
+            log("window: cannot go to full screen: %s", SDL_GetError());
+            return false;
+        }
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        SDL_RaiseWindow(window_);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    coversDisplay_ = fullScreen;
     return true;
 }
 
 bool SdlWindow::isFullScreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return coversDisplay_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 bool SdlWindow::hasVsync() const {

@@ -35,6 +35,8 @@ private:
 
     SDL_Window* window_;
     std::unique_ptr<SdlRenderer> renderer_;
+    bool coversDisplay_ = false;     // full screen made by hand: borderless, over the whole display
+    SDL_Rect windowed_{0, 0, 0, 0};  // where the window was before it covered the display
 };
 
 }  // namespace engine
