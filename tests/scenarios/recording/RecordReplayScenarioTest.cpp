@@ -69,8 +69,8 @@ TEST_F(RecordReplayScenario, WindowRunReplayedHeadlessReachesTheSameStateWithout
     const std::string recording = recordWindowRun(service);
     ASSERT_EQ(service.requests(), 1);
     // The reply is in the recording as delivered ("2031-12-31" in Base64), and so is every input.
-    EXPECT_NE(recording.find(" http 1 done 200 MjAzMS0xMi0zMQ== - " + service.baseUrl() + "/today.php"),
-              std::string::npos)
+    EXPECT_TRUE(std::regex_search(recording, std::regex("\n[0-9]+ http [0-9]+ done 200 MjAzMS0xMi0zMQ== - " +
+                                                        service.baseUrl() + "/today.php\n")))
         << recording;
     for (const char* line : {" down 0 ", " up 0 ", " background", " foreground", " check "}) {
         EXPECT_NE(recording.find(line), std::string::npos) << line;
