@@ -1,14 +1,27 @@
-// Saving and loading the three progress files with 300 levels of best scores and stars.
+// Saving and loading the three progress files with 300 levels of best scores and stars, and the save
+// held against the least any save of the same bytes costs: writing and fsyncing three files with
+// plain POSIX calls, measured in the same run, iteration by iteration, so a busy disk weighs on both.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
 #include "state/VariableBank.h"
+#include "support/TestFiles.h"
 
 namespace {
+
+const char* const kProgressFiles[] = {VariableBank::kVariableFileName, VariableBank::kLevelScoreFileName,
+                                      VariableBank::kLevelStarsFileName};
 
 void fillBank(VariableBank* bank) {
     for (int level = 1; level <= 300; ++level) {
@@ -21,10 +34,128 @@ void fillBank(VariableBank* bank) {
     bank->scoreStepsLevel = {20, 45, 80, 125, 500};
 }
 
+// A scratch folder on the same file system as the build, not a memory one, so syncs cost what they
+// cost a player.
+std::string makeFolder() {
+    std::string folder = std::string(REEF_BINARY_DIR) + "/reef-bench-XXXXXX";
+    return ::mkdtemp(folder.data()) ? folder + "/" : std::string();
+}
+
+double secondsOf(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+// User and system CPU time of the process so far.
+struct CpuSeconds {
+    double user = 0;
+    double system = 0;
+};
+CpuSeconds processCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+    };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double mean(const std::vector<double>& values) {
+    double total = 0;
+    for (double value : values) {
+        total += value;
+    }
+    return values.empty() ? 0 : total / static_cast<double>(values.size());
+}
+
+// The plain way: create or truncate, write, fsync, close; three times.
+bool writePlain(const std::string& folder, const std::vector<std::string>& contents) {
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const std::string path = folder + "plain-" + std::to_string(i);
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (descriptor < 0) {
+            return false;
+        }
+        const bool ok = ::write(descriptor, contents[i].data(), contents[i].size()) ==
+                            static_cast<ssize_t>(contents[i].size()) &&
+                        ::fsync(descriptor) == 0;
+        ::close(descriptor);
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each iteration times the game's save (the figure Google Benchmark reports) and then the plain
+// write of the same bytes; the counters are medians over all iterations of this run.
+void BM_SaveProgressAgainstPlainWrites(benchmark::State& state) {
+    const std::string folder = makeFolder();
+    if (folder.empty()) {
+        state.SkipWithError("no scratch directory");
+        return;
+    }
+    engine::FileUtils::getInstance()->setWritablePath(folder);
+    VariableBank* bank = VariableBank::sharedBank();
+    fillBank(bank);
+    bank->saveInfoToFile();
+    std::vector<std::string> contents;
+    for (const char* name : kProgressFiles) {
+        contents.push_back(testfiles::readText(folder + name));
+    }
+    std::vector<double> gameSeconds;
+    std::vector<double> plainSeconds;
+    std::vector<double> gameCpuSeconds;
+    std::vector<double> gameUserSeconds;
+    std::vector<double> plainCpuSeconds;
+    for (auto _ : state) {
+        const CpuSeconds cpuBefore = processCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        bank->saveInfoToFile();
+        const auto saved = std::chrono::steady_clock::now();
+        const CpuSeconds cpuAfter = processCpuSeconds();
+        if (!writePlain(folder, contents)) {
+            state.SkipWithError("the plain write failed");
+            break;
+        }
+        const auto written = std::chrono::steady_clock::now();
+        const CpuSeconds cpuPlain = processCpuSeconds();
+        plainCpuSeconds.push_back(cpuPlain.user + cpuPlain.system - cpuAfter.user - cpuAfter.system);
+        engine::AutoreleasePool::shared().drain();
+        state.SetIterationTime(secondsOf(saved - start));
+        gameSeconds.push_back(secondsOf(saved - start));
+        plainSeconds.push_back(secondsOf(written - saved));
+        gameCpuSeconds.push_back(cpuAfter.user + cpuAfter.system - cpuBefore.user - cpuBefore.system);
+        gameUserSeconds.push_back(cpuAfter.user - cpuBefore.user);
+    }
+    const double plain = median(plainSeconds);
+    state.counters["game_ms"] = median(gameSeconds) * 1e3;
+    state.counters["plain_ms"] = plain * 1e3;
+    state.counters["ratio"] = plain > 0 ? median(gameSeconds) / plain : 0;
+    // Means, not medians: getrusage counts in ticks too coarse for one save.
+    state.counters["game_cpu_ms"] = mean(gameCpuSeconds) * 1e3;
+    state.counters["game_user_cpu_ms"] = mean(gameUserSeconds) * 1e3;
+    state.counters["plain_cpu_ms"] = mean(plainCpuSeconds) * 1e3;
+    bank->resetInfoFromFile();
+    if (bank->getBestScoreInLevel(300) != 300037) {
+        state.SkipWithError("the files did not load back");
+    }
+    VariableBank::destroyBank();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveProgressAgainstPlainWrites)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_SaveAndLoadProgressFiles(benchmark::State& state) {
-    std::string folder = (std::filesystem::temp_directory_path() / "reef-bench-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) {
-        state.SkipWithError("no temporary directory");
+    const std::string folder = makeFolder();
+    if (folder.empty()) {
+        state.SkipWithError("no scratch directory");
         return;
     }
     engine::FileUtils::getInstance()->setWritablePath(folder);

@@ -1,12 +1,15 @@
 #include "board/BoardSnapshot.h"
 
 #include <cstdio>
+#include <random>
 
 #include "Common/CommonFunction.h"
+#include "engine/base/Log.h"
 #include "engine/data/Dictionary.h"
 #include "engine/data/PropertyList.h"
 #include "engine/data/String.h"
 #include "engine/files/FileUtils.h"
+#include "state/VariableBank.h"
 
 const char* const BoardSnapshot::kCellFileName = "cell_info_file.plist";
 const char* const BoardSnapshot::kScoreFileName = "scores_info_file.plist";
@@ -15,6 +18,19 @@ namespace {
 
 constexpr int kBoardRows = 10;
 constexpr int kBoardColumns = 10;
+
+// The key under which each pop-up carries the stamp of its file; readers that do not know it skip it.
+constexpr const char* kStampKey = "stamp";
+
+// A stamp no earlier snapshot has had: 64 random bits as hex. It does not draw from the game's own
+// generator, so a save never changes what the board deals next.
+std::string newStamp() {
+    std::random_device device;
+    const unsigned long long bits = (static_cast<unsigned long long>(device()) << 32) ^ device();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", bits);
+    return text;
+}
 
 std::string numbered(const char* prefix, int index) {
     return prefix + std::to_string(index);
@@ -80,19 +96,43 @@ bool BoardSnapshot::writeCells(const engine::Array* cells, const std::string& pa
         root->setObject(CommonFunction::encryptDictionary(cell->getStepsInfo()), numbered("steps_", index));
         ++index;
     }
-    return root->writeToFile(path);
+    if (root->writeToFile(path)) {
+        return true;
+    }
+    // The older board on disk no longer matches the progress saved next: continuing from it would pop
+    // and pay its cells again. Without it the level starts afresh and keeps what was banked.
+    if (engine::FileUtils::getInstance()->removeFile(path)) {
+        engine::log("board snapshot %s not written: the older one is removed", kCellFileName);
+    }
+    return false;
 }
 
-bool BoardSnapshot::writeScores(const engine::Node* boardLayer, const std::string& path) {
+bool BoardSnapshot::saveScores(engine::Node* boardLayer, const std::string& path) {
+    const std::string stamp = newStamp();
     engine::Dictionary* root = engine::Dictionary::create();
-    int index = 0;
+    std::vector<engine::RefPtr<ScoreSprite>> inFlight;
     for (const engine::RefPtr<engine::Node>& child : boardLayer->getChildren()) {
         if (auto* score = dynamic_cast<ScoreSprite*>(child.get())) {
-            root->setObject(CommonFunction::encryptDictionary(score->saveInfoToDictionary()),
-                            numbered("score_", index++));
+            engine::Dictionary* fields = score->saveInfoToDictionary();
+            fields->setObject(engine::String::create(stamp), kStampKey);
+            root->setObject(CommonFunction::encryptDictionary(fields),
+                            numbered("score_", static_cast<int>(inFlight.size())));
+            inFlight.push_back(score);
         }
     }
-    return root->writeToFile(path);
+    VariableBank* bank = VariableBank::sharedBank();
+    if (root->writeToFile(path)) {
+        bank->setScoresSnapshotStamp(stamp);
+        return true;
+    }
+    for (const engine::RefPtr<ScoreSprite>& score : inFlight) {
+        score->arrive();
+    }
+    // Also with nothing in flight: the file on disk may hold pop-ups that have paid since it was written.
+    bank->setScoresSnapshotStamp(VariableBank::kPaidStamp);
+    engine::log("board snapshot %s not written: %zu score pop-up(s) in flight pay at once", kScoreFileName,
+                inFlight.size());
+    return false;
 }
 
 bool BoardSnapshot::readCells(const std::string& path, std::vector<engine::RefPtr<CellSprite>>& cells,
@@ -155,8 +195,8 @@ bool BoardSnapshot::readCells(const std::string& path, std::vector<engine::RefPt
     return true;
 }
 
-bool BoardSnapshot::readScores(const std::string& path, std::vector<engine::RefPtr<ScoreSprite>>& scores,
-                               std::string& why) {
+bool BoardSnapshot::readScores(const std::string& path, const std::string& stamp,
+                               std::vector<engine::RefPtr<ScoreSprite>>& scores, std::string& why) {
     scores.clear();
     if (!engine::FileUtils::getInstance()->isFileExist(path)) {
         return true;
@@ -170,6 +210,7 @@ bool BoardSnapshot::readScores(const std::string& path, std::vector<engine::RefP
         why = "more than 100 score pop-ups";
         return false;
     }
+    int alreadyPaid = 0;
     for (const engine::Dictionary::Entry& entry : *root) {
         auto* sealed = dynamic_cast<engine::Dictionary*>(entry.value.get());
         if (!sealed) {
@@ -177,6 +218,10 @@ bool BoardSnapshot::readScores(const std::string& path, std::vector<engine::RefP
             return false;
         }
         engine::Dictionary* fields = CommonFunction::decryptDictionary(sealed);
+        if (fields->valueForKey(kStampKey)->getString() != stamp) {
+            ++alreadyPaid;
+            continue;
+        }
         ScoreSprite* score = ScoreSprite::create(fields->valueForKey("isBonus")->boolValue());
         std::string reason;
         if (!score || !score->resetInfoFromDictionary(fields, &reason)) {
@@ -184,6 +229,10 @@ bool BoardSnapshot::readScores(const std::string& path, std::vector<engine::RefP
             return false;
         }
         scores.push_back(score);
+    }
+    if (alreadyPaid > 0) {
+        engine::log("board snapshot %s: %d score pop-up(s) paid before it was last replaced are not restored",
+                    kScoreFileName, alreadyPaid);
     }
     return true;
 }

@@ -20,10 +20,14 @@ public:
     static constexpr int kMostCells = 100;
     static constexpr int kMostScores = 100;
 
-    // Writes `cells` (the registry, in order) to `path`, replacing the file; false when it cannot.
+    // Writes `cells` (the registry, in order) to `path`, replacing the file; false when it cannot, and
+    // the older file, out of date from then on, is removed.
     static bool writeCells(const engine::Array* cells, const std::string& path);
-    // Writes the score pop-ups among the children of `boardLayer` to `path`, replacing the file.
-    static bool writeScores(const engine::Node* boardLayer, const std::string& path);
+    // Writes the score pop-ups among the children of `boardLayer` to `path`, replacing the file, and
+    // gives the progress the file's new stamp (VariableBank::scoresSnapshotStamp). When the file cannot
+    // be written, the pop-ups pay their points at once instead, so that the progress saved next holds
+    // them and the older file on disk, now out of date, is never restored. False in that case.
+    static bool saveScores(engine::Node* boardLayer, const std::string& path);
 
     // Rebuilds the cells of the file at `path` in registry order. False, with the reason in `why`,
     // when the file is missing or unreadable, holds no cells, a value that cannot be trusted (colour,
@@ -31,9 +35,10 @@ public:
     // in their numbering.
     static bool readCells(const std::string& path, std::vector<engine::RefPtr<CellSprite>>& cells,
                           std::string& why);
-    // Rebuilds the score pop-ups of the file at `path`. A missing file holds none. False, with the
-    // reason in `why`, when the file is unreadable, holds more than 100 pop-ups or one that cannot be
-    // trusted.
-    static bool readScores(const std::string& path, std::vector<engine::RefPtr<ScoreSprite>>& scores,
-                           std::string& why);
+    // Rebuilds the score pop-ups of the file at `path` that carry `stamp` (the progress's
+    // scoresSnapshotStamp); others were paid before and are left out, with one log line. A missing file
+    // holds none. False, with the reason in `why`, when the file is unreadable, holds more than 100
+    // pop-ups or one that cannot be trusted.
+    static bool readScores(const std::string& path, const std::string& stamp,
+                           std::vector<engine::RefPtr<ScoreSprite>>& scores, std::string& why);
 };

@@ -581,7 +581,7 @@ void GamePlayLayer::saveCells() {
 }
 
 void GamePlayLayer::saveScores() {
-    BoardSnapshot::writeScores(boardLayer, writablePathOf(BoardSnapshot::kScoreFileName));
+    BoardSnapshot::saveScores(boardLayer, writablePathOf(BoardSnapshot::kScoreFileName));
 }
 
 bool GamePlayLayer::resetCells() {
@@ -609,8 +609,9 @@ bool GamePlayLayer::resetCells() {
 bool GamePlayLayer::resetScores() {
     std::vector<engine::RefPtr<ScoreSprite>> scores;
     std::string why;
-    if (!BoardSnapshot::readScores(writablePathOf(BoardSnapshot::kScoreFileName), scores, why)) {
-        engine::log("board snapshot %s cannot be used (%s); the level starts afresh",
+    if (!BoardSnapshot::readScores(writablePathOf(BoardSnapshot::kScoreFileName),
+                                   VariableBank::sharedBank()->getScoresSnapshotStamp(), scores, why)) {
+        engine::log("board snapshot %s cannot be used (%s); the board goes on without its pop-ups",
                     BoardSnapshot::kScoreFileName, why.c_str());
         VariableBank::sharedBank()->setIsBonusAdded(false);
         return false;
@@ -652,7 +653,11 @@ void GamePlayLayer::continueSavedGame() {
             IntegerFormat::format(LocalizedString("Remain", ""), {bank->getRoundyRemain()}));
     }
     // A won level needs no board: its dialog comes back and the next level builds a new one.
-    bool restored = resetCells() && resetScores();
+    // Pop-ups that cannot be read cost only their flight: the board itself stays.
+    bool restored = resetCells();
+    if (restored) {
+        resetScores();
+    }
     if (!restored && bank->getGameState() != GameStateWon) {
         restartLevelAfresh();
         return;

@@ -182,7 +182,8 @@ public:
     void saveScores();
     // Rebuild the board and the score pop-ups from the snapshot files (BoardSnapshot says what a file
     // must hold). Each returns false, with one log line, when its file cannot be used; nothing of that file
-    // is then restored and the continue path starts the level afresh.
+    // is then restored. Without its cells the continue path starts the level afresh; without its
+    // pop-ups the board goes on.
     bool resetCells();
     bool resetScores();
     // Removes every cell from the board layer.

@@ -88,13 +88,18 @@ void ScoreSprite::update(float dt) {
     flightScale = std::max(alpha, 0.5f);
     alpha = std::max(alpha, 0.3f);
     if (distance < kArrivalDistance) {
-        VariableBank* bank = VariableBank::sharedBank();
-        bank->addScoreWillAdd(score);
-        if (isBonus) {
-            bank->setIsBonusAdded(false);
-        }
-        removeFromParent();
+        arrive();
     }
+}
+
+void ScoreSprite::arrive() {
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->addScoreWillAdd(score);
+    if (isBonus) {
+        bank->setIsBonusAdded(false);
+    }
+    bank->setScoresSnapshotStamp(VariableBank::kPaidStamp);
+    removeFromParent();
 }
 
 engine::Dictionary* ScoreSprite::saveInfoToDictionary() const {

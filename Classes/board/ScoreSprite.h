@@ -24,6 +24,9 @@ public:
     void setTen() { isTen = true; }
     // One step of the flight; dt in seconds.
     void update(float dt) override;
+    // Hands the points over and removes the pop-up, as its arrival does. The score snapshot on disk
+    // then no longer matches the progress (VariableBank::scoresSnapshotStamp).
+    void arrive();
 
     int getScore() const { return score; }
     bool getIsBonus() const { return isBonus; }

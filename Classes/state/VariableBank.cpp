@@ -1,14 +1,19 @@
 #include "state/VariableBank.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <set>
 
 #include <pystring/pystring.h>
 
 #include "Common/CommonFunction.h"
+#include "engine/base/Log.h"
+#include "engine/data/PropertyList.h"
 #include "engine/data/String.h"
 #include "engine/files/FileUtils.h"
 #include "state/GameSettings.h"
@@ -16,6 +21,7 @@
 const char* const VariableBank::kVariableFileName = "variable_info_file.plist";
 const char* const VariableBank::kLevelScoreFileName = "levelscore_info_file.plist";
 const char* const VariableBank::kLevelStarsFileName = "levelstars_info_file.plist";
+const char* const VariableBank::kPaidStamp = "paid";
 
 namespace {
 
@@ -47,15 +53,23 @@ std::string formatIntList(const std::vector<int>& values) {
     return text;
 }
 
-// The leading decimal integer of `text`, held to the int range; 0 when there is none.
-int parseInt(const std::string& text) {
+// Ranges of the numbers the variable file holds. A level or a use count takes part in formulas
+// (targets, prices, the next level), so it is held far below where they could overflow; amounts may
+// take any int, because the bank's own arithmetic saturates.
+constexpr long long kMostLevel = 100000;
+constexpr long long kMostCount = 1000000;
+constexpr long long kAnyInt = INT_MAX;
+constexpr std::size_t kMostListEntries = 10000;
+constexpr float kMostRate = 1000.0f;
+
+// The leading decimal integer of `text` (0 when there is none), or nothing when it lies outside
+// [lowest, highest].
+std::optional<int> parseInt(const std::string& text, long long lowest = INT_MIN,
+                            long long highest = INT_MAX) {
     errno = 0;
     const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
+    if (errno == ERANGE || value < lowest || value > highest) {
+        return std::nullopt;
     }
     return static_cast<int>(value);
 }
@@ -64,24 +78,43 @@ bool parseBool(const std::string& text) {
     return !(text.empty() || text == "false" || text == "0");
 }
 
-// The leading decimal number of `text`; 0 when there is none or it is not finite.
-float parseFloat(const std::string& text) {
+// The leading decimal number of `text` (0 when there is none), or nothing when it is not finite or
+// lies outside [lowest, highest].
+std::optional<float> parseFloat(const std::string& text, float lowest, float highest) {
     const float value = std::strtof(text.c_str(), nullptr);
-    return std::isfinite(value) ? value : 0.0f;
+    if (!std::isfinite(value) || value < lowest || value > highest) {
+        return std::nullopt;
+    }
+    return value;
 }
 
-std::vector<int> parseIntList(const std::string& text) {
+// The "_"-joined list of `text`, or nothing when it is too long or a piece lies outside the int range.
+std::optional<std::vector<int>> parseIntList(const std::string& text) {
     std::vector<int> values;
     if (text.empty()) {
         return values;
+    }
+    if (std::count(text.begin(), text.end(), '_') >= static_cast<long>(kMostListEntries)) {
+        return std::nullopt;
     }
     std::vector<std::string> pieces;
     pystring::split(text, pieces, "_");
     values.reserve(pieces.size());
     for (const std::string& piece : pieces) {
-        values.push_back(parseInt(piece));
+        const std::optional<int> value = parseInt(piece);
+        if (!value) {
+            return std::nullopt;
+        }
+        values.push_back(*value);
     }
     return values;
+}
+
+// One log line for a value the bank will not take: the field keeps what it holds, as if the key
+// were absent. The text is cut short, since a damaged file may hold anything.
+void logOutOfRange(const char* key, const std::string& text) {
+    engine::log("progress file %s: \"%s\" holds \"%s\", out of its range; the field keeps its value",
+                VariableBank::kVariableFileName, key, text.substr(0, 24).c_str());
 }
 
 std::string writablePathOf(const char* name) {
@@ -93,111 +126,198 @@ std::string writablePathOf(const char* name) {
 struct VariableBank::FileEntry {
     const char* key;
     std::string (*write)(const VariableBank& bank);
-    // Null for a key that is written but never loaded.
-    void (*read)(VariableBank& bank, const std::string& text);
+    // Null for a key that is written but never loaded. False when the value is out of range and was
+    // not taken.
+    bool (*read)(VariableBank& bank, const std::string& text);
+    // Whether `text` has the exact form this build writes for the key: a value of any other form is
+    // the sign of a damaged file.
+    bool (*isWrittenForm)(const std::string& text);
 };
 
-// One entry per key: the accessor pair it goes through and its plain form.
-#define REEF_INT_ENTRY(key, Name)                                                               \
-    {                                                                                           \
-        key, [](const VariableBank& bank) { return formatInt(bank.get##Name()); },              \
-            [](VariableBank& bank, const std::string& text) { bank.set##Name(parseInt(text)); } \
+namespace {
+
+bool isIntForm(const std::string& text) {
+    std::size_t digits = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    return text.size() > digits && text.size() <= digits + 10 &&
+           std::all_of(text.begin() + static_cast<long>(digits), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "0" and "1" too: hand-made and older files use them, and they read unambiguously.
+bool isBoolForm(const std::string& text) {
+    return text == "true" || text == "false" || text == "0" || text == "1";
+}
+
+bool isFloatForm(const std::string& text) {
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    const std::size_t dot = text.find('.');
+    return !text.empty() && *end == '\0' && std::isfinite(value) && dot != std::string::npos &&
+           text.size() - dot == 7;
+}
+
+bool isAnyText(const std::string&) {
+    return true;
+}
+
+bool isIntListForm(const std::string& text) {
+    if (text.empty()) {
+        return true;
+    }
+    std::vector<std::string> pieces;
+    pystring::split(text, pieces, "_");
+    return std::all_of(pieces.begin(), pieces.end(), isIntForm);
+}
+
+}  // namespace
+
+// One entry per key: the accessor pair it goes through, its plain form and its range.
+#define REEF_INT_ENTRY(key, Name, lowest, highest)                                 \
+    {                                                                              \
+        key, [](const VariableBank& bank) { return formatInt(bank.get##Name()); }, \
+            [](VariableBank& bank, const std::string& text) {                      \
+                const std::optional<int> value = parseInt(text, lowest, highest);  \
+                if (value) {                                                       \
+                    bank.set##Name(*value);                                        \
+                }                                                                  \
+                return value.has_value();                                          \
+            },                                                                     \
+            isIntForm                                                              \
     }
 // A number outside the enumeration's values (a damaged or foreign file) leaves the field as it is.
 #define REEF_ENUM_ENTRY(key, Name, Type, lowest, highest)                                            \
     {                                                                                                \
         key, [](const VariableBank& bank) { return formatInt(static_cast<int>(bank.get##Name())); }, \
             [](VariableBank& bank, const std::string& text) {                                        \
-                const int value = parseInt(text);                                                    \
-                if (value >= (lowest) && value <= (highest)) {                                       \
-                    bank.set##Name(static_cast<Type>(value));                                        \
+                const std::optional<int> value = parseInt(text, lowest, highest);                    \
+                if (value) {                                                                         \
+                    bank.set##Name(static_cast<Type>(*value));                                       \
                 }                                                                                    \
-            }                                                                                        \
+                return value.has_value();                                                            \
+            },                                                                                       \
+            isIntForm                                                                                \
     }
-#define REEF_BOOL_ENTRY(key, Name)                                                               \
-    {                                                                                            \
-        key, [](const VariableBank& bank) { return formatBool(bank.get##Name()); },              \
-            [](VariableBank& bank, const std::string& text) { bank.set##Name(parseBool(text)); } \
+#define REEF_BOOL_ENTRY(key, Name)                                                  \
+    {                                                                               \
+        key, [](const VariableBank& bank) { return formatBool(bank.get##Name()); }, \
+            [](VariableBank& bank, const std::string& text) {                       \
+                bank.set##Name(parseBool(text));                                    \
+                return true;                                                        \
+            },                                                                      \
+            isBoolForm                                                              \
     }
-#define REEF_FLOAT_ENTRY(key, Name)                                                               \
-    {                                                                                             \
-        key, [](const VariableBank& bank) { return formatFloat(bank.get##Name()); },              \
-            [](VariableBank& bank, const std::string& text) { bank.set##Name(parseFloat(text)); } \
-    }
-#define REEF_TEXT_ENTRY(key, Name)                                                    \
+#define REEF_FLOAT_ENTRY(key, Name, lowest, highest)                                  \
     {                                                                                 \
-        key, [](const VariableBank& bank) { return bank.get##Name(); },               \
-            [](VariableBank& bank, const std::string& text) { bank.set##Name(text); } \
+        key, [](const VariableBank& bank) { return formatFloat(bank.get##Name()); },  \
+            [](VariableBank& bank, const std::string& text) {                         \
+                const std::optional<float> value = parseFloat(text, lowest, highest); \
+                if (value) {                                                          \
+                    bank.set##Name(*value);                                           \
+                }                                                                     \
+                return value.has_value();                                             \
+            },                                                                        \
+            isFloatForm                                                               \
+    }
+#define REEF_TEXT_ENTRY(key, Name)                                      \
+    {                                                                   \
+        key, [](const VariableBank& bank) { return bank.get##Name(); }, \
+            [](VariableBank& bank, const std::string& text) {           \
+                bank.set##Name(text);                                   \
+                return true;                                            \
+            },                                                          \
+            isAnyText                                                   \
+    }
+// Coins and score go to the file in their masked form, as they are held; any int is a masked value.
+#define REEF_MASKED_ENTRY(key, field)                                        \
+    {                                                                        \
+        key, [](const VariableBank& bank) { return formatInt(bank.field); }, \
+            [](VariableBank& bank, const std::string& text) {                \
+                const std::optional<int> value = parseInt(text);             \
+                if (value) {                                                 \
+                    bank.field = *value;                                     \
+                }                                                            \
+                return value.has_value();                                    \
+            },                                                               \
+            isIntForm                                                        \
+    }
+#define REEF_LIST_ENTRY(key, field)                                              \
+    {                                                                            \
+        key, [](const VariableBank& bank) { return formatIntList(bank.field); }, \
+            [](VariableBank& bank, const std::string& text) {                    \
+                std::optional<std::vector<int>> values = parseIntList(text);     \
+                if (values) {                                                    \
+                    bank.field = std::move(*values);                             \
+                }                                                                \
+                return values.has_value();                                       \
+            },                                                                   \
+            isIntListForm                                                        \
     }
 
 const std::vector<VariableBank::FileEntry>& VariableBank::fileEntries() {
     static const std::vector<FileEntry> entries = {
         REEF_ENUM_ENTRY("gameState", GameState, GameState, GameStateNone, GameStateWon),
-        REEF_INT_ENTRY("level", Level),
-        REEF_INT_ENTRY("levelTargetScore", LevelTargetScore),
-        REEF_FLOAT_ENTRY("levelSameReplaceRate", LevelSameReplaceRate),
+        REEF_INT_ENTRY("level", Level, -kMostLevel, kMostLevel),
+        REEF_INT_ENTRY("levelTargetScore", LevelTargetScore, -kAnyInt, kAnyInt),
+        REEF_FLOAT_ENTRY("levelSameReplaceRate", LevelSameReplaceRate, -kMostRate, 1.0f),
         REEF_BOOL_ENTRY("isLevelInited", IsLevelInited),
-        // Coins and score go to the file in their masked form, as they are held.
-        {"score", [](const VariableBank& bank) { return formatInt(bank.score_); },
-         [](VariableBank& bank, const std::string& text) { bank.score_ = parseInt(text); }},
-        REEF_INT_ENTRY("undoTimesAll", UndoTimesAll),
-        REEF_INT_ENTRY("undoTimes", UndoTimes),
+        REEF_MASKED_ENTRY("score", score_),
+        REEF_INT_ENTRY("undoTimesAll", UndoTimesAll, -kMostCount, kMostCount),
+        REEF_INT_ENTRY("undoTimes", UndoTimes, -kMostCount, kMostCount),
         REEF_BOOL_ENTRY("isBomb", IsBomb),
-        REEF_INT_ENTRY("bombTimes", BombTimes),
-        REEF_INT_ENTRY("changeColorTimes", ChangeColorTimes),
+        REEF_INT_ENTRY("bombTimes", BombTimes, -kMostCount, kMostCount),
+        REEF_INT_ENTRY("changeColorTimes", ChangeColorTimes, -kMostCount, kMostCount),
         REEF_ENUM_ENTRY("colorTag", ColorTag, CellType, CellYellow, CellNone),
-        {"coins", [](const VariableBank& bank) { return formatInt(bank.coins_); },
-         [](VariableBank& bank, const std::string& text) { bank.coins_ = parseInt(text); }},
-        REEF_INT_ENTRY("coinsWillAdd", CoinsWillAdd),
-        REEF_INT_ENTRY("scoreWillAdd", ScoreWillAdd),
-        REEF_INT_ENTRY("scoreLevel", ScoreLevel),
-        REEF_INT_ENTRY("bonus", Bonus),
-        REEF_INT_ENTRY("bestPopLevel", BestPopLevel),
-        REEF_INT_ENTRY("showingLightIndex", ShowingLightIndex),
-        REEF_INT_ENTRY("highestScore", HighestScore),
+        REEF_MASKED_ENTRY("coins", coins_),
+        REEF_INT_ENTRY("coinsWillAdd", CoinsWillAdd, -kAnyInt, kAnyInt),
+        REEF_INT_ENTRY("scoreWillAdd", ScoreWillAdd, -kAnyInt, kAnyInt),
+        REEF_INT_ENTRY("scoreLevel", ScoreLevel, -kAnyInt, kAnyInt),
+        REEF_INT_ENTRY("bonus", Bonus, -kAnyInt, kAnyInt),
+        REEF_INT_ENTRY("bestPopLevel", BestPopLevel, -kMostCount, kMostCount),
+        REEF_INT_ENTRY("showingLightIndex", ShowingLightIndex, -kMostCount, kMostCount),
+        REEF_INT_ENTRY("highestScore", HighestScore, INT_MIN, kAnyInt),
         REEF_ENUM_ENTRY("effectType", EffectType, EffectType, EffectFish1, EffectNone),
         // Written for older builds that read it; a board being built never resumes mid-drop.
         {"fallControlKeepTime",
-         [](const VariableBank& bank) { return formatFloat(bank.getFallControlKeepTime()); }, nullptr},
+         [](const VariableBank& bank) { return formatFloat(bank.getFallControlKeepTime()); }, nullptr,
+         isAnyText},
         REEF_BOOL_ENTRY("isPlaySounds", IsPlaySounds),
         REEF_BOOL_ENTRY("isPlayMusic", IsPlayMusic),
         REEF_BOOL_ENTRY("isPlayVibrate", IsPlayVibrate),
         REEF_BOOL_ENTRY("isHandledClear", IsHandledClear),
-        REEF_INT_ENTRY("achievementType", AchievementType),
+        REEF_INT_ENTRY("achievementType", AchievementType, -kMostCount, kMostCount),
         REEF_BOOL_ENTRY("isTargetCleared", IsTargetCleared),
-        REEF_INT_ENTRY("roundyRemain", RoundyRemain),
-        REEF_INT_ENTRY("colorRemainLevel", ColorRemainLevel),
-        REEF_INT_ENTRY("bigWin", BigWin),
+        REEF_INT_ENTRY("roundyRemain", RoundyRemain, -kMostCount, kMostCount),
+        REEF_INT_ENTRY("colorRemainLevel", ColorRemainLevel, -kMostCount, kMostCount),
+        REEF_INT_ENTRY("bigWin", BigWin, -kMostCount, kMostCount),
         REEF_ENUM_ENTRY("fromType", FromType, EnterType, EnterNewGame, EnterResume),
-        REEF_INT_ENTRY("effectKeepTime", EffectKeepTime),
-        REEF_INT_ENTRY("effectKeepTimeNow", EffectKeepTimeNow),
-        REEF_INT_ENTRY("generateRow", GenerateRow),
-        REEF_INT_ENTRY("scoreWillAddFrame", ScoreWillAddFrame),
-        REEF_INT_ENTRY("coinWillAddFrame", CoinWillAddFrame),
-        REEF_INT_ENTRY("scoreWillAddFrameNow", ScoreWillAddFrameNow),
-        REEF_INT_ENTRY("coinWillAddFrameNow", CoinWillAddFrameNow),
-        REEF_FLOAT_ENTRY("soundsVolume", SoundsVolume),
+        REEF_INT_ENTRY("effectKeepTime", EffectKeepTime, -kMostCount, kMostCount),
+        REEF_INT_ENTRY("effectKeepTimeNow", EffectKeepTimeNow, -kMostCount, kMostCount),
+        REEF_INT_ENTRY("generateRow", GenerateRow, -kMostCount, kMostCount),
+        REEF_INT_ENTRY("scoreWillAddFrame", ScoreWillAddFrame, -kMostCount, kMostCount),
+        REEF_INT_ENTRY("coinWillAddFrame", CoinWillAddFrame, -kMostCount, kMostCount),
+        REEF_INT_ENTRY("scoreWillAddFrameNow", ScoreWillAddFrameNow, -kMostCount, kMostCount),
+        REEF_INT_ENTRY("coinWillAddFrameNow", CoinWillAddFrameNow, -kMostCount, kMostCount),
+        REEF_FLOAT_ENTRY("soundsVolume", SoundsVolume, 0.0f, 1.0f),
         REEF_BOOL_ENTRY("isPlayingGame", IsPlayingGame),
         REEF_BOOL_ENTRY("isDomobed", IsDomobed),
-        REEF_INT_ENTRY("launchTimes", LaunchTimes),
+        REEF_INT_ENTRY("launchTimes", LaunchTimes, -kMostCount, kMostCount),
         REEF_BOOL_ENTRY("isRated", IsRated),
         REEF_BOOL_ENTRY("isFirstTimeGame", IsFirstTimeGame),
         REEF_BOOL_ENTRY("isBonusAdded", IsBonusAdded),
-        REEF_INT_ENTRY("maxLevel", MaxLevel),
-        REEF_INT_ENTRY("coinsLevel", CoinsLevel),
+        REEF_INT_ENTRY("maxLevel", MaxLevel, -kMostLevel, kMostLevel),
+        REEF_INT_ENTRY("coinsLevel", CoinsLevel, -kAnyInt, kAnyInt),
         REEF_BOOL_ENTRY("isChangeColor", IsChangeColor),
-        REEF_INT_ENTRY("notEnoughCoin", NotEnoughCoin),
-        REEF_INT_ENTRY("steps", Steps),
+        REEF_INT_ENTRY("notEnoughCoin", NotEnoughCoin, -kAnyInt, kAnyInt),
+        REEF_INT_ENTRY("steps", Steps, -kMostCount, kMostCount),
         REEF_BOOL_ENTRY("isToolUsed", IsToolUsed),
         REEF_TEXT_ENTRY("dateSaved", DateSaved),
         REEF_TEXT_ENTRY("dateToday", DateToday),
-        REEF_INT_ENTRY("dateSavedNum", DateSavedNum),
-        REEF_INT_ENTRY("spinTimes", SpinTimes),
+        REEF_INT_ENTRY("dateSavedNum", DateSavedNum, -kMostCount, kMostCount),
+        REEF_INT_ENTRY("spinTimes", SpinTimes, -kMostCount, kMostCount),
         REEF_BOOL_ENTRY("isDoubleClick", IsDoubleClick),
-        {"coinsStepsLevel", [](const VariableBank& bank) { return formatIntList(bank.coinsStepsLevel); },
-         [](VariableBank& bank, const std::string& text) { bank.coinsStepsLevel = parseIntList(text); }},
-        {"scoreStepsLevel", [](const VariableBank& bank) { return formatIntList(bank.scoreStepsLevel); },
-         [](VariableBank& bank, const std::string& text) { bank.scoreStepsLevel = parseIntList(text); }},
+        REEF_LIST_ENTRY("coinsStepsLevel", coinsStepsLevel),
+        REEF_LIST_ENTRY("scoreStepsLevel", scoreStepsLevel),
+        REEF_TEXT_ENTRY("scoresSnapshotStamp", ScoresSnapshotStamp),
     };
     return entries;
 }
@@ -207,6 +327,8 @@ const std::vector<VariableBank::FileEntry>& VariableBank::fileEntries() {
 #undef REEF_BOOL_ENTRY
 #undef REEF_FLOAT_ENTRY
 #undef REEF_TEXT_ENTRY
+#undef REEF_MASKED_ENTRY
+#undef REEF_LIST_ENTRY
 
 VariableBank* VariableBank::sharedBank() {
     if (!sharedInstance) {
@@ -263,23 +385,25 @@ int VariableBank::targetScoreForLevel(int level) {
     if (level >= 1 && level <= 9) {
         return kFirstTargets[level - 1];
     }
+    // In 64 bits and held to the int range: any level, even one no file should hold, gives a target.
+    const long long wide = level;
+    long long target = 3000 * wide + 14000;
     if (level >= 10 && level <= 60) {
-        return 4000 * level - 16000;
+        target = 4000 * wide - 16000;
+    } else if (level >= 61 && level <= 100) {
+        target = 3000 * wide + 44000;
+    } else if (level >= 101 && level <= 130) {
+        target = 2000 * wide + 144000;
     }
-    if (level >= 61 && level <= 100) {
-        return 3000 * level + 44000;
-    }
-    if (level >= 101 && level <= 130) {
-        return 2000 * level + 144000;
-    }
-    return 3000 * level + 14000;
+    return saturated(target);
 }
 
 float VariableBank::sameReplaceRateForLevel(int level) {
     // The product is single precision and the addend is added in double precision, as the rate
     // has always been computed; board generation compares against exactly these values.
     if (level <= 49) {
-        return static_cast<float>(level - 5) * 0.006f;
+        // The difference in 64 bits: exact, and the same float as before for every level a file may hold.
+        return static_cast<float>(static_cast<long long>(level) - 5) * 0.006f;
     }
     if (level <= 99) {
         return static_cast<float>(0.3 + static_cast<float>(level - 50) * 0.004f);
@@ -313,12 +437,13 @@ void VariableBank::setBestStarsInLevel(int value) {
 
 int VariableBank::getBestScoreInLevel(int level) const {
     const int key = level == 0 ? getLevel() : level;
-    return parseInt(levelScores_->valueForKey("level_score_" + std::to_string(key))->getString());
+    // A stored text beyond the int range counts as no entry.
+    return parseInt(levelScores_->valueForKey("level_score_" + std::to_string(key))->getString()).value_or(0);
 }
 
 int VariableBank::getBestStarsInLevel(int level) const {
     const int key = level == 0 ? getLevel() : level;
-    return parseInt(levelStars_->valueForKey("level_star_" + std::to_string(key))->getString());
+    return parseInt(levelStars_->valueForKey("level_star_" + std::to_string(key))->getString()).value_or(0);
 }
 
 void VariableBank::saveInfoToFile() {
@@ -326,35 +451,108 @@ void VariableBank::saveInfoToFile() {
     for (const FileEntry& entry : fileEntries()) {
         variables->setObject(engine::String::create(entry.write(*this)), entry.key);
     }
-    CommonFunction::encryptDictionary(variables)->writeToFile(writablePathOf(kVariableFileName));
-    CommonFunction::encryptDictionary(levelScores_)->writeToFile(writablePathOf(kLevelScoreFileName));
-    CommonFunction::encryptDictionary(levelStars_)->writeToFile(writablePathOf(kLevelStarsFileName));
+    const std::pair<const char*, const engine::Dictionary*> files[] = {
+        {kVariableFileName, variables},
+        {kLevelScoreFileName, levelScores_.get()},
+        {kLevelStarsFileName, levelStars_.get()}};
+    std::string xml[3];
+    std::vector<engine::FileUtils::FileToWrite> writes;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!engine::PropertyList::serialize(CommonFunction::encryptDictionary(files[i].second), xml[i])) {
+            continue;  // logged by the writer; the file on disk stays as it is
+        }
+        // A primary that the last load found damaged is not kept as the previous generation: the one
+        // kept already is the better copy.
+        const bool keepPrevious = damagedPrimaries_.count(files[i].first) == 0;
+        writes.push_back({writablePathOf(files[i].first), xml[i].data(), xml[i].size(), keepPrevious});
+    }
+    // One save of the three files: a failure or a kill leaves each whole, new or old, with the
+    // generation before it beside it.
+    if (engine::FileUtils::getInstance()->writeFilesAtomically(writes)) {
+        damagedPrimaries_.clear();
+    }
 }
 
 void VariableBank::resetInfoFromFile() {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string variablePath = writablePathOf(kVariableFileName);
-    if (!files->isFileExist(variablePath)) {
+    damagedPrimaries_.clear();
+    engine::Dictionary* variables = readProgressFile(kVariableFileName, isCleanVariableFile);
+    if (!variables) {
         levelScores_ = engine::Dictionary::create();
         levelStars_ = engine::Dictionary::create();
         return;
     }
-    engine::Dictionary* variables =
-        CommonFunction::decryptDictionary(engine::Dictionary::createWithContentsOfFile(variablePath));
     for (const FileEntry& entry : fileEntries()) {
         engine::Ref* value = entry.read ? variables->objectForKey(entry.key) : nullptr;
-        if (value) {
-            entry.read(*this, variables->valueForKey(entry.key)->getString());
+        if (!value) {
+            continue;
+        }
+        const std::string text = variables->valueForKey(entry.key)->getString();
+        if (!entry.read(*this, text)) {
+            logOutOfRange(entry.key, text);
         }
     }
-    levelScores_ = readLevelFile(kLevelScoreFileName);
-    levelStars_ = readLevelFile(kLevelStarsFileName);
+    levelScores_ = readLevelFile(kLevelScoreFileName, "level_score_");
+    levelStars_ = readLevelFile(kLevelStarsFileName, "level_star_");
 }
 
-engine::Dictionary* VariableBank::readLevelFile(const std::string& name) {
-    const std::string path = engine::FileUtils::getInstance()->getWritablePath() + name;
-    if (!engine::FileUtils::getInstance()->isFileExist(path)) {
-        return engine::Dictionary::create();
+bool VariableBank::isCleanVariableFile(const engine::Dictionary* plain) {
+    for (const engine::Dictionary::Entry& entry : *plain) {
+        const auto* text = dynamic_cast<const engine::String*>(entry.value.get());
+        const auto& entries = fileEntries();
+        const auto known = std::find_if(entries.begin(), entries.end(), [&entry](const FileEntry& candidate) {
+            return entry.key == candidate.key;
+        });
+        if (!text || known == entries.end() || !known->isWrittenForm(text->getString())) {
+            return false;
+        }
     }
-    return CommonFunction::decryptDictionary(engine::Dictionary::createWithContentsOfFile(path));
+    return true;
+}
+
+engine::Dictionary* VariableBank::readProgressFile(
+    const std::string& name, const std::function<bool(const engine::Dictionary*)>& isClean) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string primaryPath = writablePathOf(name.c_str());
+    const std::string previousPath = engine::FileUtils::previousGenerationPath(primaryPath);
+    const bool havePrimary = files->isFileExist(primaryPath);
+    const bool havePrevious = files->isFileExist(previousPath);
+    if (!havePrimary && !havePrevious) {
+        return nullptr;
+    }
+    // Deciphered, or nothing when the file cannot be parsed as a dictionary.
+    const auto readPlain = [](const std::string& path) -> engine::Dictionary* {
+        engine::RefPtr<engine::Ref> root = engine::PropertyList::readFile(path);
+        auto* sealed = dynamic_cast<engine::Dictionary*>(root.get());
+        return sealed ? CommonFunction::decryptDictionary(sealed) : nullptr;
+    };
+    engine::Dictionary* primary = havePrimary ? readPlain(primaryPath) : nullptr;
+    if (primary && isClean(primary)) {
+        return primary;
+    }
+    damagedPrimaries_.insert(name);
+    engine::Dictionary* previous = havePrevious ? readPlain(previousPath) : nullptr;
+    if (previous && isClean(previous)) {
+        engine::log("progress file %s is %s; its previous generation is used", name.c_str(),
+                    havePrimary ? "damaged" : "missing");
+        return previous;
+    }
+    // Neither copy is whole: take what the better one holds, key by key, as a damaged file always was.
+    engine::log("progress file %s is damaged and has no whole previous generation; what can be read is used",
+                name.c_str());
+    return primary ? primary : (previous ? previous : engine::Dictionary::create());
+}
+
+engine::Dictionary* VariableBank::readLevelFile(const std::string& name, const std::string& keyPrefix) {
+    const auto isClean = [&keyPrefix](const engine::Dictionary* plain) {
+        for (const engine::Dictionary::Entry& entry : *plain) {
+            const auto* text = dynamic_cast<const engine::String*>(entry.value.get());
+            if (!text || entry.key.compare(0, keyPrefix.size(), keyPrefix) != 0 ||
+                !isIntForm(entry.key.substr(keyPrefix.size())) || !isIntForm(text->getString())) {
+                return false;
+            }
+        }
+        return true;
+    };
+    engine::Dictionary* plain = readProgressFile(name, isClean);
+    return plain ? plain : engine::Dictionary::create();
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,35 +54,37 @@ public:
     int getScore() const;
     void setScore(int score);
 
-    void addScore(int n) { setScore(getScore() + n); }
+    // The arithmetic saturates at the int range instead of overflowing: the numbers come from files
+    // that may hold anything within it.
+    void addScore(int n) { setScore(sum(getScore(), n)); }
     // Negative `n` spends coins.
-    void addCoins(int n) { setCoins(getCoins() + n); }
-    void addScoreLevel(int n) { scoreLevel_ += n; }
-    void addCoinsLevel(int n) { coinsLevel_ += n; }
-    void addScoreWillAdd(int n) { scoreWillAdd_ += n; }
-    void minusScoreWillAdd(int n) { scoreWillAdd_ -= n; }
-    void addCoinWillAdd(int n) { coinsWillAdd_ += n; }
-    void minusCoinsWillAdd(int n) { coinsWillAdd_ -= n; }
-    void increaseScoreWillAddFrameNow() { ++scoreWillAddFrameNow_; }
-    void increaseCoinWillAddFrameNow() { ++coinWillAddFrameNow_; }
-    void minusBonus(int n) { bonus_ -= n; }
-    void increaseSteps() { ++steps_; }
-    void increaseBombTimes() { ++bombTimes_; }
-    void increaseUndoTimes() { ++undoTimes_; }
-    void increaseUndoTimesAll() { ++undoTimesAll_; }
-    void decreaseCountDown() { --countDown_; }
-    void addEffectKeepTimeNow(int n) { effectKeepTimeNow_ += n; }
-    void plusGenerateRow() { ++generateRow_; }
+    void addCoins(int n) { setCoins(sum(getCoins(), n)); }
+    void addScoreLevel(int n) { scoreLevel_ = sum(scoreLevel_, n); }
+    void addCoinsLevel(int n) { coinsLevel_ = sum(coinsLevel_, n); }
+    void addScoreWillAdd(int n) { scoreWillAdd_ = sum(scoreWillAdd_, n); }
+    void minusScoreWillAdd(int n) { scoreWillAdd_ = saturated(static_cast<long long>(scoreWillAdd_) - n); }
+    void addCoinWillAdd(int n) { coinsWillAdd_ = sum(coinsWillAdd_, n); }
+    void minusCoinsWillAdd(int n) { coinsWillAdd_ = saturated(static_cast<long long>(coinsWillAdd_) - n); }
+    void increaseScoreWillAddFrameNow() { scoreWillAddFrameNow_ = sum(scoreWillAddFrameNow_, 1); }
+    void increaseCoinWillAddFrameNow() { coinWillAddFrameNow_ = sum(coinWillAddFrameNow_, 1); }
+    void minusBonus(int n) { bonus_ = saturated(static_cast<long long>(bonus_) - n); }
+    void increaseSteps() { steps_ = sum(steps_, 1); }
+    void increaseBombTimes() { bombTimes_ = sum(bombTimes_, 1); }
+    void increaseUndoTimes() { undoTimes_ = sum(undoTimes_, 1); }
+    void increaseUndoTimesAll() { undoTimesAll_ = sum(undoTimesAll_, 1); }
+    void decreaseCountDown() { countDown_ = sum(countDown_, -1); }
+    void addEffectKeepTimeNow(int n) { effectKeepTimeNow_ = sum(effectKeepTimeNow_, n); }
+    void plusGenerateRow() { generateRow_ = sum(generateRow_, 1); }
     // Adds `dt` seconds.
     void addFallControlKeepTime(float dt) { fallControlKeepTime_ += dt; }
     // Adds `dt` seconds and keeps the whole seconds.
-    void addLevelPassTime(float dt) { levelPassTime_ = static_cast<int>(levelPassTime_ + dt); }
+    void addLevelPassTime(float dt) { levelPassTime_ = saturated(static_cast<double>(levelPassTime_) + dt); }
 
     // Sets levelTargetScore from level by the table of targets.
     void resetLevelTargetScore();
     // Sets levelSameReplaceRate, the chance board generation shapes a colour, from level.
     void setLevelSameReplaceRateWithLevel();
-    void goNextLevel() { ++level_; }
+    void goNextLevel() { level_ = sum(level_, 1); }
     // Whether the total score has reached the current level's target.
     bool isPassedLevel() const { return getScore() >= levelTargetScore_; }
     bool isHitteTarget() const { return isPassedLevel(); }
@@ -97,6 +103,18 @@ public:
     // The per-level maps: "level_score_%d" / "level_star_%d" to decimal texts. Never null.
     engine::Dictionary* getLevelScores() const { return levelScores_.get(); }
     engine::Dictionary* getLevelStars() const { return levelStars_.get(); }
+
+    // `value` held to the int range (the integer part, for a real number).
+    static int saturated(long long value) {
+        return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : static_cast<int>(value));
+    }
+    static int saturated(double value) {
+        if (std::isnan(value)) {
+            return 0;
+        }
+        return value >= INT_MAX ? INT_MAX : (value <= INT_MIN ? INT_MIN : static_cast<int>(value));
+    }
+    static int sum(int a, int b) { return saturated(static_cast<long long>(a) + b); }
 
     // The value mask this bank applies to coins and score.
     int getValueMask() const { return valueMask_; }
@@ -181,6 +199,14 @@ protected:
     REEF_BANK_FIELD(int, dateSavedNum, DateSavedNum)
     REEF_BANK_FIELD(std::string, dateToday, DateToday)
     REEF_BANK_FIELD(int, spinTimes, SpinTimes)
+    // Which score pop-up snapshot the progress goes with: the stamp written into every pop-up of the
+    // last "scores_info_file.plist" that was saved with it, kPaidStamp once a pop-up has paid since
+    // (the snapshot on disk then no longer holds points still owed), empty for a file of an older
+    // build. Only pop-ups of the matching stamp are restored, so nothing is paid twice.
+    REEF_BANK_FIELD(std::string, scoresSnapshotStamp, ScoresSnapshotStamp)
+
+public:
+    static const char* const kPaidStamp;
 
 private:
     VariableBank();
@@ -189,10 +215,18 @@ private:
     // The file entries of the variable file, in the order they are written.
     struct FileEntry;
     static const std::vector<FileEntry>& fileEntries();
-    // The map read from the level file `name`, or a new empty one.
-    static engine::Dictionary* readLevelFile(const std::string& name);
+    // Whether every entry of a deciphered variable file is a key of ours in the form this build writes.
+    static bool isCleanVariableFile(const engine::Dictionary* plain);
+    // The deciphered progress file `name`: the primary when it is whole, else its previous generation
+    // when that is, else what the better of them holds (one log line); null when neither exists.
+    engine::Dictionary* readProgressFile(const std::string& name,
+                                         const std::function<bool(const engine::Dictionary*)>& isClean);
+    // The map read from the level file `name` (keys `keyPrefix` + level), or a new empty one.
+    engine::Dictionary* readLevelFile(const std::string& name, const std::string& keyPrefix);
 
     int valueMask_ = 0;
+    // Progress files whose primary the last load found damaged or missing.
+    std::set<std::string> damagedPrimaries_;
 };
 
 #undef REEF_BANK_FIELD

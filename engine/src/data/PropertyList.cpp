@@ -432,6 +432,16 @@ private:
 
     bool appendEscaped(const std::string& text) {
         for (std::size_t at = 0; at < text.size();) {
+            // Runs of printable ASCII that need no escape (all of an enciphered text) go in one append.
+            std::size_t plainEnd = at;
+            while (plainEnd < text.size() && needsNoEscape(text[plainEnd])) {
+                ++plainEnd;
+            }
+            if (plainEnd > at) {
+                out_.append(text, at, plainEnd - at);
+                at = plainEnd;
+                continue;
+            }
             unsigned long code = 0;
             const std::size_t length = decodeUtf8(text, at, code);
             if (length == 0) {
@@ -462,6 +472,10 @@ private:
             at += length;
         }
         return true;
+    }
+
+    static bool needsNoEscape(char c) {
+        return (c >= 0x20 && c < 0x7f && c != '<' && c != '>' && c != '&') || c == '\t' || c == '\n';
     }
 
     std::string& out_;

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include "engine/base/Log.h"
 
@@ -109,8 +112,11 @@ void FileUtils::setWritablePath(const std::string& directory) {
     if (!fs::is_directory(path, error)) {
         log("cannot create the writable directory %s", path.c_str());
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    writablePath_ = path;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        writablePath_ = path;
+    }
+    removeInterruptedWrites(path);
 }
 
 std::string FileUtils::getWritablePath() const {
@@ -243,69 +249,268 @@ void FileUtils::readInto(const std::string& filename, Container& content, bool* 
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const void* bytes, std::size_t size) {
-    std::optional<WriteStep> injected;
+    return writeFilesAtomically({{path, bytes, size, false}});
+}
+
+namespace {
+
+constexpr char kTemporaryMark[] = ".tmp-";
+constexpr std::size_t kTemporaryMarkLength = sizeof kTemporaryMark - 1;
+constexpr std::size_t kTemporaryRandomLength = 6;  // mkstemp's XXXXXX
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+// ".<name>.tmp-XXXXXX" beside the file, so the rename stays in one directory.
+std::string temporaryPatternFor(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return directoryOf(path) + "." + name + kTemporaryMark + std::string(kTemporaryRandomLength, 'X');
+}
+
+bool isInterruptedWriteName(const std::string& name) {
+    const std::size_t tail = kTemporaryMarkLength + kTemporaryRandomLength;
+    return name.size() > tail + 1 && name[0] == '.' &&
+           name.compare(name.size() - tail, kTemporaryMarkLength, kTemporaryMark) == 0;
+}
+
+enum class StepResult { Done, Failed, Crashed };
+
+}  // namespace
+
+bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
+    WriteFaultHook hook;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        injected = injectedFailure_;
+        hook = faultHook_;
     }
-    // Tests inject a failure before the real call, so that nothing of the failed step happens.
-    const auto injectedAt = [&](WriteStep step) {
-        if (injected && *injected == step) {
-            errno = EIO;
-            return true;
+    // Tests inject a fault before the real call, so that nothing of a failed step happens.
+    const auto faultAt = [&hook](WriteStep step, const std::string& path) {
+        if (!hook) {
+            return WriteFault::None;
         }
-        return false;
+        int error = EIO;
+        const WriteFault fault = hook(step, path, error);
+        if (fault == WriteFault::Fail) {
+            errno = error;
+        }
+        return fault;
     };
-    const auto report = [&](const char* step) {
-        log("cannot write %s: %s failed (%s); the previous file is kept", path.c_str(), step,
-            std::strerror(errno));
-        return false;
-    };
-
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary = directory + "." + name + ".tmp-XXXXXX";
-
-    const int descriptor = injectedAt(WriteStep::CreateTemporary) ? -1 : ::mkstemp(temporary.data());
-    if (descriptor < 0) {
-        return report("creating a temporary file");
-    }
-    // Keep the permissions of the file being replaced; a new file gets the usual rw-r--r--.
-    struct stat previous {};
-    ::fchmod(descriptor, ::stat(path.c_str(), &previous) == 0 ? (previous.st_mode & 07777) : 0644);
-
+    std::string failedPath;
     const char* failedStep = nullptr;
-    if (injectedAt(WriteStep::Write) || !writeAll(descriptor, static_cast<const char*>(bytes), size)) {
-        failedStep = "writing";
-    } else if (injectedAt(WriteStep::Sync) || ::fsync(descriptor) != 0) {
-        failedStep = "syncing";
+    int failedErrno = 0;
+    const auto fail = [&](const std::string& path, const char* step) {
+        failedPath = path;
+        failedStep = step;
+        failedErrno = errno;
+        return StepResult::Failed;
+    };
+
+    // Writes one file's temporary whole; its descriptor stays open for the sync.
+    const auto writeTemporary = [&](const FileToWrite& file, std::string& temporary, int& descriptor) {
+        temporary = temporaryPatternFor(file.path);
+        WriteFault fault = faultAt(WriteStep::CreateTemporary, file.path);
+        if (fault == WriteFault::Crash) {
+            temporary.clear();
+            return StepResult::Crashed;
+        }
+        descriptor = fault == WriteFault::Fail ? -1 : ::mkstemp(temporary.data());
+        if (descriptor < 0) {
+            temporary.clear();
+            return fail(file.path, "creating a temporary file");
+        }
+        // Keep the permissions of the file being replaced; a new file gets the usual rw-r--r--.
+        struct stat previous {};
+        ::fchmod(descriptor, ::stat(file.path.c_str(), &previous) == 0 ? (previous.st_mode & 07777) : 0644);
+        fault = faultAt(WriteStep::Write, file.path);
+        if (fault != WriteFault::None) {
+            // A full disk takes part of the bytes before it refuses the rest.
+            const int error = errno;
+            writeAll(descriptor, static_cast<const char*>(file.bytes), file.size / 2);
+            errno = error;
+            return fault == WriteFault::Crash ? StepResult::Crashed : fail(file.path, "writing");
+        }
+        if (!writeAll(descriptor, static_cast<const char*>(file.bytes), file.size)) {
+            return fail(file.path, "writing");
+        }
+        return StepResult::Done;
+    };
+
+    // Syncs every temporary (fdatasync: the data and the size, all a rename needs), side by side, so
+    // that the device can serve them with one cache flush instead of one each.
+    const auto syncTemporaries = [&](const std::vector<int>& descriptors) {
+        for (const FileToWrite& file : files) {
+            const WriteFault fault = faultAt(WriteStep::Sync, file.path);
+            if (fault == WriteFault::Crash) {
+                return StepResult::Crashed;
+            }
+            if (fault == WriteFault::Fail) {
+                return fail(file.path, "syncing");
+            }
+        }
+        std::vector<int> errors(descriptors.size(), 0);
+        const auto syncOne = [&descriptors, &errors](std::size_t i) {
+            errors[i] = ::fdatasync(descriptors[i]) == 0 ? 0 : errno;
+        };
+        std::vector<std::thread> helpers;
+        for (std::size_t i = 1; i < descriptors.size(); ++i) {
+            try {
+                helpers.emplace_back(syncOne, i);
+            } catch (const std::system_error&) {
+                syncOne(i);  // no thread to spare: the sync runs here instead
+            }
+        }
+        if (!descriptors.empty()) {
+            syncOne(0);
+        }
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
+        for (std::size_t i = 0; i < descriptors.size(); ++i) {
+            if (errors[i] != 0) {
+                errno = errors[i];
+                return fail(files[i].path, "syncing");
+            }
+        }
+        return StepResult::Done;
+    };
+
+    // Keeps the file at `path` as its previous generation: a second name for the same bytes, so the
+    // file itself is whole at every instant.
+    const auto keepPrevious = [&](const std::string& path) {
+        const std::string previous = previousGenerationPath(path);
+        const WriteFault fault = faultAt(WriteStep::KeepPrevious, path);
+        if (fault == WriteFault::Crash) {
+            return StepResult::Crashed;
+        }
+        if (fault == WriteFault::Fail || (::unlink(previous.c_str()) != 0 && errno != ENOENT) ||
+            ::link(path.c_str(), previous.c_str()) != 0) {
+            // The new file matters more than the old one: the save goes on without it.
+            log("cannot keep the previous generation of %s (%s); it is replaced without one", path.c_str(),
+                std::strerror(errno));
+        }
+        return StepResult::Done;
+    };
+
+    std::vector<std::string> temporaries;
+    std::vector<int> descriptors;
+    StepResult result = StepResult::Done;
+    for (const FileToWrite& file : files) {
+        std::string temporary;
+        int descriptor = -1;
+        result = writeTemporary(file, temporary, descriptor);
+        if (!temporary.empty()) {
+            temporaries.push_back(temporary);
+            descriptors.push_back(descriptor);
+        }
+        if (result != StepResult::Done) {
+            break;
+        }
     }
-    int savedErrno = errno;
-    if (::close(descriptor) != 0 && !failedStep) {
-        failedStep = "closing";
-        savedErrno = errno;
+    if (result == StepResult::Done) {
+        result = syncTemporaries(descriptors);
     }
-    if (!failedStep && (injectedAt(WriteStep::Rename) || ::rename(temporary.c_str(), path.c_str()) != 0)) {
-        failedStep = "renaming";
-        savedErrno = errno;
+    for (std::size_t i = 0; i < descriptors.size(); ++i) {
+        if (::close(descriptors[i]) != 0 && result == StepResult::Done) {
+            result = fail(files[i].path, "closing");
+        }
     }
-    if (failedStep) {
-        ::unlink(temporary.c_str());
-        errno = savedErrno;
-        return report(failedStep);
+    std::size_t renamed = 0;
+    while (result == StepResult::Done && renamed < files.size()) {
+        const FileToWrite& file = files[renamed];
+        struct stat existing {};
+        if (file.keepPrevious && ::stat(file.path.c_str(), &existing) == 0) {
+            result = keepPrevious(file.path);
+            if (result != StepResult::Done) {
+                break;
+            }
+        }
+        const WriteFault fault = faultAt(WriteStep::Rename, file.path);
+        if (fault == WriteFault::Crash) {
+            result = StepResult::Crashed;
+        } else if (fault == WriteFault::Fail ||
+                   ::rename(temporaries[renamed].c_str(), file.path.c_str()) != 0) {
+            result = fail(file.path, "renaming");
+        } else {
+            ++renamed;
+        }
     }
-    // The rename lasts across a power cut only once the directory entry itself is on disk.
-    const int directoryDescriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directoryDescriptor >= 0) {
-        ::fsync(directoryDescriptor);
-        ::close(directoryDescriptor);
+    if (result == StepResult::Crashed) {
+        return false;  // a killed process cleans nothing up: start-up does
+    }
+    for (std::size_t i = renamed; i < temporaries.size(); ++i) {
+        ::unlink(temporaries[i].c_str());
+    }
+    if (result == StepResult::Failed) {
+        log("cannot write %s: %s failed (%s); the previous file is kept", failedPath.c_str(), failedStep,
+            std::strerror(failedErrno));
+        return false;
+    }
+    // The renames last across a power cut only once the directory entries themselves are on disk:
+    // one sync per directory, however many files the save replaced.
+    std::vector<std::string> directories;
+    for (const FileToWrite& file : files) {
+        const std::string directory = directoryOf(file.path);
+        if (std::find(directories.begin(), directories.end(), directory) == directories.end()) {
+            directories.push_back(directory);
+        }
+    }
+    for (const std::string& directory : directories) {
+        const WriteFault fault = faultAt(WriteStep::SyncDirectory, directory);
+        if (fault == WriteFault::Crash) {
+            return false;
+        }
+        const int descriptor =
+            fault == WriteFault::Fail ? -1 : ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool synced = descriptor >= 0 && ::fsync(descriptor) == 0;
+        const int error = errno;
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        if (!synced) {
+            log("cannot sync the directory %s (%s): the files written may not outlast a power cut",
+                directory.c_str(), std::strerror(error));
+            return false;
+        }
     }
     return true;
 }
 
+int FileUtils::removeInterruptedWrites(const std::string& directory) {
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        std::error_code typeError;
+        if (isInterruptedWriteName(name) && entry->is_regular_file(typeError) &&
+            ::unlink(entry->path().c_str()) == 0) {
+            ++removed;
+        }
+    }
+    if (removed > 0) {
+        log("removed %d temporary file(s) left in %s by an interrupted save", removed, directory.c_str());
+    }
+    return removed;
+}
+
 bool FileUtils::removeFile(const std::string& path) {
-    if (::unlink(path.c_str()) == 0) {
+    WriteFaultHook hook;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hook = faultHook_;
+    }
+    int error = EIO;
+    const WriteFault fault = hook ? hook(WriteStep::Remove, path, error) : WriteFault::None;
+    if (fault == WriteFault::Crash) {
+        return false;
+    }
+    if (fault == WriteFault::Fail) {
+        errno = error;
+    }
+    if (fault == WriteFault::None && ::unlink(path.c_str()) == 0) {
         return true;
     }
     if (errno != ENOENT) {
@@ -325,8 +530,18 @@ bool FileUtils::createDirectory(const std::string& path) {
 }
 
 void FileUtils::setWriteFailureForTesting(std::optional<WriteStep> step) {
+    WriteFaultHook hook;
+    if (step) {
+        hook = [failing = *step](WriteStep at, const std::string&, int&) {
+            return at == failing ? WriteFault::Fail : WriteFault::None;
+        };
+    }
+    setWriteFaultHookForTesting(std::move(hook));
+}
+
+void FileUtils::setWriteFaultHookForTesting(WriteFaultHook hook) {
     std::lock_guard<std::mutex> lock(mutex_);
-    injectedFailure_ = step;
+    faultHook_ = std::move(hook);
 }
 
 }  // namespace engine

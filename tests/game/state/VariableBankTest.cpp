@@ -60,7 +60,7 @@ void setEveryLoadedField(VariableBank* bank) {
     bank->setSoundsVolume(0.25f);
     bank->setIsPlayingGame(true);
     bank->setIsDomobed(true);
-    bank->setLaunchTimes(INT_MIN);
+    bank->setLaunchTimes(-123);
     bank->setIsRated(true);
     bank->setIsFirstTimeGame(false);
     bank->setIsBonusAdded(true);
@@ -121,7 +121,7 @@ void expectEveryLoadedField(const VariableBank* bank) {
     EXPECT_FLOAT_EQ(bank->getSoundsVolume(), 0.25f);
     EXPECT_TRUE(bank->getIsPlayingGame());
     EXPECT_TRUE(bank->getIsDomobed());
-    EXPECT_EQ(bank->getLaunchTimes(), INT_MIN);
+    EXPECT_EQ(bank->getLaunchTimes(), -123);
     EXPECT_TRUE(bank->getIsRated());
     EXPECT_FALSE(bank->getIsFirstTimeGame());
     EXPECT_TRUE(bank->getIsBonusAdded());
@@ -327,7 +327,7 @@ TEST_F(VariableBankTest, SaveThenLoadGivesBackEveryLoadedField) {
     EXPECT_EQ(readPlainVariableFile()->valueForKey("coinsStepsLevel")->getString(), "12_0_-5");
     EXPECT_EQ(readPlainVariableFile()->valueForKey("scoreStepsLevel")->getString(), "");
     EXPECT_EQ(readPlainVariableFile()->valueForKey("levelSameReplaceRate")->getString(), "0.375000");
-    EXPECT_EQ(readPlainVariableFile()->count(), 59u);
+    EXPECT_EQ(readPlainVariableFile()->count(), 60u);  // every key of the table and the pop-up snapshot stamp
 }
 
 TEST_F(VariableBankTest, FallControlKeepTimeIsWrittenButNotLoaded) {
@@ -391,7 +391,8 @@ TEST_F(VariableBankTest, PlainFormsAreReadByTheirRules) {
     EXPECT_TRUE(bank->getIsRated());
     EXPECT_FALSE(bank->getIsPlaySounds());
     EXPECT_FLOAT_EQ(bank->getSoundsVolume(), 0.5f);
-    EXPECT_EQ(bank->getMaxLevel(), INT_MAX);
+    // A level beyond any the game can reach is out of range: the field keeps its value.
+    EXPECT_EQ(bank->getMaxLevel(), 1);
     EXPECT_EQ(bank->scoreStepsLevel, (std::vector<int>{3, 0, -2}));
     // Numbers that name no colour, effect or entry leave those fields alone.
     EXPECT_EQ(bank->getColorTag(), CellNone);
@@ -473,12 +474,10 @@ TEST_F(VariableBankTest, FailedSaveLeavesThePreviousFilesWhole) {
         engine::FileUtils::getInstance()->setWriteFailureForTesting(std::nullopt);
         EXPECT_EQ(readText(path(VariableBank::kVariableFileName)), before);
     }
-    std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
-        (void)entry;
-        ++files;
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+            << "no temporary file may be left behind: " << entry.path();
     }
-    EXPECT_EQ(files, 3u) << "no temporary file may be left behind";
     bank = reloadedBank();
     EXPECT_EQ(bank->getCoins(), 700);
     EXPECT_EQ(bank->getBestScoreInLevel(3), 3300);
@@ -504,7 +503,7 @@ TEST_F(VariableBankTest, FilesAreReadByPlistlibAndDecipheredByOpenssl) {
         int status = -1;
         const std::string count = runCommand("python3 " + script + " count " + path(file), &status);
         EXPECT_EQ(status, 0) << file;
-        EXPECT_EQ(std::stoi(count), file == std::string(VariableBank::kVariableFileName) ? 59 : 1) << file;
+        EXPECT_EQ(std::stoi(count), file == std::string(VariableBank::kVariableFileName) ? 60 : 1) << file;
     }
 
     // plistlib finds the entry under the enciphered key, Base64-decodes its value and writes the bytes;

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 
 #include "BoardScenarioFixture.h"
@@ -246,7 +248,8 @@ TEST_F(SnapshotScenario, ReplayCutShortDuringItsDropInStillStandsUp) {
 
 namespace {
 
-TEST_F(SnapshotScenario, DamagedScoreFileStartsTheLevelAfresh) {
+// Only the pop-ups are lost with their file: the board, which its own file holds whole, goes on.
+TEST_F(SnapshotScenario, DamagedScoreFileKeepsTheBoard) {
     reachPlay();
     paint(threeLeft());
     tapPlace(5, 5);
@@ -262,10 +265,155 @@ TEST_F(SnapshotScenario, DamagedScoreFileStartsTheLevelAfresh) {
     ASSERT_TRUE(root->writeToFile(path));
     harness->clearLogLines();
     continueSaved();
-    EXPECT_EQ(fallbackLogLines(), 1);
-    EXPECT_EQ(bank()->getGameState(), GameStateIntro);
+    EXPECT_EQ(fallbackLogLines(), 0);
+    int withoutPopups = 0;
+    for (const std::string& line : harness->logLines()) {
+        withoutPopups += line.find("goes on without its pop-ups") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(withoutPopups, 1);
+    EXPECT_EQ(bank()->getGameState(), GameStatePlay);
+    EXPECT_EQ(cellMadeFor(0, 0)->getCellType(), CellRed);
+    EXPECT_EQ(cellMadeFor(0, 2)->getCellType(), CellBlue);
     EXPECT_FALSE(bank()->getIsBonusAdded());
+    EXPECT_GT(finalLevelScore(), 0);
+}
+
+// Points in flight are paid once, whatever the disk does: when the score file cannot be replaced, when
+// the game is killed before anything is saved again, and when the progress is saved without a board.
+TEST_F(SnapshotScenario, ScorePopupsArePaidOnceWhateverTheDiskDoes) {
     reachPlay();
+    paint(threeLeft());
+    tapPlace(5, 5);
+    harness->runSeconds(0.5f);
+    harness->background();
+    const int expected = 5 * 97 * 97 + 1820;
+
+    // A kill straight after the continue, before any save: the pop-ups are still owed, and come again.
+    continueSaved();
+    continueSaved();
+    harness->runSeconds(0.5f);
+
+    // The score file can no longer be replaced; launches go on while the pops are still paying out.
+    engine::FileUtils::getInstance()->setWriteFaultHookForTesting(
+        [](engine::FileUtils::WriteStep step, const std::string& file, int& error) {
+            error = ENOSPC;
+            return step == engine::FileUtils::WriteStep::Write &&
+                           file.find("scores_info_file") != std::string::npos
+                       ? engine::FileUtils::WriteFault::Fail
+                       : engine::FileUtils::WriteFault::None;
+        });
+    for (int launch = 0; launch < 3; ++launch) {
+        harness->background();
+        continueSaved();
+        harness->runSeconds(0.5f);
+    }
+    engine::FileUtils::getInstance()->setWriteFaultHookForTesting({});
+    EXPECT_EQ(finalLevelScore(), expected);
+    EXPECT_EQ(bank()->getScore(), expected);
+
+    // The win dialog saves the progress alone; a kill then must not pay the old pop-ups again.
+    continueSaved();
+    harness->runSeconds(3.0f);
+    EXPECT_EQ(bank()->getScore(), expected);
+}
+
+// A failure or a kill at every step of the save made on going to the background, in the middle of a
+// pop: the next launch reads every file, loses no level, coin or best score saved before, and never
+// pays a point twice.
+TEST_F(SnapshotScenario, AFaultAtEveryStepOfTheBackgroundSaveLosesNothingAndPaysNothingTwice) {
+    namespace fs = std::filesystem;
+    reachPlay();
+    paint(threeLeft());
+    tapPlace(5, 5);
+    harness->runSeconds(0.5f);
+    harness->background();
+    const std::string data = harness->writablePath();
+    const std::string kept = data.substr(0, data.size() - 1) + "-kept/";
+    fs::create_directories(kept);
+    for (const auto& entry : fs::directory_iterator(data)) {
+        fs::copy_file(entry.path(), kept + entry.path().filename().string(),
+                      fs::copy_options::overwrite_existing);
+    }
+    const int expected = 5 * 97 * 97 + 1820;
+    const int savedLevel = bank()->getLevel();
+    const int savedCoins = bank()->getCoins();
+
+    // How many steps the save takes, counted once.
+    int steps = 0;
+    continueSaved();
+    harness->runSeconds(0.3f);
+    engine::FileUtils::getInstance()->setWriteFaultHookForTesting(
+        [&steps](engine::FileUtils::WriteStep, const std::string&, int&) {
+            ++steps;
+            return engine::FileUtils::WriteFault::None;
+        });
+    harness->background();
+    engine::FileUtils::getInstance()->setWriteFaultHookForTesting({});
+    ASSERT_GE(steps, 5 * 4);
+
+    for (const bool kill : {false, true}) {
+        for (int failing = 1; failing <= steps; ++failing) {
+            SCOPED_TRACE(std::string(kill ? "kill" : "failure") + " at step " + std::to_string(failing));
+            for (const auto& entry : fs::directory_iterator(kept)) {
+                fs::copy_file(entry.path(), data + entry.path().filename().string(),
+                              fs::copy_options::overwrite_existing);
+            }
+            continueSaved();
+            harness->runSeconds(0.3f);
+            int step = 0;
+            engine::FileUtils::getInstance()->setWriteFaultHookForTesting(
+                [&](engine::FileUtils::WriteStep, const std::string&, int& error) {
+                    error = ENOSPC;
+                    ++step;
+                    // A killed game writes nothing after the kill.
+                    if (kill) {
+                        return step >= failing ? engine::FileUtils::WriteFault::Crash
+                                               : engine::FileUtils::WriteFault::None;
+                    }
+                    return step == failing ? engine::FileUtils::WriteFault::Fail
+                                           : engine::FileUtils::WriteFault::None;
+                });
+            harness->background();
+            engine::FileUtils::getInstance()->setWriteFaultHookForTesting({});
+            engine::FileUtils::getInstance()->setWritablePath(data);  // the next start
+            harness->clearLogLines();
+            continueSaved();
+            EXPECT_EQ(bank()->getLevel(), savedLevel);
+            EXPECT_EQ(bank()->getCoins(), savedCoins);
+            if (fallbackLogLines() == 0) {
+                const int finalScore = finalLevelScore();
+                EXPECT_LE(finalScore, expected);
+                EXPECT_GT(finalScore, 0);
+            } else {
+                // Without a board that matches the progress the level starts afresh on what was banked.
+                EXPECT_LE(bank()->getScore(), expected);
+                EXPECT_EQ(bank()->getGameState(), GameStateIntro);
+            }
+            for (const auto& entry : fs::directory_iterator(data)) {
+                EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+            }
+        }
+    }
+    fs::remove_all(kept);
+}
+
+// While the score file cannot be written, pop-ups in flight pay at once, so a kill loses none of them.
+TEST_F(SnapshotScenario, PopupsInFlightPayAtOnceWhenTheirFileCannotBeWritten) {
+    reachPlay();
+    paint(threeLeft());
+    tapPlace(5, 5);
+    harness->runSeconds(1.0f);
+    engine::FileUtils::getInstance()->setWriteFaultHookForTesting(
+        [](engine::FileUtils::WriteStep step, const std::string& file, int&) {
+            return step == engine::FileUtils::WriteStep::Rename &&
+                           file.find("scores_info_file") != std::string::npos
+                       ? engine::FileUtils::WriteFault::Fail
+                       : engine::FileUtils::WriteFault::None;
+        });
+    harness->background();
+    engine::FileUtils::getInstance()->setWriteFaultHookForTesting({});
+    continueSaved();
+    EXPECT_EQ(finalLevelScore(), 5 * 97 * 97 + 1820);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,8 +19,25 @@ namespace engine {
 // reads files off the main thread).
 class FileUtils {
 public:
-    // The steps of writeFileAtomically, for tests that inject a failure at one of them.
-    enum class WriteStep { CreateTemporary, Write, Sync, Rename };
+    // The steps of an atomic write, for tests that inject a failure at one of them. KeepPrevious is
+    // the hard link that keeps the file being replaced as its previous generation; SyncDirectory the
+    // one directory sync that makes the renames last; Remove is removeFile.
+    enum class WriteStep { CreateTemporary, Write, Sync, Rename, KeepPrevious, SyncDirectory, Remove };
+    // What an injected fault does at a step: nothing, a failure (errno as the hook sets it; a failed
+    // Write first writes half the bytes, as a full disk does), or a crash: the write stops there and
+    // leaves everything as a killed process would.
+    enum class WriteFault { None, Fail, Crash };
+    using WriteFaultHook = std::function<WriteFault(WriteStep step, const std::string& path, int& error)>;
+
+    // One file of a save of several files.
+    struct FileToWrite {
+        std::string path;  // a full path
+        const void* bytes;
+        std::size_t size;
+        // Keep the file being replaced as previousGenerationPath(path), so that damage to the new one
+        // still leaves the one before.
+        bool keepPrevious = false;
+    };
 
     // The one instance of the process.
     static FileUtils* getInstance();
@@ -69,6 +87,17 @@ public:
     // failure the previous file stays whole, the temporary is removed, one line is logged and the
     // result is false.
     bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t size);
+    // Replaces several files, each atomically: every temporary is written and synced (fdatasync)
+    // first, so that a failure there changes nothing; then, in order, each file's previous generation
+    // is kept when asked (a hard link) and its temporary renamed over it; one sync per directory ends
+    // the save. A kill at any point leaves each file whole, old or new, and its previous generation
+    // whole. False, with one log line, on any failure; files renamed before it stay new.
+    bool writeFilesAtomically(const std::vector<FileToWrite>& files);
+    // Where writeFilesAtomically keeps the previous generation of `path`.
+    static std::string previousGenerationPath(const std::string& path) { return path + ".bak"; }
+    // Removes the temporaries that writes interrupted by a kill left in `directory` (a full path with
+    // a trailing slash); returns how many were removed. setWritablePath does it for its directory.
+    int removeInterruptedWrites(const std::string& directory);
     bool writeFileAtomically(const std::string& path, const std::string& bytes) {
         return writeFileAtomically(path, bytes.data(), bytes.size());
     }
@@ -84,6 +113,8 @@ public:
 
     // Tests only: makes the next atomic writes fail at `step` (nothing: no injected failure).
     void setWriteFailureForTesting(std::optional<WriteStep> step);
+    // Tests only: asks `hook` before every step of every atomic write (empty: no injected faults).
+    void setWriteFaultHookForTesting(WriteFaultHook hook);
 
 private:
     FileUtils();
@@ -100,7 +131,7 @@ private:
     std::vector<std::string> searchPaths_;
     std::unordered_map<std::string, std::string> fullPathCache_;
     std::unordered_set<std::string> loggedMissing_;
-    std::optional<WriteStep> injectedFailure_;
+    WriteFaultHook faultHook_;
 };
 
 }  // namespace engine

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Common/CommonFunction.h"
+#include "TempWritableDir.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/data/Dictionary.h"
+#include "engine/data/String.h"
+#include "engine/files/FileUtils.h"
+#include "state/GameSettings.h"
+#include "state/VariableBank.h"
+#include "support/LogCapture.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using engine::FileUtils;
+using testfiles::readText;
+using testfiles::writeText;
+
+const char* const kProgressFiles[] = {VariableBank::kVariableFileName, VariableBank::kLevelScoreFileName,
+                                      VariableBank::kLevelStarsFileName};
+
+// What a player would miss: the level, the balance and a best score, as one comparable value.
+struct Progress {
+    int level = 0;
+    int coins = 0;
+    int bestScore = 0;
+    bool operator==(const Progress& other) const {
+        return level == other.level && coins == other.coins && bestScore == other.bestScore;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Progress& progress) {
+    return out << "level " << progress.level << ", coins " << progress.coins << ", best "
+               << progress.bestScore;
+}
+
+class ProgressSafetyTest : public TempWritableDir {
+protected:
+    void SetUp() override {
+        TempWritableDir::SetUp();
+        GameSettings::shared().resetToDefaults();
+        VariableBank::destroyBank();
+    }
+    void TearDown() override {
+        FileUtils::getInstance()->setWriteFaultHookForTesting({});
+        VariableBank::destroyBank();
+        engine::AutoreleasePool::shared().drain();
+        TempWritableDir::TearDown();
+    }
+
+    static void save(const Progress& progress) {
+        VariableBank* bank = VariableBank::sharedBank();
+        bank->setLevel(progress.level);
+        bank->setCoins(progress.coins);
+        bank->setBestScoreInLevel(progress.bestScore);
+        bank->saveInfoToFile();
+    }
+    // The progress a fresh launch reads from the directory.
+    Progress relaunch() {
+        VariableBank::destroyBank();
+        VariableBank* bank = VariableBank::sharedBank();
+        bank->resetInfoFromFile();
+        Progress progress{bank->getLevel(), bank->getCoins(), bank->getBestScoreInLevel(bank->getLevel())};
+        engine::AutoreleasePool::shared().drain();
+        return progress;
+    }
+    std::vector<std::string> temporaries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".tmp-") != std::string::npos) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+    void writePlainVariables(const std::vector<std::pair<const char*, const char*>>& values) {
+        engine::Dictionary* plain = engine::Dictionary::create();
+        for (const auto& [key, text] : values) {
+            plain->setObject(engine::String::create(text), key);
+        }
+        ASSERT_TRUE(
+            CommonFunction::encryptDictionary(plain)->writeToFile(path(VariableBank::kVariableFileName)));
+    }
+};
+
+// Every number is held to its range: one out of it is treated as absent, with one line naming it.
+TEST_F(ProgressSafetyTest, NumbersOutOfRangeLeaveTheirFieldsWithOneLineEach) {
+    writePlainVariables({{"level", "2147483647"},
+                         {"maxLevel", "-2147483648"},
+                         {"spinTimes", "99999999"},
+                         {"launchTimes", "99999999999999999999"},
+                         {"soundsVolume", "7.000000"},
+                         {"levelSameReplaceRate", "nan"},
+                         {"scoreStepsLevel", "5_99999999999_1"},
+                         {"steps", "12"}});
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setLevel(7);
+    bank->setSpinTimes(2);
+    bank->scoreStepsLevel = {4};
+    LogCapture log;
+    bank->resetInfoFromFile();
+    EXPECT_EQ(bank->getLevel(), 7);
+    EXPECT_EQ(bank->getMaxLevel(), 1);
+    EXPECT_EQ(bank->getSpinTimes(), 2);
+    EXPECT_EQ(bank->getLaunchTimes(), 0);
+    EXPECT_FLOAT_EQ(bank->getSoundsVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(bank->getLevelSameReplaceRate(), 0.0f);
+    EXPECT_EQ(bank->scoreStepsLevel, std::vector<int>{4});
+    EXPECT_EQ(bank->getSteps(), 12);
+    int outOfRange = 0;
+    for (const std::string& line : log.lines) {
+        outOfRange += line.find("out of its range") != std::string::npos;
+    }
+    EXPECT_EQ(outOfRange, 7) << ::testing::PrintToString(log.lines);
+}
+
+// Arithmetic on any value a file or a long game can give stops at the int limits instead of wrapping.
+TEST_F(ProgressSafetyTest, LevelRulesAndBankArithmeticNeverOverflow) {
+    EXPECT_EQ(VariableBank::targetScoreForLevel(INT_MAX), INT_MAX);
+    EXPECT_EQ(VariableBank::targetScoreForLevel(INT_MIN), INT_MIN);
+    EXPECT_EQ(VariableBank::targetScoreForLevel(715823), 2147483000);
+    EXPECT_EQ(VariableBank::targetScoreForLevel(715824), INT_MAX);
+    EXPECT_LT(VariableBank::sameReplaceRateForLevel(INT_MIN), -1e6f);
+
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setLevel(INT_MAX);
+    bank->goNextLevel();
+    EXPECT_EQ(bank->getLevel(), INT_MAX);
+    bank->resetLevelTargetScore();
+    EXPECT_EQ(bank->getLevelTargetScore(), INT_MAX);
+    bank->setCoins(INT_MAX - 5);
+    bank->addCoins(100);
+    EXPECT_EQ(bank->getCoins(), INT_MAX);
+    bank->setScore(INT_MIN + 1);
+    bank->addScore(-100);
+    EXPECT_EQ(bank->getScore(), INT_MIN);
+    bank->setScoreWillAdd(INT_MIN);
+    bank->minusScoreWillAdd(1);
+    EXPECT_EQ(bank->getScoreWillAdd(), INT_MIN);
+    bank->setLevelPassTime(INT_MAX);
+    bank->addLevelPassTime(10.0f);
+    EXPECT_EQ(bank->getLevelPassTime(), INT_MAX);
+}
+
+// One damaged byte, a cut, or a lost primary: the generation before it comes back, with one line.
+TEST_F(ProgressSafetyTest, ADamagedPrimaryFallsBackToItsPreviousGeneration) {
+    const Progress older{3, 700, 3300};
+    const Progress newer{4, 650, 4100};
+    struct Damage {
+        const char* name;
+        void (*apply)(const std::string& path);
+    };
+    const Damage damages[] = {
+        {"a flipped byte",
+         [](const std::string& file) {
+             std::string text = readText(file);
+             text[text.size() / 2] ^= 0x04;
+             writeText(file, text);
+         }},
+        {"cut in half",
+         [](const std::string& file) {
+             writeText(file, readText(file).substr(0, readText(file).size() / 2));
+         }},
+        {"removed", [](const std::string& file) { std::filesystem::remove(file); }},
+    };
+    // What each damaged file gives back: its own share from the save before, the rest as saved last.
+    const std::pair<const char*, Progress> expectations[] = {
+        {VariableBank::kVariableFileName, older},          // level 3 and its best from the newer map
+        {VariableBank::kLevelScoreFileName, {4, 650, 0}},  // the older map has no best for level 4
+        {VariableBank::kLevelStarsFileName, newer},
+    };
+    for (const auto& [file, expected] : expectations) {
+        for (const Damage& damage : damages) {
+            SCOPED_TRACE(std::string(file) + ", " + damage.name);
+            VariableBank::destroyBank();
+            save(older);
+            save(newer);
+            ASSERT_EQ(relaunch(), newer);
+            damage.apply(path(file));
+            LogCapture log;
+            EXPECT_EQ(relaunch(), expected);
+            int fallbacks = 0;
+            for (const std::string& line : log.lines) {
+                fallbacks += line.find("previous generation is used") != std::string::npos;
+            }
+            EXPECT_EQ(fallbacks, 1) << ::testing::PrintToString(log.lines);
+            for (const char* each : kProgressFiles) {
+                std::filesystem::remove(path(each));
+                std::filesystem::remove(FileUtils::previousGenerationPath(path(each)));
+            }
+        }
+    }
+}
+
+// After a load that had to fall back, the next save does not push the damaged file into the place of
+// the good generation: a second damage before the next save still finds it.
+TEST_F(ProgressSafetyTest, ASaveAfterAFallbackKeepsTheGoodGeneration) {
+    save({5, 900, 5500});
+    save({6, 800, 6600});
+    writeText(path(VariableBank::kVariableFileName), "damaged beyond reading");
+    ASSERT_EQ(relaunch().level, 5);
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->resetInfoFromFile();
+    bank->saveInfoToFile();
+    writeText(path(VariableBank::kVariableFileName), "and damaged again");
+    EXPECT_EQ(relaunch().level, 5);
+}
+
+TEST_F(ProgressSafetyTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {
+    save({2, 100, 200});
+    const std::vector<std::string> leftovers = {".variable_info_file.plist.tmp-Ab3xYz",
+                                                ".cell_info_file.plist.tmp-000000"};
+    const std::vector<std::string> kept = {"notes.tmp-123456", ".hidden",
+                                           "variable_info_file.plist.tmp-abcdef"};
+    for (const std::string& name : leftovers) {
+        writeText(path(name), std::string(400 * 1024, 'x'));
+    }
+    for (const std::string& name : kept) {
+        writeText(path(name), "mine");
+    }
+    LogCapture log;
+    FileUtils::getInstance()->setWritablePath(directory_);
+    EXPECT_TRUE(temporaries().size() == 2u) << ::testing::PrintToString(temporaries());  // the two not ours
+    for (const std::string& name : leftovers) {
+        EXPECT_FALSE(std::filesystem::exists(path(name))) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(path(name))) << name;
+    }
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(relaunch(), (Progress{2, 100, 200}));
+}
+
+// A failure (no space, a short write, a failed sync or rename) or a kill at every step of the save of
+// the three files: each file reads back whole as the last save or the one before it, nothing older,
+// and the next start leaves no temporary behind.
+TEST_F(ProgressSafetyTest, AFaultAtEveryStepOfASaveLosesNothingSavedBefore) {
+    const Progress saved{8, 1200, 8800};
+    const Progress next{9, 1100, 9900};
+    int steps = 0;
+    FileUtils::getInstance()->setWriteFaultHookForTesting(
+        [&steps](FileUtils::WriteStep, const std::string&, int&) {
+            ++steps;
+            return FileUtils::WriteFault::None;
+        });
+    save(saved);
+    save(saved);
+    steps = 0;
+    save(saved);
+    ASSERT_GE(steps, 3 * 5 + 1);  // create, write, sync, keep, rename for each file, and the directory
+
+    struct Fault {
+        const char* name;
+        FileUtils::WriteFault fault;
+        int error;
+    };
+    const Fault faults[] = {{"no space", FileUtils::WriteFault::Fail, ENOSPC},
+                            {"i/o error", FileUtils::WriteFault::Fail, EIO},
+                            {"kill", FileUtils::WriteFault::Crash, 0}};
+    for (const Fault& fault : faults) {
+        for (int failing = 1; failing <= steps; ++failing) {
+            SCOPED_TRACE(std::string(fault.name) + " at step " + std::to_string(failing));
+            save(saved);
+            int step = 0;
+            FileUtils::getInstance()->setWriteFaultHookForTesting(
+                [&](FileUtils::WriteStep, const std::string&, int& error) {
+                    error = fault.error;
+                    return ++step == failing ? fault.fault : FileUtils::WriteFault::None;
+                });
+            save(next);
+            FileUtils::getInstance()->setWriteFaultHookForTesting({});
+            FileUtils::getInstance()->setWritablePath(directory_);  // the next start
+            EXPECT_TRUE(temporaries().empty()) << ::testing::PrintToString(temporaries());
+            const Progress after = relaunch();
+            EXPECT_TRUE(after.level == saved.level || after.level == next.level) << after;
+            EXPECT_TRUE(after.coins == saved.coins || after.coins == next.coins) << after;
+            // Per file, old or new: the level file's entry is there under one of the two levels.
+            VariableBank* bank = VariableBank::sharedBank();
+            bank->resetInfoFromFile();
+            const int best =
+                std::max(bank->getBestScoreInLevel(saved.level), bank->getBestScoreInLevel(next.level));
+            EXPECT_TRUE(best == saved.bestScore || best == next.bestScore) << best;
+            // And the player's next save goes through.
+            save(next);
+            EXPECT_EQ(relaunch(), next);
+        }
+    }
+}
+
+}  // namespace
