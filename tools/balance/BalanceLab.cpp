@@ -1,7 +1,8 @@
 #include "BalanceLab.h"
 
+#include <time.h>
+
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,14 @@ std::uint64_t splitMix(std::uint64_t value) {
     value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ULL;
     value = (value ^ (value >> 27)) * 0x94D049BB133111EBULL;
     return value ^ (value >> 31);
+}
+
+// The processor time the calling thread has used: what a board costs on one core, however busy the
+// machine is.
+long long threadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 }  // namespace
@@ -56,17 +65,16 @@ LabResults BalanceLab::run(int threads, const Progress& progress) const {
     std::atomic<long long> done{0};
     std::vector<std::atomic<long long>> nanoseconds(bots_.size());
     std::mutex reporting;
-    const long long step = std::max<long long>(1, total / 20);
+    // About twenty lines for a long run, none but the last for a short one.
+    const long long step = std::max<long long>(500, total / 20);
     auto work = [&] {
         for (long long task = next++; task < total; task = next++) {
             const int bot = static_cast<int>(bots_.size()) - 1 - static_cast<int>(task / perBot);
             const int level = firstLevel_ + static_cast<int>((task % perBot) / boards_);
             const int board = static_cast<int>(task % boards_);
-            const auto started = std::chrono::steady_clock::now();
+            const long long started = threadCpuNanoseconds();
             results.score(bot, level, board) = bots_[bot]->play(boardFor(seed_, level, board)).score();
-            nanoseconds[bot] += std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                    std::chrono::steady_clock::now() - started)
-                                    .count();
+            nanoseconds[bot] += threadCpuNanoseconds() - started;
             const long long finished = ++done;
             if (progress && (finished % step == 0 || finished == total)) {
                 const std::lock_guard<std::mutex> lock(reporting);

@@ -36,7 +36,7 @@ public:
     int lastLevel() const { return lastLevel_; }
     int boards() const { return boards_; }
 
-    // Mean time one board took a bot on one thread, in seconds.
+    // Mean processor time one board took a bot on one thread, in seconds.
     double secondsPerBoard(int bot) const { return secondsPerBoard_[bot]; }
     void setSecondsPerBoard(int bot, double seconds) { secondsPerBoard_[bot] = seconds; }
 

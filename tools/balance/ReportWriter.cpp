@@ -53,7 +53,7 @@ std::string ReportWriter::textTable(const LabResults& results) {
     }
     for (int bot = 0; bot < results.bots(); ++bot) {
         char line[128];
-        std::snprintf(line, sizeof line, "%s: %.3g ms a board on one thread\n",
+        std::snprintf(line, sizeof line, "%s: %.3g ms of processor time a board\n",
                       results.botTitles()[bot].c_str(), 1000.0 * results.secondsPerBoard(bot));
         out += line;
     }
@@ -91,9 +91,12 @@ std::string ReportWriter::markdown(const LabResults& results, const RunNote& not
         out += halfOut > 0 ? "half of its games are over by level " + std::to_string(halfOut)
                            : "more than half of its games are still alive";
         out += "; " + percent(last.alive) + " alive after level " + std::to_string(results.lastLevel()) +
-               "; " + format("%.3g", 1000.0 * results.secondsPerBoard(bot)) + " ms a board on one thread.\n";
+               "; " + format("%.3g", 1000.0 * results.secondsPerBoard(bot)) +
+               " ms of processor time a board.\n";
     }
-    out += "\nThe times are taken while every thread of the run is busy.\n\n";
+    out +=
+        "\nThe times are the processor time of one thread a board, with every core of the run busy; "
+        "`balance_bench` (bench/balance.cpp) times each bot alone on one core.\n\n";
     for (const auto& [file, caption] : plots) {
         out += "![" + caption + "](" + file + ")\n\n";
     }
