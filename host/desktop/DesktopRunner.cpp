@@ -467,6 +467,10 @@ void DesktopRunner::applyReplayEvents() {
                 break;
             case Kind::Resize:
                 break;  // the design area the game laid out does not change with the frame
+            case Kind::RecordsTaken:
+                // As the recorded run's dump did, so that the final dumps list the same sounds and calls.
+                StateDump::capture(frames_);
+                break;
             case Kind::HttpAnswer: {
                 engine::HttpAnswer answer{event->transferDone, event->status,
                                           std::vector<char>(event->body.begin(), event->body.end()),
@@ -591,6 +595,7 @@ bool DesktopRunner::stepScript() {
                 }
                 break;
             case Kind::Dump:
+                record(RecordedEvent::Kind::RecordsTaken);
                 if (!StateDump::write(command.argument, frames_)) {
                     exitCode_ = 1;
                 }

@@ -32,6 +32,7 @@ constexpr KindName kKindNames[] = {
     {RecordedEvent::Kind::Close, "close"},
     {RecordedEvent::Kind::Resize, "resize"},
     {RecordedEvent::Kind::HttpAnswer, "http"},
+    {RecordedEvent::Kind::RecordsTaken, "dump"},
 };
 
 const char* kindName(RecordedEvent::Kind kind) {

@@ -14,13 +14,14 @@ struct RecordedEvent {
         TouchMove,
         TouchUp,
         TouchCancel,
-        Back,        // the back key
-        Menu,        // the menu key
-        Background,  // the app went to the background
-        Foreground,  // and came back
-        Close,       // the window was closed: the run ends before this frame
-        Resize,      // the frame became width × height pixels (the game's layout does not change)
-        HttpAnswer,  // exchange `id` answered: transferDone, status, body, error, url
+        Back,          // the back key
+        Menu,          // the menu key
+        Background,    // the app went to the background
+        Foreground,    // and came back
+        Close,         // the window was closed: the run ends before this frame
+        Resize,        // the frame became width × height pixels (the game's layout does not change)
+        HttpAnswer,    // exchange `id` answered: transferDone, status, body, error, url
+        RecordsTaken,  // a state dump took the sound and host-call records here (a script's dump)
     };
 
     Kind kind = Kind::Back;

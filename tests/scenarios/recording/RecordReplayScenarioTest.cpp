@@ -36,12 +36,15 @@ protected:
     std::string path(const std::string& name) const { return scratch_.path() + name; }
     std::string read(const std::string& name) const { return testfiles::readText(path(name)); }
 
-    // Records a window run: the splash, a new day's date reply and its daily bonus claimed, a trip to
-    // the background and back. Returns the recording's text.
+    // Records a window run: the splash, a new day's date reply and its daily bonus claimed, a dump on
+    // the way, a trip to the background and back. Returns the recording's text.
     std::string recordWindowRun(DateService& service) {
-        testfiles::writeText(path("script.txt"),
-                             "seconds 3.3\nhttp-idle\nseconds 1.5\ntap-frame btn_today.png 1\nseconds 2\n"
-                             "background\nwait 10\nforeground\nseconds 1\nquit\n");
+        testfiles::writeText(
+            path("script.txt"),
+            "seconds 3.3\nhttp-idle\nseconds 1.5\ntap-frame btn_today.png 1\nseconds 2\ndump " +
+                path("mid.json") +
+                "\n"
+                "background\nwait 10\nforeground\nseconds 1\nquit\n");
         EXPECT_EQ(run("--seed 5 --size 640x960 --data-dir " + path("data") + " --web-base " +
                           service.baseUrl() + " --script " + path("script.txt") + " --record " +
                           path("run.rec") + " --dump-state " + path("window.json"),

@@ -1,5 +1,6 @@
 #include "backend/sdl/SdlWindow.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -20,15 +21,28 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options) {
         log("window: no video: %s", SDL_GetError());
         return nullptr;
     }
+    // A window taller or wider than the display would open partly off it: keep its shape, scaled down.
+    int width = options.width;
+    int height = options.height;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (width > usable.w || height > usable.h)) {
+        const double scale =
+            std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
+        width = std::max(1, static_cast<int>(width * scale));
+        height = std::max(1, static_cast<int>(height * scale));
+        log("window: %d x %d does not fit the display's %d x %d; opening %d x %d", options.width,
+            options.height, usable.w, usable.h, width, height);
+    }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (options.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+                                          SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window) {
-        log("window: cannot open a %d x %d window: %s", options.width, options.height, SDL_GetError());
+        log("window: cannot open a %d x %d window: %s", width, height, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
