@@ -33,6 +33,36 @@ TEST(DesktopOptions, ReadsEveryOption) {
     EXPECT_EQ(options.screenshotFile, "a.png");
     EXPECT_EQ(options.dumpStateFile, "d.json");
     EXPECT_TRUE(options.drawEveryFrame);
+    EXPECT_TRUE(options.sizeGiven);
+}
+
+TEST(DesktopOptions, RecordingAndReplayOptions) {
+    DesktopOptions options;
+    std::string error;
+    ASSERT_TRUE(parseArguments({"--record", "run.rec", "--show-fps"}, options, error)) << error;
+    EXPECT_EQ(options.recordFile, "run.rec");
+    EXPECT_TRUE(options.showFrameTimes);
+    EXPECT_FALSE(options.sizeGiven);
+    DesktopOptions replay;
+    ASSERT_TRUE(parseArguments({"--replay", "run.rec", "--until", "300", "--headless"}, replay, error))
+        << error;
+    EXPECT_EQ(replay.replayFile, "run.rec");
+    EXPECT_EQ(replay.untilFrame, 300);
+
+    // A replay's input, seed and size come from its recording.
+    const std::vector<std::vector<const char*>> clashes = {
+        {"--replay", "a.rec", "--record", "b.rec"},
+        {"--replay", "a.rec", "--script", "s.txt"},
+        {"--replay", "a.rec", "--seed", "3"},
+        {"--replay", "a.rec", "--size", "640x960"},
+        {"--until", "10"},
+        {"--replay", "a.rec", "--until", "-2"},
+    };
+    for (const auto& arguments : clashes) {
+        DesktopOptions refused;
+        EXPECT_FALSE(parseArguments(arguments, refused, error)) << arguments[2 % arguments.size()];
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 TEST(DesktopOptions, RefusesBadInput) {
