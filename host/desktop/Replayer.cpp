@@ -5,6 +5,14 @@
 #include "engine/base/Log.h"
 #include "engine/net/HttpRequest.h"
 
+namespace {
+
+std::string withoutQuery(const std::string& url) {
+    return url.substr(0, url.find('?'));
+}
+
+}  // namespace
+
 Replayer::Replayer(Recording recording) : recording_(std::move(recording)) {}
 
 float Replayer::getFrameTime(std::uint64_t frame) const {
@@ -59,7 +67,8 @@ bool Replayer::willSend(unsigned long exchange, const engine::HttpRequest& reque
     if (!answer) {
         engine::log("replay: request %lu (%s) was not answered in the recording; it stays unanswered",
                     exchange, request.getUrl().c_str());
-    } else if (answer->url != request.getUrl()) {
+    } else if (withoutQuery(answer->url) != withoutQuery(request.getUrl())) {
+        // The query may differ on its own (a time-based cache-buster); the address may not.
         engine::log("replay: request %lu asks for %s, the recording answered %s", exchange,
                     request.getUrl().c_str(), answer->url.c_str());
     }

@@ -103,11 +103,19 @@ TEST_F(RecordReplayScenario, WindowRunReplayedHeadlessReachesTheSameStateWithout
 }
 
 TEST_F(RecordReplayScenario, ReplayThatPartsFromTheRecordingNamesTheFrame) {
-    DateService service("2031-12-31");
-    std::string recording = recordWindowRun(service);
-    // Another board: as if the build that replays had other rules.
-    recording = std::regex_replace(recording, std::regex("\nseed 5\n"), "\nseed 6\n");
-    testfiles::writeText(path("changed.rec"), recording);
+    // A headless run into the first game (through the help, closed with the back key) to its board.
+    testfiles::writeText(path("play.txt"),
+                         "seconds 3.3\ntap 160 190\nseconds 1\nback\nseconds 1\ntap 160 190\n"
+                         "seconds 5\nquit\n");
+    ASSERT_EQ(run("--headless --seed 5 --data-dir " + path("data") + " --script " + path("play.txt") +
+                      " --record " + path("play.rec"),
+                  "play.log"),
+              0)
+        << read("play.log");
+    ASSERT_EQ(run("--headless --replay " + path("play.rec"), "same.log"), 0) << read("same.log");
+    // Another board: as if the build that replays dealt its cells by other rules.
+    const std::string changed = std::regex_replace(read("play.rec"), std::regex("\nseed 5\n"), "\nseed 6\n");
+    testfiles::writeText(path("changed.rec"), changed);
     EXPECT_EQ(run("--headless --replay " + path("changed.rec"), "changed.log"), 3);
     const std::string log = read("changed.log");
     EXPECT_TRUE(
