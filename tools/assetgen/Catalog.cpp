@@ -236,7 +236,7 @@ SheetPlan winScreen() {
                                frame("bg_title_win.png", 240, 44, titlePlate(0xf2c14e)),
                                scoreRow(),
                                coinIconFrame(),
-                               frame("btn_rate2.png", 44, 44, roundIconButton(0xff7aa8, Icon::Heart, false)),
+                               frame("btn_rate2.png", 36, 36, roundIconButton(0xff7aa8, Icon::Heart, false)),
                                frame("btn_bplay.png", 110, 44, pillButton(kGreen, false, Icon::Play)),
                                frame("btn_bplay_on.png", 110, 44, pillButton(kGreen, true, Icon::Play))};
     addStars(f);
@@ -295,8 +295,8 @@ SheetPlan dailyBonus() {
         "dailybonus",
         {background(), frame("bg_window.png", 290, 250, panel(kPanel, kPanelRim)),
          frame("bg_title.png", 240, 44, titlePlate(kOrange)), frame("btn_today.png", 62, 74, dayTile(true)),
-         frame("btn_other.png", 62, 74, dayTile(false)), frame("tag_days.png", 30, 30, cornerTag(false)),
-         frame("tag_over.png", 30, 30, cornerTag(true)), closeButton()});
+         frame("btn_other.png", 62, 74, dayTile(false)), frame("tag_days.png", 42, 42, cornerTag(false)),
+         frame("tag_over.png", 42, 42, cornerTag(true)), closeButton()});
 }
 
 SheetPlan spinSheet() {

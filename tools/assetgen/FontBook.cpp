@@ -26,7 +26,8 @@ const FontKey kFontKeys[5] = {
     {"FontNameBtn", true, 36, 0xffffff, 0xf2fbff, 0x0b4a2a, 3.5},
     {"FontNameTitleGreen", true, 40, 0xeaffb0, 0x52d64a, 0x0b3a12, 4.0},
     {"FontNameTitleRed", true, 40, 0xffe0c8, 0xff4a3a, 0x4a0a0a, 4.0},
-    {"FontNameBonus", true, 20, 0xffffff, 0xfff2c0, 0x5a0a12, 2.0},
+    // The day captions turned 45 degrees on the daily bonus's corner tags: small enough to stay on them.
+    {"FontNameBonus", true, 16, 0xffffff, 0xfff2c0, 0x5a0a12, 2.0},
 };
 
 }  // namespace

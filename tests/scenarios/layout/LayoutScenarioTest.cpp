@@ -121,20 +121,17 @@ const cJSON* smallestPictureAt(const cJSON* node, double x, double y, const cJSO
     return best;
 }
 
-// The plate a label belongs to: the nearest node above it that shows a picture, or else the smallest
-// picture with the label's centre on it among the nodes beside it, searched outwards from its parent
-// (a menu item's image, a plate with its caption, a layout's image view). A text of the game screen or
-// the menu may stand free on the screen (nothing found); a dialog's texts all stand on its pictures,
-// its panel at least.
+// The plate a label belongs to, searched outwards from its parent: at each level the smallest picture
+// beside the label with the label's centre on it (a menu item's image, a title bar under its caption, a
+// layout's image view), else the node of that level itself when it shows a picture (a plate holding its
+// digits). A text of the game screen or the menu may stand free on the screen (nothing found); a
+// dialog's texts all stand on its pictures, its panel at least.
 const cJSON* plateOf(const Label& label, bool inDialog) {
     const Box box = boxOf(label.node);
     const double x = (box.left + box.right) / 2, y = (box.bottom + box.top) / 2;
     const std::size_t outermost = inDialog ? 0 : 1;
     for (std::size_t level = label.above.size(); level-- > outermost;) {
         const cJSON* node = label.above[level];
-        if (showsPicture(node)) {
-            return node;
-        }
         const cJSON* found = nullptr;
         const cJSON* child = nullptr;
         cJSON_ArrayForEach(child, children(node)) {
@@ -142,6 +139,9 @@ const cJSON* plateOf(const Label& label, bool inDialog) {
         }
         if (found) {
             return found;
+        }
+        if (showsPicture(node)) {
+            return node;
         }
     }
     return nullptr;
@@ -239,8 +239,11 @@ void expectEveryScreenReached() {
     for (const GalleryEntry& entry : LayoutScenario::entries()) {
         reached.insert(entry.where());
     }
-    for (const char* state : {"splash", "menu", "menu-fan", "help", "game", "game-pop", "game-target",
-                              "game-end-phase", "won", "lost", "game-over"}) {
+    for (const char* state :
+         {"splash", "menu",          "menu-fan", "daily-bonus", "help",           "help-pages",
+          "rating", "score-history", "wheel",    "shop",        "continue",       "game",
+          "pause",  "tool-confirm",  "game-pop", "game-target", "game-end-phase", "won",
+          "lost",   "no-coins",      "game-over"}) {
         for (const char* lang : {"en", "zh", "jp"}) {
             for (const char* size : {"640x960", "720x1280", "768x1024"}) {
                 const std::string where = std::string(state) + " " + lang + " " + size;
