@@ -1,8 +1,7 @@
-// Start-up and long-run figures of the desktop program, and the menu's ripple background.
+// Start-up and long-run figures of the desktop program.
 //   launch to the first splash frame, headless (target < 300 ms)
 //   launch to the first menu frame, the splash's wait passed on the virtual clock (target < 500 ms)
 //   resident memory after five minutes of scripted play (target < 150 MB)
-//   ripple update with 10 live ripples (target < 0.3 ms a frame)
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -17,12 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "Common/pgeRippleSprite.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/render/Image.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/Director.h"
 
 extern char** environ;
 
@@ -107,31 +100,6 @@ void BM_ResidentMemoryAfterFiveMinutesOfPlay(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ResidentMemoryAfterFiveMinutesOfPlay)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_RippleUpdateWithTenRipples(benchmark::State& state) {
-    engine::Director* director = engine::Director::getInstance();
-    auto renderer = engine::Renderer::createOffscreen(64, 64);
-    director->setRenderer(renderer.get());
-    director->setContentScaleFactor(2);
-    {
-        engine::RefPtr<engine::Texture2D> texture = engine::Texture2D::createWithImage(
-            engine::Image(640, 960, std::vector<std::uint8_t>(640 * 960 * 4, 128)), "bench picture");
-        engine::RefPtr<pgeRippleSprite> ripples = pgeRippleSprite::create(texture);
-        int added = 0;
-        for (auto _ : state) {
-            while (ripples->getRippleCount() < 10) {
-                ripples->addRipple(engine::Point(static_cast<float>((added * 37) % 320),
-                                                 static_cast<float>((added * 53) % 480)),
-                                   RIPPLE_TYPE_DAMPED, 1);
-                ++added;
-            }
-            ripples->update(1.0f / 60);
-        }
-    }
-    engine::AutoreleasePool::shared().drain();
-    director->reset();
-}
-BENCHMARK(BM_RippleUpdateWithTenRipples)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

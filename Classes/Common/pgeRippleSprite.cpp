@@ -24,38 +24,46 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * M_PI;
 
-// One ripple's effect this frame, everything that does not depend on the vertex.
+// One ripple's effect this frame: everything that does not depend on the vertex. Each value is worked
+// out as the ripple's formula gives it, in its order, so that every vertex comes out the same whichever
+// loop bends it.
 struct RippleStep {
     int type = RIPPLE_TYPE_DAMPED;
-    float radius = 0;  // how far the front has come, points
-    float radiusSquared = 0;
-    float phaseScale = 0;    // turns of the ring wave per point behind the front
-    float dampingScale = 0;  // distance behind the front within which the damped wave is full
-    float fade = 0;          // strength left as the ripple ages
-    float pulse = 0;         // the pulse wave, the same over the whole disc
+    float currentRadius = 0;  // how far the front has come, points
+    float lifespan = 0;
+    float ringDivisor = 0;   // radius × cycle
+    float dampingScale = 0;  // radius × cycle ÷ lifespan
+    float age = 0;           // 1 − runtime ÷ lifespan
+    float strength = 0;
+    float pulse = 0;  // the pulse wave, the same over the whole disc
     Point centre;
     Point centreCoordinate;
     float maxS = 1;
     float maxT = 1;
 };
 
+// Rows farther than this from a ripple's centre hold no vertex it reaches. The margin keeps rows whose
+// vertices round onto the front itself.
+float reachSquared(const RippleStep& step) {
+    return step.currentRadius * step.currentRadius * 1.0001f;
+}
+
 // Bends the texture coordinates s[i], t[i] of one row of vertices at (x[i], centre.y + dy).
 [[maybe_unused]] void bendRow(const RippleStep& step, float dy, const float* x, float* s, float* t,
                               int count) {
     for (int i = 0; i < count; ++i) {
         const float dx = x[i] - step.centre.x;
-        const float distanceSquared = dx * dx + dy * dy;
-        if (!(distanceSquared <= step.radiusSquared)) {
+        const float distance = std::sqrt(dx * dx + dy * dy);
+        if (!(distance <= step.currentRadius)) {
             continue;
         }
-        const float distance = std::sqrt(distanceSquared);
-        const float ahead = step.radius - distance;
+        const float ahead = step.currentRadius - distance;
         float wave = step.pulse;
         if (step.type != RIPPLE_TYPE_PULSE) {
-            wave = static_cast<float>(std::sin(kTwoPi * (ahead * step.phaseScale)));
+            wave = static_cast<float>(std::sin(kTwoPi * ahead * step.lifespan / step.ringDivisor));
             if (step.type != RIPPLE_TYPE_RING) {
                 const float damping = std::min(step.dampingScale / ahead, 1.0f);
-                wave *= damping * damping;
+                wave = damping * damping * wave;
             }
         }
         const float sx = s[i] - step.centreCoordinate.x;
@@ -64,7 +72,8 @@ struct RippleStep {
         if (spread == 0) {
             continue;  // a vertex exactly at the centre has no direction to move in
         }
-        const float factor = wave * (1 - distance / step.radius) * step.fade / spread;
+        const float factor =
+            wave * (1 - distance / step.currentRadius) * step.age * 0.1f * step.strength / spread;
         s[i] = std::clamp(s[i] + sx * factor, 0.0f, step.maxS);
         t[i] = std::clamp(t[i] + sy * factor, 0.0f, step.maxT);
     }
@@ -72,59 +81,76 @@ struct RippleStep {
 
 #if REEF_RIPPLE_SSE2
 
-// sin(2πr) for |r| <= 1/4 in double precision: r times a polynomial in r², the Chebyshev fit of
-// sin(2πr)/r over that range, whose error (about 1e-18) lies far below a double's rounding.
-__m128d sineOfQuarterTurn(__m128d r) {
-    static constexpr double kCoefficients[] = {
-        0x1.9d462020fcc78p-4,  -0x1.6f7acdb8f6580p-1, 0x1.e8f3675ee37ddp+1,
-        -0x1.e3074dfaf87afp+3, 0x1.5078348551854p+5,  -0x1.32d2cce627c86p+6,
-        0x1.466bc6775aa7dp+6,  -0x1.4abbce625be52p+5, 0x1.921fb54442d18p+2,
-    };
+// sin(x) of two angles in radians (|x| < 2^20), in double precision to within a unit or two in the last
+// place, so that taken to single precision it is std::sin's. The angle is brought within π/4 of a
+// multiple k of π/2 (π/2 in three parts, the first two short enough that k times them is exact), and
+// the Taylor series of sin or cos, whose next terms lie below a double's rounding there, does the rest.
+__m128d sine(__m128d x) {
+    static constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+    static constexpr double kHalfPi[] = {0x1.921fb54400000p+0, 0x1.0b4611a600000p-34, 0x1.3198a2e037073p-69};
+    static constexpr double kSine[] = {0x1.952c77030ad4ap-49,  -0x1.ae7f3e733b81fp-41, 0x1.6124613a86d09p-33,
+                                       -0x1.ae64567f544e4p-26, 0x1.71de3a556c734p-19,  -0x1.a01a01a01a01ap-13,
+                                       0x1.1111111111111p-7,   -0x1.5555555555555p-3};
+    static constexpr double kCosine[] = {
+        -0x1.6827863b97d97p-53, 0x1.ae7f3e733b81fp-45,  -0x1.93974a8c07c9dp-37,
+        0x1.1eed8eff8d898p-29,  -0x1.27e4fb7789f5cp-22, 0x1.a01a01a01a01ap-16,
+        -0x1.6c16c16c16c17p-10, 0x1.5555555555555p-5,   -0x1.0000000000000p-1};
+    const __m128i quarter = _mm_cvtpd_epi32(_mm_mul_pd(x, _mm_set1_pd(kTwoOverPi)));  // nearest
+    const __m128d k = _mm_cvtepi32_pd(quarter);
+    __m128d r = _mm_sub_pd(x, _mm_mul_pd(k, _mm_set1_pd(kHalfPi[0])));
+    r = _mm_sub_pd(r, _mm_mul_pd(k, _mm_set1_pd(kHalfPi[1])));
+    r = _mm_sub_pd(r, _mm_mul_pd(k, _mm_set1_pd(kHalfPi[2])));
     const __m128d r2 = _mm_mul_pd(r, r);
-    __m128d sum = _mm_set1_pd(kCoefficients[0]);
-    for (std::size_t k = 1; k < std::size(kCoefficients); ++k) {
-        sum = _mm_add_pd(_mm_mul_pd(sum, r2), _mm_set1_pd(kCoefficients[k]));
+    __m128d sinePart = _mm_set1_pd(kSine[0]);
+    for (std::size_t i = 1; i < std::size(kSine); ++i) {
+        sinePart = _mm_add_pd(_mm_mul_pd(sinePart, r2), _mm_set1_pd(kSine[i]));
     }
-    return _mm_mul_pd(sum, r);
+    const __m128d sinR = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(sinePart, r2), r));
+    __m128d cosinePart = _mm_set1_pd(kCosine[0]);
+    for (std::size_t i = 1; i < std::size(kCosine); ++i) {
+        cosinePart = _mm_add_pd(_mm_mul_pd(cosinePart, r2), _mm_set1_pd(kCosine[i]));
+    }
+    const __m128d cosR = _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(cosinePart, r2));
+    // k mod 4 picks sin r, cos r, −sin r or −cos r; each lane's k, widened to a 64-bit mask.
+    const __m128i lanes = _mm_shuffle_epi32(quarter, _MM_SHUFFLE(1, 1, 0, 0));
+    const __m128d odd =
+        _mm_castsi128_pd(_mm_cmpeq_epi32(_mm_and_si128(lanes, _mm_set1_epi32(1)), _mm_set1_epi32(1)));
+    const __m128d negative =
+        _mm_castsi128_pd(_mm_cmpeq_epi32(_mm_and_si128(lanes, _mm_set1_epi32(2)), _mm_set1_epi32(2)));
+    const __m128d value = _mm_or_pd(_mm_and_pd(odd, cosR), _mm_andnot_pd(odd, sinR));
+    return _mm_xor_pd(value, _mm_and_pd(negative, _mm_set1_pd(-0.0)));
 }
 
-// sin(2πt) of four turn counts, taken to single precision. The reduction to a quarter turn is exact
-// in single precision (for |t| < 2^22, far beyond the few turns a ripple reaches) and the sine itself
-// is worked out in double precision. Over every float t from 0 to 6 the result equals
-// static_cast<float>(std::sin(2π t)) except at the half turns, where std::sin gives about 1e-16 and
-// this gives the exact 0.
-__m128 sineOfTurns(__m128 turns) {
-    const __m128 signBit = _mm_set1_ps(-0.0f);
-    const __m128 roundingBias = _mm_set1_ps(0x1.8p23f);  // adding and taking it away rounds to whole
-    const __m128 whole = _mm_sub_ps(_mm_add_ps(turns, roundingBias), roundingBias);
-    const __m128 r = _mm_sub_ps(turns, whole);  // in [-1/2, 1/2]
-    // Past a quarter turn, sin(2πr) = sin(2π(±1/2 − r)), which is back within a quarter turn.
-    const __m128 beyondQuarter = _mm_cmpgt_ps(_mm_andnot_ps(signBit, r), _mm_set1_ps(0.25f));
-    const __m128 mirrored = _mm_sub_ps(_mm_or_ps(_mm_and_ps(signBit, r), _mm_set1_ps(0.5f)), r);
-    const __m128 q = _mm_or_ps(_mm_and_ps(beyondQuarter, mirrored), _mm_andnot_ps(beyondQuarter, r));
-    const __m128d low = sineOfQuarterTurn(_mm_cvtps_pd(q));
-    const __m128d high = sineOfQuarterTurn(_mm_cvtps_pd(_mm_movehl_ps(q, q)));
-    return _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+// The ring wave sin(2π × ahead × lifespan ÷ (radius × cycle)) of four vertices: the angle and its sine
+// in double precision, the wave taken to single precision.
+__m128 ringWave(const RippleStep& step, __m128 ahead) {
+    const __m128d twoPi = _mm_set1_pd(kTwoPi);
+    const __m128d lifespan = _mm_set1_pd(step.lifespan);
+    const __m128d divisor = _mm_set1_pd(step.ringDivisor);
+    const __m128d low = _mm_div_pd(_mm_mul_pd(_mm_mul_pd(twoPi, _mm_cvtps_pd(ahead)), lifespan), divisor);
+    const __m128d high = _mm_div_pd(
+        _mm_mul_pd(_mm_mul_pd(twoPi, _mm_cvtps_pd(_mm_movehl_ps(ahead, ahead))), lifespan), divisor);
+    return _mm_movelh_ps(_mm_cvtpd_ps(sine(low)), _mm_cvtpd_ps(sine(high)));
 }
 
 // bendRow four vertices at a time, `count` a multiple of four. The plain loop spends most of its time
-// in libm's sine and in its square roots and divisions, which here go four at a time (the double
-// sine two at a time); a group of four with no vertex in the circle costs only the distance test.
-// It is the same arithmetic, operation for operation, so the coordinates come out as the plain
-// loop's: min, max and the comparisons take their operands in the order that makes ties and NaN go
-// the way std::min, std::clamp and the plain loop's ifs take them, vertices outside the circle (or
-// at its centre coordinate) keep their coordinate through a mask, and only the sine's own rounding
-// can differ (see sineOfTurns).
+// in libm's sine and in its square roots and divisions, which here go four at a time (the double sine
+// two at a time); a group of four with no vertex in the circle costs only the distance test. It is the
+// same arithmetic, operation for operation and in the same order, so the coordinates come out as the
+// plain loop's: min, max and the comparisons take their operands in the order that makes ties and NaN
+// go the way std::min, std::clamp and the plain loop's ifs take them, vertices outside the circle (or at
+// its centre coordinate) keep their coordinate through a mask, and only the sine's own last-place
+// rounding can differ.
 void bendRowSse2(const RippleStep& step, float dy, const float* x, float* s, float* t, int count) {
     const __m128 zero = _mm_setzero_ps();
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 centreX = _mm_set1_ps(step.centre.x);
     const __m128 dySquared = _mm_set1_ps(dy * dy);
-    const __m128 radius = _mm_set1_ps(step.radius);
-    const __m128 radiusSquared = _mm_set1_ps(step.radiusSquared);
-    const __m128 phaseScale = _mm_set1_ps(step.phaseScale);
+    const __m128 radius = _mm_set1_ps(step.currentRadius);
     const __m128 dampingScale = _mm_set1_ps(step.dampingScale);
-    const __m128 fade = _mm_set1_ps(step.fade);
+    const __m128 age = _mm_set1_ps(step.age);
+    const __m128 tenth = _mm_set1_ps(0.1f);
+    const __m128 strength = _mm_set1_ps(step.strength);
     const __m128 centreS = _mm_set1_ps(step.centreCoordinate.x);
     const __m128 centreT = _mm_set1_ps(step.centreCoordinate.y);
     const __m128 maxS = _mm_set1_ps(step.maxS);
@@ -132,19 +158,18 @@ void bendRowSse2(const RippleStep& step, float dy, const float* x, float* s, flo
 
     for (int i = 0; i < count; i += 4) {
         const __m128 dx = _mm_sub_ps(_mm_loadu_ps(x + i), centreX);
-        const __m128 distanceSquared = _mm_add_ps(_mm_mul_ps(dx, dx), dySquared);
-        __m128 moves = _mm_cmple_ps(distanceSquared, radiusSquared);
+        const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dySquared));
+        __m128 moves = _mm_cmple_ps(distance, radius);
         if (_mm_movemask_ps(moves) == 0) {
             continue;
         }
-        const __m128 distance = _mm_sqrt_ps(distanceSquared);
         const __m128 ahead = _mm_sub_ps(radius, distance);
         __m128 wave = _mm_set1_ps(step.pulse);
         if (step.type != RIPPLE_TYPE_PULSE) {
-            wave = sineOfTurns(_mm_mul_ps(ahead, phaseScale));
+            wave = ringWave(step, ahead);
             if (step.type != RIPPLE_TYPE_RING) {
                 const __m128 damping = _mm_min_ps(one, _mm_div_ps(dampingScale, ahead));
-                wave = _mm_mul_ps(wave, _mm_mul_ps(damping, damping));
+                wave = _mm_mul_ps(_mm_mul_ps(damping, damping), wave);
             }
         }
         const __m128 oldS = _mm_loadu_ps(s + i);
@@ -154,7 +179,8 @@ void bendRowSse2(const RippleStep& step, float dy, const float* x, float* s, flo
         const __m128 spread = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(sx, sx), _mm_mul_ps(sy, sy)));
         moves = _mm_and_ps(moves, _mm_cmpneq_ps(spread, zero));
         const __m128 falloff = _mm_sub_ps(one, _mm_div_ps(distance, radius));
-        const __m128 factor = _mm_div_ps(_mm_mul_ps(_mm_mul_ps(wave, falloff), fade), spread);
+        __m128 factor = _mm_mul_ps(_mm_mul_ps(wave, falloff), age);
+        factor = _mm_div_ps(_mm_mul_ps(_mm_mul_ps(factor, tenth), strength), spread);
         const __m128 newS = _mm_min_ps(maxS, _mm_max_ps(zero, _mm_add_ps(oldS, _mm_mul_ps(sx, factor))));
         const __m128 newT = _mm_min_ps(maxT, _mm_max_ps(zero, _mm_add_ps(oldT, _mm_mul_ps(sy, factor))));
         _mm_storeu_ps(s + i, _mm_or_ps(_mm_and_ps(moves, newS), _mm_andnot_ps(moves, oldS)));
@@ -228,18 +254,18 @@ void pgeRippleSprite::tesselate() {
     bentS_.assign(kInnerRows * kRowStride, 0);
     bentT_.assign(kInnerRows * kRowStride, 0);
 
-    // Each strip of 122 vertices is drawn as the 120 triangles of a triangle strip.
-    drawVertices_.assign(kVertexCount, engine::Vertex());
-    drawIndices_.clear();
-    drawIndices_.reserve(kQuadsDown * (kVerticesPerStrip - 2) * 3);
-    for (int strip = 0; strip < kQuadsDown; ++strip) {
-        const int first = strip * kVerticesPerStrip;
-        for (int i = 0; i + 2 < kVerticesPerStrip; ++i) {
-            drawIndices_.push_back(first + i);
-            drawIndices_.push_back(first + i + 1);
-            drawIndices_.push_back(first + i + 2);
+    // The strips drawn as one grid: a strip's triangles (x, y) (x, y + 1) (x + 1, y) and (x, y + 1)
+    // (x + 1, y) (x + 1, y + 1) are the grid's cell (x, y). Corner (x, y) is the bottom vertex of strip y
+    // at column x, and the top row is the top of the last strip.
+    gridSource_.clear();
+    for (int y = 0; y <= kQuadsDown; ++y) {
+        const int strip = std::min(y, kQuadsDown - 1);
+        const int j = y == kQuadsDown ? 1 : 0;
+        for (int x = 0; x <= kQuadsAcross; ++x) {
+            gridSource_.push_back(strip * kVerticesPerStrip + 2 * x + j);
         }
     }
+    gridCorners_.assign(gridSource_.size(), engine::Vertex());
 }
 
 void pgeRippleSprite::addRipple(const Point& point, RIPPLE_TYPE type, float strength) {
@@ -289,24 +315,26 @@ void pgeRippleSprite::update(float dt) {
 
 void pgeRippleSprite::applyRipple(const _rippleData& ripple) {
     if (ripple.currentRadius <= 0) {
-        return;  // a ripple reaches no vertex before its first step
+        return;  // before its first step a ripple reaches no vertex (and would divide 0 by 0)
     }
     RippleStep step;
     step.type = ripple.rippleType;
-    step.radius = ripple.currentRadius;
-    step.radiusSquared = ripple.currentRadius * ripple.currentRadius;
-    step.phaseScale = ripple.lifespan / (ripple.radius * ripple.rippleCycle);
+    step.currentRadius = ripple.currentRadius;
+    step.lifespan = ripple.lifespan;
+    step.ringDivisor = ripple.radius * ripple.rippleCycle;
     step.dampingScale = ripple.radius * ripple.rippleCycle / ripple.lifespan;
-    step.fade = (1 - ripple.runtime / ripple.lifespan) * 0.1f * ripple.strength;
+    step.age = 1 - ripple.runtime / ripple.lifespan;
+    step.strength = ripple.strength;
     step.pulse = static_cast<float>(std::sin(kTwoPi * ripple.runtime / ripple.rippleCycle));
     step.centre = ripple.center;
     step.centreCoordinate = ripple.centerCoordinate;
     step.maxS = maxS_;
     step.maxT = maxT_;
 
+    const float reach = reachSquared(step);
     for (int row = 0; row < kInnerRows; ++row) {
         const float dy = rowY_[row] - step.centre.y;
-        if (dy * dy > step.radiusSquared) {
+        if (dy * dy > reach) {
             continue;  // the whole row lies outside the ripple's circle
         }
         float* s = &bentS_[row * kRowStride];
@@ -326,11 +354,13 @@ void pgeRippleSprite::draw(engine::Renderer& renderer, const engine::AffineTrans
     const auto& coordinates = ripples_.empty() ? textureCoordinates_ : rippleCoordinates_;
     const engine::Color3B color = getDisplayedColor();
     const engine::Color4B tint{color.r, color.g, color.b, getDisplayedOpacity()};
-    for (int index = 0; index < kVertexCount; ++index) {
+    for (std::size_t corner = 0; corner < gridSource_.size(); ++corner) {
+        const int index = gridSource_[corner];
         const Point position = nodeToTarget.apply(vertices_[index]);
-        drawVertices_[index] = {position.x, position.y, coordinates[index].x, coordinates[index].y, tint};
+        gridCorners_[corner] = {position.x, position.y, coordinates[index].x, coordinates[index].y, tint};
     }
-    renderer.drawTriangles(rippleTexture_->getHandle(), drawVertices_, drawIndices_, getBlendMode());
+    renderer.drawGrid(rippleTexture_->getHandle(), gridCorners_.data(), kQuadsAcross, kQuadsDown,
+                      getBlendMode());
 }
 
 void pgeRippleSprite::onEnterTransitionDidFinish() {

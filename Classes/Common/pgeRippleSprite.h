@@ -103,7 +103,8 @@ private:
     std::vector<float> baseT_;
     std::vector<float> bentS_;
     std::vector<float> bentT_;
-    // Drawing buffers, sized once so that a frame allocates nothing.
-    std::vector<engine::Vertex> drawVertices_;
-    std::vector<int> drawIndices_;
+    // The grid drawn: for each of its 61 × 41 corners, row by row, the vertex it shows, and the corners
+    // of this frame (sized once so that a frame allocates nothing).
+    std::vector<int> gridSource_;
+    std::vector<engine::Vertex> gridCorners_;
 };

@@ -12,11 +12,13 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "support/PixelCompare.h"
 
 namespace {
 
-// The ripple arithmetic written out plainly, vertex by vertex over the whole grid, with the sine
-// taken by std::sin in double precision: the yardstick for the sprite's own, faster loop.
+// The ripple written out as its formula reads, vertex by vertex over the whole grid, each expression in
+// the order it is written, the trigonometry and the 2π factor in double precision and everything else
+// in single precision: the yardstick for the sprite's own, faster loops.
 class PlainRipples {
 public:
     explicit PlainRipples(const pgeRippleSprite& sprite)
@@ -30,7 +32,8 @@ public:
         Ripple ripple;
         ripple.type = type;
         ripple.centre = centre;
-        ripple.centreCoordinate = engine::Point(centre.x / size_.width, 1 - centre.y / size_.height);
+        ripple.centreCoordinate = engine::Point(centre.x / size_.width * maxS / scale,
+                                                maxT - centre.y / size_.height * maxT / scale);
         ripple.strength = strength;
         ripples_.push_back(ripple);
     }
@@ -41,32 +44,42 @@ public:
         }
         coordinates_ = base_;
         for (auto ripple = ripples_.rbegin(); ripple != ripples_.rend(); ++ripple) {
+            const Ripple& r = *ripple;
             for (std::size_t i = 0; i < positions_.size(); ++i) {
-                const float distance = positions_[i].distance(ripple->centre);
-                if (edges_[i] || !(distance <= ripple->currentRadius)) {
+                if (edges_[i]) {
                     continue;
                 }
-                const float ahead = ripple->currentRadius - distance;
-                const float phaseScale = ripple->lifespan / (ripple->radius * ripple->cycle);
-                float wave = static_cast<float>(std::sin(2 * M_PI * ripple->runtime / ripple->cycle));
-                if (ripple->type != RIPPLE_TYPE_PULSE) {
-                    wave = static_cast<float>(std::sin(2 * M_PI * (ahead * phaseScale)));
-                }
-                if (ripple->type == RIPPLE_TYPE_DAMPED) {
-                    const float damping =
-                        std::min(ripple->radius * ripple->cycle / ripple->lifespan / ahead, 1.0f);
-                    wave *= damping * damping;
+                const float dx = positions_[i].x - r.centre.x;
+                const float dy = positions_[i].y - r.centre.y;
+                const float distance = std::sqrt(dx * dx + dy * dy);
+                if (!(distance <= r.currentRadius)) {
+                    continue;
                 }
                 engine::Point& p = coordinates_[i];
-                const engine::Point away = p - ripple->centreCoordinate;
-                const float spread = std::sqrt(away.x * away.x + away.y * away.y);
-                if (spread == 0) {
+                float d;
+                if (r.type == RIPPLE_TYPE_PULSE) {
+                    d = static_cast<float>(std::sin(2.0 * M_PI * r.runtime / r.cycle));
+                } else {
+                    d = static_cast<float>(std::sin(2.0 * M_PI * (r.currentRadius - distance) * r.lifespan /
+                                                    (r.radius * r.cycle)));
+                    if (r.type != RIPPLE_TYPE_RING) {
+                        const float m =
+                            std::min(r.radius * r.cycle / r.lifespan / (r.currentRadius - distance), 1.0f);
+                        d = m * m * d;
+                    }
+                }
+                const float sx = p.x - r.centreCoordinate.x;
+                const float sy = p.y - r.centreCoordinate.y;
+                const float toCentreCoordinate = std::sqrt(sx * sx + sy * sy);
+                // The formula divides by this distance and by the current radius: at the centre
+                // coordinate itself, and on a ripple's first frame, the vertex stays where it is.
+                if (toCentreCoordinate == 0 || r.currentRadius == 0) {
                     continue;
                 }
-                const float fade = (1 - ripple->runtime / ripple->lifespan) * 0.1f * ripple->strength;
-                const float factor = wave * (1 - distance / ripple->currentRadius) * fade / spread;
-                p.x = std::clamp(p.x + away.x * factor, 0.0f, 1.0f);
-                p.y = std::clamp(p.y + away.y * factor, 0.0f, 1.0f);
+                const float factor = d * (1 - distance / r.currentRadius) * (1 - r.runtime / r.lifespan) *
+                                     0.1f * r.strength / toCentreCoordinate;
+                p.x = std::clamp(p.x + sx * factor, 0.0f, maxS);
+                p.y = std::clamp(p.y + sy * factor, 0.0f, maxT);
             }
         }
         for (auto ripple = ripples_.begin(); ripple != ripples_.end();) {
@@ -80,6 +93,10 @@ public:
     std::size_t count() const { return ripples_.size(); }
 
 private:
+    static constexpr float maxS = 1;
+    static constexpr float maxT = 1;
+    static constexpr float scale = 1;
+
     struct Ripple {
         RIPPLE_TYPE type = RIPPLE_TYPE_DAMPED;
         engine::Point centre;
@@ -204,7 +221,10 @@ TEST_F(RippleSpriteTest, BendsTheGridAsThePlainArithmeticDoes) {
     PlainRipples plain(*sprite_);
     const auto& base = sprite_->getBaseCoordinates();
     float largestMove = 0;
-    int pinned = 0;  // inner coordinates held at the texture's bounds
+    int pinned = 0;     // inner coordinates held at the texture's bounds
+    int compared = 0;   // coordinates a ripple moved
+    int different = 0;  // of those, the ones not bit for bit the plain arithmetic's
+    float largestDifference = 0;
     for (int frame = 0; frame < 90; ++frame) {
         for (const Start& start : starts) {
             if (start.frame == frame) {
@@ -217,8 +237,13 @@ TEST_F(RippleSpriteTest, BendsTheGridAsThePlainArithmeticDoes) {
         ASSERT_EQ(sprite_->getRippleCount(), plain.count()) << "frame " << frame;
         const auto& bent = sprite_->getRippleCoordinates();
         for (std::size_t i = 0; i < bent.size(); ++i) {
-            ASSERT_NEAR(bent[i].x, plain.coordinates()[i].x, 1e-6) << "vertex " << i << ", frame " << frame;
-            ASSERT_NEAR(bent[i].y, plain.coordinates()[i].y, 1e-6) << "vertex " << i << ", frame " << frame;
+            const engine::Point& expected = plain.coordinates()[i];
+            if (expected != base[i]) {
+                ++compared;
+                different += bent[i] != expected;
+            }
+            largestDifference = std::max(
+                {largestDifference, std::abs(bent[i].x - expected.x), std::abs(bent[i].y - expected.y)});
             largestMove =
                 std::max({largestMove, std::abs(bent[i].x - base[i].x), std::abs(bent[i].y - base[i].y)});
             if (!sprite_->getEdgeFlags()[i] &&
@@ -229,6 +254,12 @@ TEST_F(RippleSpriteTest, BendsTheGridAsThePlainArithmeticDoes) {
     }
     EXPECT_GT(largestMove, 0.05f);
     EXPECT_GT(pinned, 0);
+    // A sine worked out apart from libm may round its last single-precision place the other way, and
+    // that rarely; any other departure from the written order of the arithmetic shows everywhere.
+    EXPECT_LE(different, compared / 10000) << "of " << compared;
+    EXPECT_LE(largestDifference, 1e-6f);
+    RecordProperty("moved", compared);
+    RecordProperty("different", different);
 }
 
 TEST_F(RippleSpriteTest, InsideTestUsesThePictureRectangle) {
@@ -236,6 +267,103 @@ TEST_F(RippleSpriteTest, InsideTestUsesThePictureRectangle) {
     EXPECT_TRUE(sprite_->isPointInsideSprite(engine::Point(320, 480)));
     EXPECT_FALSE(sprite_->isPointInsideSprite(engine::Point(-1, 10)));
     EXPECT_FALSE(sprite_->isPointInsideSprite(engine::Point(10, 481)));
+}
+
+TEST_F(RippleSpriteTest, DrawsRipplesAsItsTriangleStripsShowThem) {
+    // The menu's case: a 640 x 960 picture on a 640 x 960 frame, one texel a pixel, the picture a
+    // checker of 8-texel squares over gradients so that a texel off shows.
+    auto renderer = engine::Renderer::createOffscreen(640, 960);
+    ASSERT_TRUE(renderer);
+    director_->setRenderer(renderer.get());
+    director_->setFrameSize(640, 960);
+    director_->setDesignResolutionSize(320, 480, engine::ResolutionPolicy::ShowAll);
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 960; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool dark = (x / 8 + y / 8) % 2 == 0;
+            rgba.insert(rgba.end(),
+                        {static_cast<std::uint8_t>(x * 255 / 640), static_cast<std::uint8_t>(y * 255 / 960),
+                         static_cast<std::uint8_t>(dark ? 40 : 210), 255});
+        }
+    }
+    engine::RefPtr<engine::Texture2D> picture =
+        engine::Texture2D::createWithImage(engine::Image(640, 960, rgba), "checker picture");
+    engine::RefPtr<pgeRippleSprite> sprite = pgeRippleSprite::create(picture);
+    ASSERT_TRUE(sprite);
+    sprite->setAnchorPoint(engine::Point(0, 0));
+    const engine::AffineTransform toFrame =
+        director_->getRootTransform().concat(sprite->nodeToParentTransform());
+    // This frame's vertices in frame pixels with the coordinates drawn.
+    auto frameVertices = [&] {
+        const auto& coordinates =
+            sprite->getRippleCount() ? sprite->getRippleCoordinates() : sprite->getBaseCoordinates();
+        std::vector<engine::Vertex> vertices;
+        for (std::size_t i = 0; i < coordinates.size(); ++i) {
+            const engine::Point at = toFrame.apply(sprite->getVertices()[i]);
+            vertices.push_back({at.x, at.y, coordinates[i].x, coordinates[i].y, {255, 255, 255, 255}});
+        }
+        return vertices;
+    };
+    // What the sprite drew before it drew one grid: each strip the 120 triangles of a triangle strip,
+    // through SDL's triangle filler.
+    auto drawStrips = [&] {
+        std::vector<int> indices;
+        for (int strip = 0; strip < pgeRippleSprite::kQuadsDown; ++strip) {
+            for (int i = 0; i + 2 < pgeRippleSprite::kVerticesPerStrip; ++i) {
+                const int first = strip * pgeRippleSprite::kVerticesPerStrip + i;
+                indices.insert(indices.end(), {first, first + 1, first + 2});
+            }
+        }
+        renderer->clear({0, 0, 0, 255});
+        renderer->drawTriangles(picture->getHandle(), frameVertices(), indices, engine::BlendMode::Normal);
+        return renderer->readPixels();
+    };
+    // The same triangles worked out pixel by pixel: the strips' bottom rows and the last strip's top row
+    // are the corners of one grid.
+    auto exactFrame = [&] {
+        const std::vector<engine::Vertex> vertices = frameVertices();
+        std::vector<engine::Vertex> corners;
+        for (int y = 0; y <= pgeRippleSprite::kQuadsDown; ++y) {
+            for (int x = 0; x <= pgeRippleSprite::kQuadsAcross; ++x) {
+                const int strip = std::min(y, pgeRippleSprite::kQuadsDown - 1);
+                corners.push_back(
+                    vertices[strip * pgeRippleSprite::kVerticesPerStrip + 2 * x + (y == strip ? 0 : 1)]);
+            }
+        }
+        return exactGridFrame(corners, pgeRippleSprite::kQuadsAcross, pgeRippleSprite::kQuadsDown, rgba, 640,
+                              960, 640, 960, {0, 0, 0, 255});
+    };
+    auto drawSprite = [&] {
+        renderer->clear({0, 0, 0, 255});
+        sprite->visit(*renderer, director_->getRootTransform());
+        return renderer->readPixels();
+    };
+    // Unbent, the triangle filler's pairs of triangles become rectangle copies, each rounded on its
+    // own; the sprite's one copy shows the picture texel for pixel.
+    EXPECT_EQ(drawSprite(), rgba);
+    EXPECT_EQ(pixelsBeyondOnePixel(drawSprite(), drawStrips(), 640, 960, 6), 0u);
+
+    sprite->addRipple(engine::Point(160, 240), RIPPLE_TYPE_DAMPED, 1);
+    sprite->addRipple(engine::Point(40, 400), RIPPLE_TYPE_RING, 3);
+    for (int frame = 1; frame <= 60; ++frame) {
+        if (frame == 20) {
+            sprite->addRipple(engine::Point(300, 30), RIPPLE_TYPE_PULSE, 3);
+        }
+        sprite->update(1.0f / 60);
+        if (frame % 15 == 0) {
+            const std::vector<std::uint8_t> drawn = drawSprite();
+            // Single-precision rounding may tip a coordinate right on a texel edge the other way; where the
+            // ripple folds the picture, that can show as a texel two pixels away, in a pixel or two.
+            EXPECT_LE(pixelsBeyondOnePixel(drawn, exactFrame(), 640, 960, 0), 5u) << "frame " << frame;
+            // Where strong ripples stretch the picture, the filler itself strays from its triangles
+            // by more than a pixel (in up to 1.6 % of the pixels at the strongest here).
+            EXPECT_LE(pixelsBeyondOnePixel(drawn, drawStrips(), 640, 960, 6), 640u * 960 / 40)
+                << "frame " << frame;
+        }
+    }
+    sprite.reset();
+    picture.reset();
+    engine::AutoreleasePool::shared().drain();
 }
 
 TEST_F(RippleSpriteTest, DrawsThePicture) {

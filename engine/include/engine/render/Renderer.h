@@ -58,6 +58,13 @@ public:
         drawTriangles(texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                       static_cast<int>(indices.size()), blend);
     }
+    // Draws a grid of `columns` × `rows` cells from its (columns + 1) × (rows + 1) corners, given row by
+    // row: corner (c, r) is corners[r * (columns + 1) + c], and cell (c, r) is the two triangles
+    // (c, r) (c, r + 1) (c + 1, r) and (c, r + 1) (c + 1, r) (c + 1, r + 1). It shows what those
+    // triangles drawn by drawTriangles show (which is what this default does); a backend may draw it
+    // faster, within a pixel of that.
+    virtual void drawGrid(RenderTexture2DHandle* texture, const Vertex* corners, int columns, int rows,
+                          BlendMode blend);
     // Uploads straight-alpha RGBA8888 pixels (rows top to bottom); null when the backend refuses.
     virtual std::unique_ptr<RenderTexture2DHandle> createTexture(int width, int height,
                                                                  const std::uint8_t* rgba) = 0;

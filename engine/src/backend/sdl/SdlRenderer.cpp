@@ -35,6 +35,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface)
 
 SdlRenderer::~SdlRenderer() {
     link_->owner = nullptr;
+    if (warpTexture_) {
+        SDL_DestroyTexture(warpTexture_);
+    }
     SDL_DestroyRenderer(renderer_);
     if (surface_) {
         SDL_FreeSurface(surface_);
@@ -111,6 +114,169 @@ void SdlRenderer::drawTriangles(RenderTexture2DHandle* texture, const Vertex* ve
     for (int i = 0; i < indexCount; ++i) {
         batchIndices_.push_back(base + indices[i]);
     }
+}
+
+void SdlRenderer::drawGrid(RenderTexture2DHandle* texture, const Vertex* corners, int columns, int rows,
+                           BlendMode blend) {
+    if (software_ && texture && columns > 0 && rows > 0) {
+        auto* sdlTexture = static_cast<SdlTexture*>(texture);
+        if (!sdlTexture->getSdlTexture() || drawGridInSoftware(*sdlTexture, corners, columns, rows, blend)) {
+            return;
+        }
+    }
+    Renderer::drawGrid(texture, corners, columns, rows, blend);
+}
+
+bool SdlRenderer::drawGridInSoftware(SdlTexture& texture, const Vertex* corners, int columns, int rows,
+                                     BlendMode blend) {
+    if (!gridWarp_.read(corners, columns, rows, texture.getPixelWidth(), texture.getPixelHeight())) {
+        return false;
+    }
+    const std::vector<SdlGridWarp::Run>& runs = gridWarp_.runs();
+    const bool bent =
+        std::any_of(runs.begin(), runs.end(), [](const SdlGridWarp::Run& run) { return !run.plain; });
+    const std::vector<std::uint32_t>* texels = bent ? memoryCopyOf(texture) : nullptr;
+    if (bent && !texels) {
+        return false;
+    }
+    flush();
+    const SDL_Rect area = drawableArea();
+    const Color4B& c = gridWarp_.color();
+    // An opaque picture shown as it is, drawn into our own surface, can be written there directly.
+    const bool coversUnchanged = bent && surface_ && !targets_.back().target &&
+                                 texture.isMemoryCopyOpaque() && c == Color4B{255, 255, 255, 255} &&
+                                 blend == BlendMode::Normal &&
+                                 surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* source = texture.getSdlTexture();
+    for (const SdlGridWarp::Run& run : runs) {
+        SDL_Rect drawn{0, 0, 0, 0};
+        if (!SDL_IntersectRect(&run.pixels, &area, &drawn)) {
+            continue;
+        }
+        SDL_Texture* shown = source;
+        const SDL_Rect* from = &run.source;
+        const SDL_Rect* to = &run.pixels;
+        SDL_BlendMode mode = toSdlBlend(blend);
+        if (!run.plain && coversUnchanged) {
+            // Straight into the surface, once SDL has drawn everything it was handed.
+            SDL_RenderFlush(renderer_);
+            if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
+                log("renderer: cannot warp a grid: %s", SDL_GetError());
+                return true;
+            }
+            auto* row =
+                static_cast<std::uint8_t*>(surface_->pixels) + drawn.y * surface_->pitch + drawn.x * 4;
+            gridWarp_.warp(run, drawn, texels->data(), reinterpret_cast<std::uint32_t*>(row),
+                           surface_->pitch / 4);
+            if (SDL_MUSTLOCK(surface_)) {
+                SDL_UnlockSurface(surface_);
+            }
+            continue;
+        }
+        if (!run.plain) {
+            shown = warpTexture(area.x + area.w, area.y + area.h);
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (!shown || SDL_LockTexture(shown, &drawn, &pixels, &pitch) != 0) {
+                log("renderer: cannot warp a grid: %s", SDL_GetError());
+                return true;
+            }
+            gridWarp_.warp(run, drawn, texels->data(), static_cast<std::uint32_t*>(pixels), pitch / 4);
+            SDL_UnlockTexture(shown);
+            from = &drawn;
+            to = &drawn;
+            // An opaque picture at full opacity covers what is below: no need to blend it.
+            if (texture.isMemoryCopyOpaque() && c.a == 255 && blend == BlendMode::Normal) {
+                mode = SDL_BLENDMODE_NONE;
+            }
+        }
+        SDL_SetTextureBlendMode(shown, mode);
+        SDL_SetTextureColorMod(shown, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(shown, c.a);
+        const int status = run.plain ? SDL_RenderCopyEx(renderer_, shown, from, to, 0, nullptr, run.flip)
+                                     : SDL_RenderCopy(renderer_, shown, from, to);
+        if (status != 0) {
+            log("renderer: drawing a grid failed: %s", SDL_GetError());
+        }
+        // Geometry takes its tint from the vertices alone.
+        SDL_SetTextureColorMod(shown, 255, 255, 255);
+        SDL_SetTextureAlphaMod(shown, 255);
+    }
+    ++drawCalls_;
+    return true;
+}
+
+const std::vector<std::uint32_t>* SdlRenderer::memoryCopyOf(SdlTexture& texture) {
+    std::vector<std::uint32_t>& copy = texture.memoryCopy();
+    if (!copy.empty()) {
+        return &copy;
+    }
+    flush();
+    const int width = texture.getPixelWidth();
+    const int height = texture.getPixelHeight();
+    // Only a render target can be read: a picture is first copied, unblended, into a scratch one.
+    SDL_Texture* readable = texture.getSdlTexture();
+    SDL_Texture* scratch = nullptr;
+    if (!texture.isTarget()) {
+        scratch =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        readable = scratch;
+    }
+    bool read = readable && SDL_SetRenderTarget(renderer_, readable) == 0;
+    if (read) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (scratch) {
+            SDL_Texture* picture = texture.getSdlTexture();
+            SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+            read = SDL_RenderCopy(renderer_, picture, nullptr, nullptr) == 0;
+        }
+        copy.resize(static_cast<std::size_t>(width) * height);
+        read = read && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, copy.data(),
+                                            width * 4) == 0;
+    }
+    if (!read) {
+        log("renderer: cannot read a %d x %d texture back: %s", width, height, SDL_GetError());
+        copy.clear();
+    }
+    if (scratch) {
+        SDL_DestroyTexture(scratch);
+    }
+    restoreTarget();
+    texture.setMemoryCopyOpaque(
+        std::all_of(copy.begin(), copy.end(), [](std::uint32_t argb) { return argb >> 24 == 0xFF; }));
+    return copy.empty() ? nullptr : &copy;
+}
+
+SDL_Rect SdlRenderer::drawableArea() const {
+    const Size size = getOutputSize();
+    SDL_Rect area{0, 0, static_cast<int>(size.width), static_cast<int>(size.height)};
+    const std::vector<SDL_Rect>& clips = targets_.back().clips;
+    if (!clips.empty()) {
+        SDL_Rect inside{0, 0, 0, 0};
+        SDL_IntersectRect(&area, &clips.back(), &inside);
+        area = inside;
+    }
+    return area;
+}
+
+SDL_Texture* SdlRenderer::warpTexture(int width, int height) {
+    if (warpTexture_ && warpTextureWidth_ >= width && warpTextureHeight_ >= height) {
+        return warpTexture_;
+    }
+    if (warpTexture_) {
+        SDL_DestroyTexture(warpTexture_);
+    }
+    warpTextureWidth_ = std::max(width, warpTextureWidth_);
+    warpTextureHeight_ = std::max(height, warpTextureHeight_);
+    warpTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     warpTextureWidth_, warpTextureHeight_);
+    return warpTexture_;
+}
+
+void SdlRenderer::restoreTarget() {
+    const SdlTexture* target = targets_.back().target;
+    SDL_SetRenderTarget(renderer_, target ? target->getSdlTexture() : nullptr);
+    applyClip();
 }
 
 void SdlRenderer::flush() {
@@ -245,7 +411,7 @@ std::unique_ptr<SdlTexture> SdlRenderer::makeTexture(int width, int height, int 
         return nullptr;
     }
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return std::make_unique<SdlTexture>(texture, width, height, link_);
+    return std::make_unique<SdlTexture>(texture, width, height, access == SDL_TEXTUREACCESS_TARGET, link_);
 }
 
 std::unique_ptr<RenderTexture2DHandle> SdlRenderer::createTexture(int width, int height,
@@ -277,6 +443,9 @@ std::unique_ptr<RenderTexture2DHandle> SdlRenderer::createTargetTexture(int widt
 void SdlRenderer::pushTarget(RenderTexture2DHandle* target) {
     flush();
     auto* texture = static_cast<SdlTexture*>(target);
+    if (texture) {
+        texture->memoryCopy() = {};  // what is drawn into it now makes the copy stale
+    }
     if (SDL_SetRenderTarget(renderer_, texture ? texture->getSdlTexture() : nullptr) != 0) {
         log("renderer: cannot draw into the render target: %s", SDL_GetError());
     }
@@ -293,9 +462,7 @@ void SdlRenderer::popTarget() {
     }
     flush();
     targets_.pop_back();
-    const SdlTexture* below = targets_.back().target;
-    SDL_SetRenderTarget(renderer_, below ? below->getSdlTexture() : nullptr);
-    applyClip();
+    restoreTarget();
 }
 
 void SdlRenderer::pushClip(const Rect& pixels) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/sdl/SdlGridWarp.h"
 #include "backend/sdl/SdlRendererLink.h"
 #include "engine/render/Renderer.h"
 
@@ -16,7 +17,8 @@ struct SdlRectangleCopy;
 
 // The Renderer over an SDL_Renderer: a window's accelerated one or a software one drawing into a
 // surface. Triangles are gathered while texture and blend mode stay the same and handed to SDL in
-// one SDL_RenderGeometryRaw call.
+// one SDL_RenderGeometryRaw call. The software renderer copies screen-aligned rectangles itself and
+// draws grids on the CPU (SdlRectangleCopy, SdlGridWarp).
 class SdlRenderer : public Renderer {
 public:
     // Takes over `renderer` and, when not null, the surface it draws into.
@@ -35,6 +37,8 @@ public:
     using Renderer::drawTriangles;
     void drawTriangles(RenderTexture2DHandle* texture, const Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount, BlendMode blend) override;
+    void drawGrid(RenderTexture2DHandle* texture, const Vertex* corners, int columns, int rows,
+                  BlendMode blend) override;
     std::unique_ptr<RenderTexture2DHandle> createTexture(int width, int height,
                                                          const std::uint8_t* rgba) override;
     std::unique_ptr<RenderTexture2DHandle> createTargetTexture(int width, int height) override;
@@ -64,6 +68,17 @@ private:
     // The software path: screen-aligned rectangles as copies, the rest as geometry.
     void drawBatchInSoftware();
     void drawRectangle(const SdlRectangleCopy& copy);
+    // The software path of drawGrid: false (nothing drawn) when the grid is not one it can draw.
+    bool drawGridInSoftware(SdlTexture& texture, const Vertex* corners, int columns, int rows,
+                            BlendMode blend);
+    // The texture's pixels in memory, read back on first use; null when they cannot be read.
+    const std::vector<std::uint32_t>* memoryCopyOf(SdlTexture& texture);
+    // The pixels of the current target that drawing reaches (its size, inside the clip).
+    SDL_Rect drawableArea() const;
+    // Puts the current level's target and clip back after drawing elsewhere.
+    void restoreTarget();
+    // A streaming texture of at least width × height pixels that warped pixels are written into.
+    SDL_Texture* warpTexture(int width, int height);
     std::unique_ptr<SdlTexture> makeTexture(int width, int height, int access);
 
     SDL_Renderer* renderer_;
@@ -77,6 +92,11 @@ private:
     std::vector<Vertex> batchVertices_;
     std::vector<int> batchIndices_;
     int drawCalls_ = 0;
+
+    SdlGridWarp gridWarp_;
+    SDL_Texture* warpTexture_ = nullptr;
+    int warpTextureWidth_ = 0;
+    int warpTextureHeight_ = 0;
 };
 
 }  // namespace engine

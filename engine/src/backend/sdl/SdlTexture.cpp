@@ -6,8 +6,9 @@
 
 namespace engine {
 
-SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height, std::shared_ptr<SdlRendererLink> link)
-    : texture_(texture), width_(width), height_(height), link_(std::move(link)) {}
+SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height, bool target,
+                       std::shared_ptr<SdlRendererLink> link)
+    : texture_(texture), width_(width), height_(height), target_(target), link_(std::move(link)) {}
 
 SdlTexture::~SdlTexture() {
     // SDL_DestroyRenderer frees every texture it made: only a live renderer's textures are ours to free.

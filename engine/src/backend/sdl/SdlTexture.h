@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "backend/sdl/SdlRendererLink.h"
 #include "engine/render/Renderer.h"
@@ -12,7 +14,8 @@ namespace engine {
 // An SDL texture handed out by SdlRenderer.
 class SdlTexture : public RenderTexture2DHandle {
 public:
-    SdlTexture(SDL_Texture* texture, int width, int height, std::shared_ptr<SdlRendererLink> link);
+    SdlTexture(SDL_Texture* texture, int width, int height, bool target,
+               std::shared_ptr<SdlRendererLink> link);
     ~SdlTexture() override;
 
     int getPixelWidth() const override { return width_; }
@@ -20,12 +23,24 @@ public:
     bool isAlive() const override { return link_->owner != nullptr; }
     // The SDL texture, or null once the renderer that made it is gone.
     SDL_Texture* getSdlTexture() const;
+    // Whether it can be drawn into (createTargetTexture).
+    bool isTarget() const { return target_; }
+
+    // A copy of the pixels in memory (ARGB8888, rows top to bottom), which the software renderer reads
+    // back to warp grids from; empty until then, and emptied whenever the texture is drawn into.
+    std::vector<std::uint32_t>& memoryCopy() { return memoryCopy_; }
+    // Whether every pixel of the memory copy is opaque.
+    bool isMemoryCopyOpaque() const { return memoryCopyOpaque_; }
+    void setMemoryCopyOpaque(bool opaque) { memoryCopyOpaque_ = opaque; }
 
 private:
     SDL_Texture* texture_;
     int width_;
     int height_;
+    bool target_;
     std::shared_ptr<SdlRendererLink> link_;
+    std::vector<std::uint32_t> memoryCopy_;
+    bool memoryCopyOpaque_ = false;
 };
 
 }  // namespace engine

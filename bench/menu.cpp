@@ -1,0 +1,153 @@
+// The main menu headless, as the desktop program runs it: one whole frame (logic, then clearing,
+// drawing and finishing the 640 x 960 software surface), idle and with 10 ripples alive on the
+// background, in one run; the ratio of their medians is printed (target <= 2). Beside them, the
+// background's ripple update alone with 10 ripples (target < 0.3 ms).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/pgeRippleSprite.h"
+#include "GameApp.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "screens/MainMenu.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+constexpr float kFrame = GameHarness::kFrameSeconds;
+constexpr int kLiveRipples = 10;
+
+// The game launched headless and waited through the splash to its menu. The menu's own timed ripples
+// are switched off, so a frame has exactly the ripples the benchmark gives it.
+class MenuStage {
+public:
+    MenuStage() : harness_(std::make_unique<GameHarness>()) {
+        app_ = new GameApp(7);
+        if (!app_->applicationDidFinishLaunching()) {
+            return;
+        }
+        harness_->runUntil([this] { return harness_->sceneChild(MainMenu::kLayerTag) != nullptr; }, 400);
+        menu_ = dynamic_cast<MainMenu*>(harness_->sceneChild(MainMenu::kLayerTag));
+        if (menu_) {
+            menu_->unschedule("playPaopao");
+            menu_->unschedule("playPaopaoAgain");
+            // Let the menu's opening actions and the last ripples of the launch finish.
+            harness_->runSeconds(2);
+        }
+    }
+    ~MenuStage() {
+        harness_.reset();
+        app_->release();
+    }
+    MenuStage(const MenuStage&) = delete;
+    MenuStage& operator=(const MenuStage&) = delete;
+
+    pgeRippleSprite* background() const { return menu_ ? menu_->getBackground() : nullptr; }
+
+    // Starts ripples over the picture until `count` are alive, spread the way touches spread them.
+    void keepRipplesAlive(int count) {
+        while (static_cast<int>(background()->getRippleCount()) < count) {
+            background()->addRipple(engine::Point(static_cast<float>((added_ * 37) % 320),
+                                                  static_cast<float>((added_ * 53) % 480)),
+                                    RIPPLE_TYPE_DAMPED, 1);
+            ++added_;
+        }
+    }
+
+    // One frame of the menu, drawn.
+    void frame() { engine::Director::getInstance()->mainLoop(kFrame, true); }
+
+private:
+    std::unique_ptr<GameHarness> harness_;
+    GameApp* app_ = nullptr;
+    MainMenu* menu_ = nullptr;
+    int added_ = 0;
+};
+
+void BM_MenuFrame(benchmark::State& state, int ripples) {
+    MenuStage stage;
+    if (!stage.background()) {
+        state.SkipWithError("the menu with its ripple background did not come up");
+        return;
+    }
+    for (auto _ : state) {
+        stage.keepRipplesAlive(ripples);
+        stage.frame();
+    }
+    state.counters["ripples"] = static_cast<double>(stage.background()->getRippleCount());
+    state.SetLabel(engine::Director::getInstance()->getRenderer()->getDriverName());
+}
+
+void menuFrameRuns(benchmark::internal::Benchmark* runs) {
+    runs->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+BENCHMARK_CAPTURE(BM_MenuFrame, idle, 0)->Apply(menuFrameRuns);
+BENCHMARK_CAPTURE(BM_MenuFrame, ten_ripples, kLiveRipples)->Apply(menuFrameRuns);
+
+void BM_RippleUpdateWithTenRipples(benchmark::State& state) {
+    engine::Director* director = engine::Director::getInstance();
+    auto renderer = engine::Renderer::createOffscreen(64, 64);
+    director->setRenderer(renderer.get());
+    director->setContentScaleFactor(2);
+    {
+        engine::RefPtr<engine::Texture2D> texture = engine::Texture2D::createWithImage(
+            engine::Image(640, 960, std::vector<std::uint8_t>(640 * 960 * 4, 128)), "bench picture");
+        engine::RefPtr<pgeRippleSprite> ripples = pgeRippleSprite::create(texture);
+        int added = 0;
+        for (auto _ : state) {
+            while (ripples->getRippleCount() < kLiveRipples) {
+                ripples->addRipple(engine::Point(static_cast<float>((added * 37) % 320),
+                                                 static_cast<float>((added * 53) % 480)),
+                                   RIPPLE_TYPE_DAMPED, 1);
+                ++added;
+            }
+            ripples->update(kFrame);
+        }
+    }
+    engine::AutoreleasePool::shared().drain();
+    director->reset();
+    director->setRenderer(nullptr);
+}
+BENCHMARK(BM_RippleUpdateWithTenRipples)->Unit(benchmark::kMicrosecond);
+
+// Prints the ratio of the two menu frames' medians once both have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double idle = medians_["BM_MenuFrame/idle"];
+        const double rippled = medians_["BM_MenuFrame/ten_ripples"];
+        if (idle > 0 && rippled > 0) {
+            std::printf("menu frame: idle %.0f us, 10 ripples %.0f us (medians), ratio %.2f (target <= 2)\n",
+                        idle, rippled, rippled / idle);
+        }
+    }
+
+private:
+    std::map<std::string, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,348 @@
+#include "backend/sdl/SdlGridWarp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+// Corner positions closer than this (pixels) lie on the same row or column: transformed nodes land a
+// hair off whole values.
+constexpr float kPositionTolerance = 1e-3f;
+// Texture coordinates within this many texels of a straight mapping show the same texels.
+constexpr float kTexelTolerance = 0.01f;
+
+// The first pixel whose centre lies at or after `edge`; the pixels of a span [a, b) are
+// firstPixel(a) … firstPixel(b) − 1, so neighbouring spans share no pixel and leave none out.
+int firstPixel(float edge) {
+    return static_cast<int>(std::ceil(edge - 0.5f));
+}
+
+// Whether the values are all different and go the same way.
+bool strictlyOrdered(const std::vector<float>& values) {
+    const bool rising = values.back() > values.front();
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        const float step = values[i] - values[i - 1];
+        if (!((rising ? step : -step) > kPositionTolerance)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Which of a row's `count` pixels k lie before the diagonal of their cell, k <= `boundary` when s rises
+// along the row and k >= `boundary` when it falls: pixels from … to − 1 (none for a NaN boundary).
+void firstTrianglePixels(float boundary, int count, bool rising, int& from, int& to) {
+    const float last = static_cast<float>(count);
+    if (rising) {
+        from = 0;
+        // floor(boundary) + 1, held to 0 … count.
+        to = boundary >= 0 ? (boundary < last ? static_cast<int>(boundary) + 1 : count) : 0;
+        return;
+    }
+    to = count;
+    if (!(boundary > 0)) {
+        from = boundary == boundary ? 0 : count;
+        return;
+    }
+    // ceil(boundary), held to count.
+    from = boundary < last ? static_cast<int>(boundary) : count;
+    if (from < count && static_cast<float>(from) < boundary) {
+        ++from;
+    }
+}
+
+bool insideTexture(const Vertex& corner) {
+    return corner.u >= 0 && corner.u <= 1 && corner.v >= 0 && corner.v <= 1;
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect inside{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &inside)) {
+        return SDL_Rect{0, 0, 0, 0};
+    }
+    return inside;
+}
+
+}  // namespace
+
+bool SdlGridWarp::read(const Vertex* corners, int columns, int rows, int textureWidth, int textureHeight) {
+    runs_.clear();
+    if (columns < 1 || rows < 1 || textureWidth < 1 || textureHeight < 1) {
+        return false;
+    }
+    corners_ = corners;
+    columns_ = columns;
+    rows_ = rows;
+    textureWidth_ = textureWidth;
+    textureHeight_ = textureHeight;
+    color_ = corners[0].color;
+    columnX_.assign(columns + 1, 0);
+    rowY_.assign(rows + 1, 0);
+    for (int c = 0; c <= columns; ++c) {
+        columnX_[c] = corner(c, 0).x;
+    }
+    for (int r = 0; r <= rows; ++r) {
+        rowY_[r] = corner(0, r).y;
+        for (int c = 0; c <= columns; ++c) {
+            const Vertex& v = corner(c, r);
+            if (std::fabs(v.x - columnX_[c]) > kPositionTolerance ||
+                std::fabs(v.y - rowY_[r]) > kPositionTolerance || !(v.color == color_)) {
+                return false;
+            }
+        }
+    }
+    if (!strictlyOrdered(columnX_) || !strictlyOrdered(rowY_)) {
+        return false;
+    }
+    int runStart = 0;
+    Mapping runMapping;
+    bool runPlain = bandMapping(0, runMapping);
+    for (int band = 1; band < rows; ++band) {
+        Mapping mapping;
+        const bool plain = bandMapping(band, mapping);
+        if (plain == runPlain && (!plain || follows(band, runMapping))) {
+            continue;
+        }
+        addRun(runStart, band, runPlain ? &runMapping : nullptr);
+        runStart = band;
+        runPlain = plain;
+        runMapping = mapping;
+    }
+    addRun(runStart, rows, runPlain ? &runMapping : nullptr);
+    return true;
+}
+
+bool SdlGridWarp::bandMapping(int band, Mapping& mapping) const {
+    const Vertex& first = corner(0, band);
+    const Vertex& last = corner(columns_, band);
+    const Vertex& below = corner(0, band + 1);
+    mapping.uScale = (last.u - first.u) / (columnX_[columns_] - columnX_[0]);
+    mapping.uOffset = first.u - mapping.uScale * columnX_[0];
+    mapping.vScale = (below.v - first.v) / (rowY_[band + 1] - rowY_[band]);
+    mapping.vOffset = first.v - mapping.vScale * rowY_[band];
+    return follows(band, mapping);
+}
+
+bool SdlGridWarp::follows(int band, const Mapping& mapping) const {
+    const float uTolerance = kTexelTolerance / static_cast<float>(textureWidth_);
+    const float vTolerance = kTexelTolerance / static_cast<float>(textureHeight_);
+    for (int r = band; r <= band + 1; ++r) {
+        const float v = mapping.vOffset + mapping.vScale * rowY_[r];
+        for (int c = 0; c <= columns_; ++c) {
+            const Vertex& at = corner(c, r);
+            const float u = mapping.uOffset + mapping.uScale * columnX_[c];
+            if (!(std::fabs(at.u - u) <= uTolerance) || !(std::fabs(at.v - v) <= vTolerance)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void SdlGridWarp::addRun(int firstBand, int endBand, const Mapping* plain) {
+    Run run;
+    run.firstBand = firstBand;
+    run.endBand = endBand;
+    const int left = firstPixel(std::min(columnX_.front(), columnX_.back()));
+    const int right = firstPixel(std::max(columnX_.front(), columnX_.back()));
+    const int top = firstPixel(std::min(rowY_[firstBand], rowY_[endBand]));
+    const int bottom = firstPixel(std::max(rowY_[firstBand], rowY_[endBand]));
+    run.pixels = {left, top, right - left, bottom - top};
+    if (plain && run.pixels.w > 0 && run.pixels.h > 0) {
+        // The texels at the run's pixel edges; a copy shows the texel under each pixel centre.
+        const float u0 = (plain->uOffset + plain->uScale * static_cast<float>(left)) * textureWidth_;
+        const float u1 = (plain->uOffset + plain->uScale * static_cast<float>(right)) * textureWidth_;
+        const float v0 = (plain->vOffset + plain->vScale * static_cast<float>(top)) * textureHeight_;
+        const float v1 = (plain->vOffset + plain->vScale * static_cast<float>(bottom)) * textureHeight_;
+        const long sourceLeft = std::lround(std::min(u0, u1));
+        const long sourceRight = std::lround(std::max(u0, u1));
+        const long sourceTop = std::lround(std::min(v0, v1));
+        const long sourceBottom = std::lround(std::max(v0, v1));
+        if (sourceLeft >= 0 && sourceTop >= 0 && sourceRight > sourceLeft && sourceBottom > sourceTop &&
+            sourceRight <= textureWidth_ && sourceBottom <= textureHeight_) {
+            run.plain = true;
+            run.source = {static_cast<int>(sourceLeft), static_cast<int>(sourceTop),
+                          static_cast<int>(sourceRight - sourceLeft),
+                          static_cast<int>(sourceBottom - sourceTop)};
+            run.flip = static_cast<SDL_RendererFlip>((plain->uScale < 0 ? SDL_FLIP_HORIZONTAL : 0) |
+                                                     (plain->vScale < 0 ? SDL_FLIP_VERTICAL : 0));
+        }
+    }
+    // A plain band whose picture cannot be copied is warped like a bent one.
+    if (!runs_.empty() && !runs_.back().plain && !run.plain) {
+        runs_.back().endBand = endBand;
+        const int mergedTop = std::min(runs_.back().pixels.y, run.pixels.y);
+        const int mergedBottom =
+            std::max(runs_.back().pixels.y + runs_.back().pixels.h, run.pixels.y + run.pixels.h);
+        runs_.back().pixels.y = mergedTop;
+        runs_.back().pixels.h = mergedBottom - mergedTop;
+        return;
+    }
+    runs_.push_back(run);
+}
+
+void SdlGridWarp::warp(const Run& run, const SDL_Rect& area, const std::uint32_t* texels, std::uint32_t* out,
+                       int pitch) {
+    const SDL_Rect drawn = intersect(run.pixels, area);
+    if (drawn.w <= 0 || drawn.h <= 0) {
+        return;
+    }
+    texels_ = texels;
+    rowU_.resize(drawn.w);
+    rowV_.resize(drawn.w);
+    prepareSpans(drawn);
+    for (int band = run.firstBand; band < run.endBand; ++band) {
+        prepareBand(band);
+        const float y0 = rowY_[band];
+        const float y1 = rowY_[band + 1];
+        const int top = std::max(drawn.y, firstPixel(std::min(y0, y1)));
+        const int bottom = std::min(drawn.y + drawn.h, firstPixel(std::max(y0, y1)));
+        for (int py = top; py < bottom; ++py) {
+            // How far down the band the pixel centre lies, 0 at row `band`, 1 at row `band + 1`.
+            const float t = (static_cast<float>(py) + 0.5f - y0) / (y1 - y0);
+            for (int c = 0; c < columns_; ++c) {
+                const ColumnSpan& span = spans_[c];
+                const int count = span.right - span.left;
+                if (count <= 0) {
+                    continue;
+                }
+                const CellLines& cell = cells_[c];
+                // Pixels of the row in the cell's first triangle: those with s + t <= 1.
+                int firstFrom = 0;
+                int firstTo = 0;
+                firstTrianglePixels(cell.boundary + t * cell.boundaryPerT, count, span.stepS > 0, firstFrom,
+                                    firstTo);
+                const int at = span.left - drawn.x;
+                trace(at, at + firstFrom, at + firstTo, cell.first, t, cell.inside);
+                if (firstFrom > 0) {
+                    trace(at, at, at + firstFrom, cell.second, t, cell.inside);
+                } else {
+                    trace(at, at + firstTo, at + count, cell.second, t, cell.inside);
+                }
+            }
+            fetch(out + static_cast<std::ptrdiff_t>(py - drawn.y) * pitch, drawn.w);
+        }
+    }
+}
+
+void SdlGridWarp::prepareSpans(const SDL_Rect& drawn) {
+    spans_.resize(columns_);
+    for (int c = 0; c < columns_; ++c) {
+        const float x0 = columnX_[c];
+        const float x1 = columnX_[c + 1];
+        ColumnSpan& span = spans_[c];
+        span.left = std::max(drawn.x, firstPixel(std::min(x0, x1)));
+        span.right = std::min(drawn.x + drawn.w, firstPixel(std::max(x0, x1)));
+        span.stepS = 1.0f / (x1 - x0);
+        span.firstS = (static_cast<float>(span.left) + 0.5f - x0) * span.stepS;
+    }
+}
+
+void SdlGridWarp::prepareBand(int band) {
+    cells_.resize(columns_);
+    const float width = static_cast<float>(textureWidth_);
+    const float height = static_cast<float>(textureHeight_);
+    for (int c = 0; c < columns_; ++c) {
+        const ColumnSpan& span = spans_[c];
+        const Vertex& p00 = corner(c, band);
+        const Vertex& p10 = corner(c + 1, band);
+        const Vertex& p01 = corner(c, band + 1);
+        const Vertex& p11 = corner(c + 1, band + 1);
+        const float u00 = p00.u * width, u10 = p10.u * width, u01 = p01.u * width, u11 = p11.u * width;
+        const float v00 = p00.v * height, v10 = p10.v * height, v01 = p01.v * height, v11 = p11.v * height;
+        CellLines& cell = cells_[c];
+        // First triangle p00 p01 p10: p00 + s (p10 − p00) + t (p01 − p00).
+        cell.first.startU = u00 + span.firstS * (u10 - u00);
+        cell.first.startV = v00 + span.firstS * (v10 - v00);
+        cell.first.startUPerT = u01 - u00;
+        cell.first.startVPerT = v01 - v00;
+        cell.first.stepU = span.stepS * (u10 - u00);
+        cell.first.stepV = span.stepS * (v10 - v00);
+        // Second triangle p01 p10 p11: p11 + (1 − t) (p10 − p11) + (1 − s) (p01 − p11).
+        cell.second.startU = u10 + (1 - span.firstS) * (u01 - u11);
+        cell.second.startV = v10 + (1 - span.firstS) * (v01 - v11);
+        cell.second.startUPerT = u11 - u10;
+        cell.second.startVPerT = v11 - v10;
+        cell.second.stepU = span.stepS * (u11 - u01);
+        cell.second.stepV = span.stepS * (v11 - v01);
+        // s0 + k ds + t <= 1 where k <= (1 − s0 − t) / ds.
+        cell.boundary = (1 - span.firstS) / span.stepS;
+        cell.boundaryPerT = -1 / span.stepS;
+        cell.inside = insideTexture(p00) && insideTexture(p10) && insideTexture(p01) && insideTexture(p11);
+    }
+}
+
+void SdlGridWarp::trace(int origin, int from, int to, const TexelLine& line, float t, bool inside) {
+    if (from >= to) {
+        return;
+    }
+    const float skipped = static_cast<float>(from - origin);
+    float u = line.startU + t * line.startUPerT + skipped * line.stepU;
+    float v = line.startV + t * line.startVPerT + skipped * line.stepV;
+    const float du = line.stepU;
+    const float dv = line.stepV;
+    float* rowU = rowU_.data();
+    float* rowV = rowV_.data();
+    if (inside) {
+        for (int k = from; k < to; ++k) {
+            rowU[k] = u;
+            rowV[k] = v;
+            u += du;
+            v += dv;
+        }
+        return;
+    }
+    // Coordinates of a cell reaching outside the texture are held at its edges here (NaN at 0).
+    const float width = static_cast<float>(textureWidth_);
+    const float height = static_cast<float>(textureHeight_);
+    for (int k = from; k < to; ++k) {
+        rowU[k] = std::min(std::max(0.0f, u), width);
+        rowV[k] = std::min(std::max(0.0f, v), height);
+        u += du;
+        v += dv;
+    }
+}
+
+void SdlGridWarp::fetch(std::uint32_t* pixels, int count) const {
+    const float* rowU = rowU_.data();
+    const float* rowV = rowV_.data();
+    const std::uint32_t* texels = texels_;
+    const int width = textureWidth_;
+    // Every coordinate lies in 0 … size, up to a rounding below 0 that cutting the fraction off takes
+    // to texel 0: only the far edge itself needs holding back to the last texel.
+    const float lastU = static_cast<float>(width) - 0.5f;
+    const float lastV = static_cast<float>(textureHeight_) - 0.5f;
+    int k = 0;
+#if defined(__SSE2__)
+    // Four at a time; texel rows and columns stay below 2^15, so the row offset is one 16-bit multiply.
+    if (width < 32768 && textureHeight_ < 32768) {
+        const __m128 limitU = _mm_set1_ps(lastU);
+        const __m128 limitV = _mm_set1_ps(lastV);
+        const __m128i rowLength = _mm_set1_epi32(width);
+        alignas(16) std::int32_t index[4];
+        for (; k + 4 <= count; k += 4) {
+            const __m128i x = _mm_cvttps_epi32(_mm_min_ps(_mm_loadu_ps(rowU + k), limitU));
+            const __m128i y = _mm_cvttps_epi32(_mm_min_ps(_mm_loadu_ps(rowV + k), limitV));
+            _mm_store_si128(reinterpret_cast<__m128i*>(index),
+                            _mm_add_epi32(_mm_madd_epi16(y, rowLength), x));
+            pixels[k] = texels[index[0]];
+            pixels[k + 1] = texels[index[1]];
+            pixels[k + 2] = texels[index[2]];
+            pixels[k + 3] = texels[index[3]];
+        }
+    }
+#endif
+    for (; k < count; ++k) {
+        const int x = static_cast<int>(std::min(rowU[k], lastU));
+        const int y = static_cast<int>(std::min(rowV[k], lastV));
+        pixels[k] = texels[static_cast<std::ptrdiff_t>(y) * width + x];
+    }
+}
+
+}  // namespace engine
