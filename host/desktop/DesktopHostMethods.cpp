@@ -26,6 +26,9 @@ const char* const kHostClass = BriagePlatform::kHostClass;
 const char* const kAnalyticsFileName = "analytics.jsonl";
 const char* const kDesktopHandler = "xdg-open";
 constexpr std::size_t kLongestAddress = 4096;
+// Host calls kept for the next state dump. The menu's promotion icon asks whether each app is
+// installed about ten times a second, so an unread record would otherwise grow all session long.
+constexpr std::size_t kRecordedHostCalls = 2000;
 
 struct DesktopHost {
     std::string analyticsPath;
@@ -202,6 +205,7 @@ void registerDesktopHostMethods(const std::string& writableDir, const std::strin
     host->rateUrl = rateUrl;
     host->contactAddress = contactAddress;
     host->launcher = launcher ? std::move(launcher) : DesktopLauncher(spawnDesktopProgram);
+    engine::HostCalls::setRecordLimit(kRecordedHostCalls);
 
     // Ads, analytics and the services the desktop has no counterpart for: recorded, nothing more.
     const std::pair<const char*, const char*> recorded[] = {

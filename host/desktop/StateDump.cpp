@@ -387,6 +387,10 @@ void addHostCalls(cJSON* root) {
         }
         cJSON_AddItemToArray(calls, item);
     }
+    // Only the latest calls are kept between dumps; say how many older ones are missing.
+    if (const std::size_t dropped = engine::HostCalls::getDroppedCount()) {
+        cJSON_AddNumberToObject(root, "hostCallsDropped", static_cast<double>(dropped));
+    }
     engine::HostCalls::clearRecord();
 }
 

@@ -1,5 +1,7 @@
 #include "engine/host/HostCalls.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <set>
 #include <tuple>
@@ -22,6 +24,8 @@ struct HostCallState {
     std::set<MethodKey> reportedUnresolved;
     bool recording = false;
     std::vector<HostCallRecord> record;
+    std::size_t recordLimit = 0;
+    std::size_t dropped = 0;
 };
 
 HostCallState& state() {
@@ -76,8 +80,16 @@ void dispatch(const std::string& className, const std::string& methodName, const
             resolved = true;
         }
     }
-    if (state().recording) {
-        state().record.push_back({className, methodName, signature, arguments, resolved});
+    HostCallState& shared = state();
+    if (shared.recording) {
+        if (shared.recordLimit > 0 && shared.record.size() >= shared.recordLimit) {
+            // A quarter more than needed at a time, so that each call moves only a few entries on average.
+            const std::size_t drop = std::min(
+                shared.record.size(), shared.record.size() - shared.recordLimit + 1 + shared.recordLimit / 4);
+            shared.record.erase(shared.record.begin(), shared.record.begin() + static_cast<long>(drop));
+            shared.dropped += drop;
+        }
+        shared.record.push_back({className, methodName, signature, arguments, resolved});
     }
 }
 
@@ -140,6 +152,15 @@ const std::vector<HostCallRecord>& HostCalls::getRecord() {
 
 void HostCalls::clearRecord() {
     state().record.clear();
+    state().dropped = 0;
+}
+
+void HostCalls::setRecordLimit(std::size_t calls) {
+    state().recordLimit = calls;
+}
+
+std::size_t HostCalls::getDroppedCount() {
+    return state().dropped;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ protected:
         HostCalls::setRecording(true);
     }
     void TearDown() override {
+        HostCalls::setRecordLimit(0);
         HostCalls::setRecording(false);
         HostCalls::clearRecord();
         HostCalls::clearNatives();
@@ -128,6 +131,32 @@ TEST_F(HostCallsRegistryTest, NativeAnsweringTheWrongKindGivesTheDefault) {
     EXPECT_FALSE(
         HostCalls::callBoolean(kHost, "isAppInstalled", "(Ljava/lang/String;)Z", {std::string("x")}));
     EXPECT_EQ(HostCalls::callString(kHost, "getAppVersion", "()Ljava/lang/String;"), "");
+}
+
+TEST_F(HostCallsRegistryTest, ARecordLimitKeepsTheLatestCallsAndCountsTheRest) {
+    struct Case {
+        std::size_t limit;
+        int calls;
+    };
+    for (const Case c : {Case{8, 20}, Case{1, 5}, Case{8, 8}, Case{100, 3}}) {
+        SCOPED_TRACE(c.limit);
+        HostCalls::clearRecord();
+        HostCalls::setRecordLimit(c.limit);
+        for (int i = 0; i < c.calls; ++i) {
+            HostCalls::callVoid(kHost, "submitScore", "(I)V", {std::int32_t{i}});
+        }
+        const auto& record = HostCalls::getRecord();
+        ASSERT_FALSE(record.empty());
+        EXPECT_LE(record.size(), c.limit);
+        EXPECT_EQ(record.size() + HostCalls::getDroppedCount(), static_cast<std::size_t>(c.calls));
+        // The latest calls, in order, with nothing missing among them.
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            EXPECT_EQ(std::get<std::int32_t>(record[i].arguments.at(0)),
+                      static_cast<std::int32_t>(HostCalls::getDroppedCount() + i));
+        }
+    }
+    HostCalls::clearRecord();
+    EXPECT_EQ(HostCalls::getDroppedCount(), 0u);
 }
 
 TEST_F(HostCallsRegistryTest, RecordingCanBeTurnedOff) {

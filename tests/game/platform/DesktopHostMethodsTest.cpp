@@ -30,6 +30,9 @@ protected:
     }
     void TearDown() override {
         engine::setLogSink({});
+        engine::HostCalls::setRecording(false);
+        engine::HostCalls::setRecordLimit(0);
+        engine::HostCalls::clearRecord();
         engine::HostCalls::clearNatives();
         std::filesystem::remove_all(directory_);
     }
@@ -128,6 +131,22 @@ TEST_F(DesktopHostMethodsTest, QueriesAnswerLikeADesktop) {
     const std::string version = BriagePlatform::getAppVersion();
     EXPECT_FALSE(version.empty());
     EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
+}
+
+TEST_F(DesktopHostMethodsTest, AnHourOfTheMenusInstalledQueriesKeepsTheRecordSmall) {
+    // The menu's icon asks about each of its apps some ten times a second.
+    engine::HostCalls::clearRecord();
+    engine::HostCalls::setRecording(true);
+    const int queries = 60 * 60 * 10 * 4;
+    for (int i = 0; i < queries; ++i) {
+        BriagePlatform::isAppInstalled("com.lumora.app" + std::to_string(i % 4));
+    }
+    BriagePlatform::openURL("https://store.example/tidepool");
+    const auto& record = engine::HostCalls::getRecord();
+    EXPECT_LE(record.size(), 2000u);
+    EXPECT_EQ(record.size() + engine::HostCalls::getDroppedCount(), static_cast<std::size_t>(queries) + 1);
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(record.back().methodName, "openUrl") << "the latest calls are the ones kept";
 }
 
 TEST(DesktopSpawnTest, StartsAProgramFromAnArgumentVector) {

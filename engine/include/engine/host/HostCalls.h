@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,9 +56,17 @@ public:
 
     // Starts or stops keeping a record of every call (on or off, resolved or not).
     static void setRecording(bool enabled);
-    // The calls made since recording started or the record was last cleared, in order.
+    // The calls made since recording started or the record was last cleared, in order (only the
+    // latest ones under a record limit).
     static const std::vector<HostCallRecord>& getRecord();
+    // Empties the record and its count of dropped calls.
     static void clearRecord();
+    // Keeps the record to at most `calls` entries (0, the default: no limit), so that a long session
+    // that nobody reads the record of stays small: when it is full, its oldest quarter is dropped at
+    // once and counted.
+    static void setRecordLimit(std::size_t calls);
+    // Calls dropped by the record limit since the record was last cleared.
+    static std::size_t getDroppedCount();
 };
 
 }  // namespace engine
