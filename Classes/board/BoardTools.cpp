@@ -1,6 +1,8 @@
 #include "board/BoardTools.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "Common/CommonFunction.h"
 #include "board/CellSprite.h"
@@ -56,6 +58,10 @@ engine::ParticleSystem* oneShotParticles(const char* file) {
         particles->setAutoRemoveOnFinish(true);
     }
     return particles;
+}
+
+bool isPopping(const CellSprite* cell) {
+    return cell->getActionState() == StateDisappearing || cell->getActionState() == StateFallingDisappearing;
 }
 
 engine::Point jittered(const engine::Point& point) {
@@ -242,6 +248,9 @@ void BoardTools::bombTap() {
     bank->scoreStepsLevel.push_back(0);
     bank->coinsStepsLevel.push_back(0);
     bank->addCoins(-price);
+    // This tap uses the bomb up: taps while the flame flies pop groups as usual instead of blasting (and
+    // paying for) another cell.
+    bank->setIsBomb(false);
     showCharge(price);
     screen_->refreshScreen();
     flyFlameTo(cell);
@@ -261,7 +270,10 @@ void BoardTools::flyFlameTo(CellSprite* cell) {
 }
 
 void BoardTools::flameLanded(engine::Node* node) {
-    bombOff();
+    // A bomb bought again while this flame flew stays armed, with its own flame.
+    if (!VariableBank::sharedBank()->getIsBomb()) {
+        bombOff();
+    }
     BriagePlatform::playSoundEffect("bomb", false, false);
     auto* cell = dynamic_cast<CellSprite*>(node);
     if (!cell) {
@@ -397,8 +409,22 @@ void BoardTools::undoLastMove() {
     const int price = ToolPrices::nextUndo();
     BriagePlatform::playSoundEffect("undo", false, false);
     const int step = bank->getSteps();
+    // Cells of the move that have not yet handed out their points never will once they are back.
+    std::vector<std::pair<CellSprite*, int>> owing;
+    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
+        auto* cell = static_cast<CellSprite*>(object);
+        if (isPopping(cell) && !cell->getScoreHandled() && cell->getScore() > 0) {
+            owing.emplace_back(cell, cell->getScore());
+        }
+    }
     for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
         static_cast<CellSprite*>(object)->backOneStep();
+    }
+    int pointsNeverPaid = 0;
+    for (const auto& [cell, points] : owing) {
+        if (!isPopping(cell)) {
+            pointsNeverPaid += points;
+        }
     }
     bank->increaseUndoTimes();
     bank->increaseUndoTimesAll();
@@ -417,7 +443,8 @@ void BoardTools::undoLastMove() {
     if (!bank->scoreStepsLevel.empty()) {
         const int points = bank->scoreStepsLevel.back();
         bank->scoreStepsLevel.pop_back();
-        bank->addScore(-points);
+        // The level's points were booked whole at the pop; the score only gets what reaches it.
+        bank->addScore(-(points - pointsNeverPaid));
         bank->addScoreLevel(-points);
     }
     screen_->refreshScreen();

@@ -50,6 +50,22 @@ TEST_F(ToolScenario, ArmedBombWaitsOnEmptyPlacesAndDisarmsForFree) {
     EXPECT_EQ(visibleCells(), 100);
 }
 
+TEST_F(ToolScenario, OneBombBlastsOneCellEvenWhenTheBoardIsTappedAgainWhileTheFlameFlies) {
+    paint(boardWithSparePair());
+    bank()->setCoins(100);
+    buyTool("item_boom.png", 100);
+    tapPlace(0, 0);
+    harness->runFrames(3);
+    tapPlace(5, 5);  // a lone cell, while the flame is still on its way to the first one
+    EXPECT_EQ(bank()->getCoins(), 0) << "one use, one charge";
+    EXPECT_EQ(bank()->getBombTimes(), 1);
+    EXPECT_EQ(bank()->getSteps(), 1);
+    finishMove();
+    EXPECT_EQ(visibleCells(), 99);
+    EXPECT_FALSE(bank()->getIsBomb());
+    EXPECT_EQ(screen()->getChildByTag(GamePlayLayer::kBombFlameTag), nullptr);
+}
+
 TEST_F(ToolScenario, ColourChangeRepaintsAnotherColourOnlyAndClosesTheChoice) {
     paint(boardWithSparePair());
     bank()->setCoins(1000);
@@ -122,6 +138,32 @@ TEST_F(ToolScenario, UndoTakesBackOneMoveAtATimeEachDearer) {
     EXPECT_EQ(harness->sceneChild(GamePlayLayer::kConfirmTag), nullptr);
     EXPECT_EQ(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr);
     EXPECT_EQ(bank()->getCoins(), 750);
+}
+
+TEST_F(ToolScenario, UndoWhileThePointsOfTheMoveAreStillOnTheirWayTakesBackNoMoreThanTheyBring) {
+    // Three yellows in the bottom row: 5 + 15 + 25 points, handed out cell by cell as they burst.
+    std::vector<std::string> rows = boardWithSparePair();
+    rows[9][1] = rows[9][2] = rows[9][0];
+    for (int framesBeforeUndo : {1, 10, 20, 40}) {
+        SCOPED_TRACE(framesBeforeUndo);
+        paintAsDealt(rows);
+        bank()->setScore(0);
+        bank()->setScoreLevel(0);
+        bank()->setSteps(0);
+        bank()->scoreStepsLevel.clear();
+        bank()->coinsStepsLevel.clear();
+        tapPlace(0, 0);
+        ASSERT_EQ(bank()->scoreStepsLevel.back(), 45);
+        harness->runFrames(framesBeforeUndo);
+        bank()->setCoins(1000);
+        bank()->setUndoTimes(0);
+        buyTool("item_redo.png", 50);
+        finishMove();
+        EXPECT_EQ(bank()->getScore(), 0);
+        EXPECT_EQ(bank()->getScoreLevel(), 0);
+        EXPECT_EQ(bank()->getScoreWillAdd(), 0);
+        EXPECT_EQ(visibleCells(), 100);
+    }
 }
 
 TEST_F(ToolScenario, UndoOfAPraisedPopEmptiesAShortPurseAndLetsTheBadgePlayAgain) {
