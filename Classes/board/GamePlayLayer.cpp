@@ -48,6 +48,7 @@
 #include "screens/LoseLayer.h"
 #include "screens/NoCoinLayer.h"
 #include "screens/PauseLayer.h"
+#include "screens/RateLayer.h"
 #include "screens/ShopLayer.h"
 #include "screens/WinLayer.h"
 #include "state/LocalizedString.h"
@@ -345,15 +346,18 @@ void GamePlayLayer::keyBackClicked() {
     if (!scene) {
         return;
     }
-    // The topmost dialog in this order is closed as its own close button would close it.
-    const int order[] = {kPauseTag,   kWinTag,  kHelpTag, kNoCoinTag,
-                         kConfirmTag, kLoseTag, kShopTag, kGameOverTag};
+    // The topmost dialog in this order is closed as its own close button would close it. The rating
+    // prompt comes first: it only ever opens over the not-enough-coins dialog, which waits beneath it.
+    const int order[] = {RateLayer::kTag, kPauseTag, kWinTag,  kHelpTag,    kNoCoinTag,
+                         kConfirmTag,     kLoseTag,  kShopTag, kGameOverTag};
     for (int tag : order) {
         engine::Node* dialog = scene->getChildByTag(tag);
         if (!dialog) {
             continue;
         }
-        if (auto* pause = dynamic_cast<PauseLayer*>(dialog)) {
+        if (auto* rating = dynamic_cast<RateLayer*>(dialog)) {
+            rating->RateNoCallback(nullptr);
+        } else if (auto* pause = dynamic_cast<PauseLayer*>(dialog)) {
             pause->PlayCallback(nullptr);
         } else if (auto* won = dynamic_cast<WinLayer*>(dialog)) {
             won->NextLevelCallback(nullptr);

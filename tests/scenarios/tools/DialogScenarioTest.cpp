@@ -11,6 +11,7 @@
 #include "screens/MainMenu.h"
 #include "screens/NoCoinLayer.h"
 #include "screens/PauseLayer.h"
+#include "screens/RateLayer.h"
 #include "screens/ShopLayer.h"
 #include "screens/WinLayer.h"
 #include "state/LocalizedString.h"
@@ -136,6 +137,23 @@ TEST_F(ToolScenario, BackKeyClosesEachDialogInTurnThenPausesSilently) {
     paint(boardWithSparePair());
     tapPlace(9, 8);
     EXPECT_EQ(bank()->getSteps(), 1);
+}
+
+TEST_F(ToolScenario, BackKeyClosesTheRatingPromptBeforeTheLackingDialogBeneathIt) {
+    bank()->setIsRated(false);
+    bank()->setCoins(0);
+    press("item_boom.png");
+    press("btn_rate2.png");
+    ASSERT_NE(harness->sceneChild(RateLayer::kTag), nullptr);
+    harness->pressBack();
+    harness->runFrames(2);
+    EXPECT_EQ(harness->sceneChild(RateLayer::kTag), nullptr) << "the prompt on top goes first";
+    ASSERT_NE(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr);
+    EXPECT_EQ(bank()->getCoins(), 0);
+    harness->runSeconds(0.7f);
+    EXPECT_TRUE(harness->tapFrame("btn_bplay.png")) << "the lacking dialog takes taps again";
+    harness->runSeconds(0.7f);
+    EXPECT_EQ(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr);
 }
 
 TEST_F(ToolScenario, PauseSwitchesTakeEffectAtOnce) {
