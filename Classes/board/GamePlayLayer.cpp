@@ -347,9 +347,10 @@ void GamePlayLayer::keyBackClicked() {
         return;
     }
     // The topmost dialog in this order is closed as its own close button would close it. The rating
-    // prompt comes first: it only ever opens over the not-enough-coins dialog, which waits beneath it.
-    const int order[] = {RateLayer::kTag, kPauseTag, kWinTag,  kHelpTag,    kNoCoinTag,
-                         kConfirmTag,     kLoseTag,  kShopTag, kGameOverTag};
+    // prompt only ever opens over the not-enough-coins dialog, which may itself be over the win dialog
+    // waiting for its choice beneath: so they come first.
+    const int order[] = {RateLayer::kTag, kPauseTag, kNoCoinTag, kWinTag,     kHelpTag,
+                         kConfirmTag,     kLoseTag,  kShopTag,   kGameOverTag};
     for (int tag : order) {
         engine::Node* dialog = scene->getChildByTag(tag);
         if (!dialog) {

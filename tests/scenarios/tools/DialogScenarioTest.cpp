@@ -139,6 +139,26 @@ TEST_F(ToolScenario, BackKeyClosesEachDialogInTurnThenPausesSilently) {
     EXPECT_EQ(bank()->getSteps(), 1);
 }
 
+TEST_F(ToolScenario, BackKeyClosesTheWinDialogsLackingDialogBeforeTheWinDialog) {
+    screen()->exitGame();
+    harness->runningScene()->addChild(WinLayer::create(WinShownAgain), 3, GamePlayLayer::kWinTag);
+    harness->runFrames(1);
+    bank()->setCoins(19);
+    press("buy_replay.png");
+    ASSERT_NE(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr);
+    const int level = bank()->getLevel();
+    harness->pressBack();
+    harness->runSeconds(1);
+    EXPECT_EQ(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr) << "the dialog on top goes first";
+    EXPECT_NE(harness->sceneChild(GamePlayLayer::kWinTag), nullptr) << "the win dialog waits for its choice";
+    EXPECT_EQ(bank()->getLevel(), level);
+    EXPECT_EQ(bank()->getCoins(), 19);
+    harness->pressBack();
+    harness->runSeconds(1);
+    EXPECT_EQ(harness->sceneChild(GamePlayLayer::kWinTag), nullptr);
+    EXPECT_EQ(bank()->getLevel(), level + 1) << "then the back key goes on to the next level";
+}
+
 TEST_F(ToolScenario, BackKeyClosesTheRatingPromptBeforeTheLackingDialogBeneathIt) {
     bank()->setIsRated(false);
     bank()->setCoins(0);
