@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "Common/CommonFunction.h"
 #include "GameApp.h"
+#include "board/VariableCell.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItemSprite.h"
 #include "engine/net/HttpClient.h"
@@ -15,9 +17,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/text/LabelBMFont.h"
 #include "screens/DailyBonusLayer.h"
 #include "screens/MainMenu.h"
 #include "state/GameSettings.h"
+#include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 #include "support/DateService.h"
 #include "support/GameHarness.h"
@@ -229,6 +233,45 @@ TEST_F(DailyBonusScenario, FromTheSeventhDayOnTheLastButtonPays300) {
         EXPECT_EQ(bank->getCoins(), 0) << stored;
         tapItem(dayButton(7));
         EXPECT_EQ(bank->getCoins(), DailyBonusLayer::kLastDayCoins) << stored;
+    }
+}
+
+TEST_F(DailyBonusScenario, EveryDaysCaptionRunsAlongItsCornerRibbonInEveryLanguage) {
+    // The caption is turned 45 degrees over its tag; the ribbon is drawn across the tag along the caption's
+    // line, so the caption has the part of that line inside the tag to itself.
+    auto fitsAlongItsTag = [](const engine::Node* tag, const engine::Node* caption) {
+        const engine::Rect box = tag->boundingBox();
+        const engine::Point at = caption->getPosition();
+        const float diagonal = std::sqrt(0.5f);  // the caption runs right and down at 45 degrees
+        const float from = std::max((box.getMinX() - at.x) / diagonal, (at.y - box.getMaxY()) / diagonal);
+        const float to = std::min((box.getMaxX() - at.x) / diagonal, (at.y - box.getMinY()) / diagonal);
+        const float halfLength = caption->getContentSize().width * caption->getScaleX() / 2;
+        return from <= -halfLength && to >= halfLength;
+    };
+    for (int language : {0, VariableCell::kLanguageChinese, VariableCell::kLanguageJapanese}) {
+        for (int stored : {3, 9}) {  // collected days and today's; the seventh day's caption with day 10
+            TearDown();
+            SetUp();
+            VariableCell::sharedBank()->setCurrentLanguage(language);
+            localized::clearCache();
+            storeRun(CommonFunction::dateAdd(-1), stored);
+            openBonus();
+            ASSERT_NE(bonus(), nullptr);
+            int captions = 0;
+            const auto& children = bonus()->getChildren();
+            for (std::size_t i = 0; i + 1 < children.size(); ++i) {
+                auto* tag = dynamic_cast<engine::Sprite*>(children[i].get());
+                auto* caption = dynamic_cast<engine::LabelBMFont*>(children[i + 1].get());
+                if (!tag || !caption || caption->getRotation() != 45) {
+                    continue;
+                }
+                ++captions;
+                EXPECT_TRUE(fitsAlongItsTag(tag, caption))
+                    << "language " << language << ", run " << stored + 1 << ": \"" << caption->getString()
+                    << "\" " << caption->getContentSize().width;
+            }
+            EXPECT_EQ(captions, DailyBonusLayer::kDays) << language;
+        }
     }
 }
 
