@@ -464,7 +464,6 @@ void MainMenu::menuRateCallback(engine::Ref*) {
     if (rateButton_->numberOfRunningActions() > 0) {
         return;
     }
-    playClick();
     if (VariableBank::sharedBank()->getIsRated()) {
         BriagePlatform::rateUs();
     } else {

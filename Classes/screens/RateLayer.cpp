@@ -33,9 +33,9 @@ engine::LabelBMFont* textLabel(const char* key, const char* fontKey) {
                                        engine::TextAlignment::Center);
 }
 
-// The panel is drawn larger than its picture, but never so wide that its corner close button leaves the
-// screen.
-float panelScale(const engine::Sprite* panel, float visibleWidth) {
+// The panel is drawn larger than its picture, tall enough to hold both buttons, but never so wide that its
+// corner close button leaves the screen.
+float panelWidthScale(const engine::Sprite* panel, float visibleWidth) {
     const float width = panel->getContentSize().width;
     return width > 0 ? std::min(kPanelScale, (visibleWidth - 2 * kPanelMargin) / width) : kPanelScale;
 }
@@ -67,11 +67,12 @@ bool RateLayer::init() {
     const float w = visible.width;
     const float h = visible.height;
     engine::Sprite* panel = FrameSprite::create("pop_bg.png");
-    const float scale = panelScale(panel, w);
-    panel->setScale(scale);
+    panel->setScaleX(panelWidthScale(panel, w));
+    panel->setScaleY(kPanelScale);
     panel->setPosition(w * 0.5f, h * 0.5f + 20);
     addChild(panel);
-    const engine::Size panelSize = panel->getContentSize() * scale;
+    const engine::Size panelSize(panel->getContentSize().width * panel->getScaleX(),
+                                 panel->getContentSize().height * panel->getScaleY());
     engine::Sprite* titlePlate = FrameSprite::create("pop_title.png");
     titlePlate->setPosition(w * 0.5f, h * 0.5f + 20 + panelSize.height * 0.5f + 2);
     addChild(titlePlate);

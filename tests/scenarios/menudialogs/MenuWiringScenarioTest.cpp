@@ -6,6 +6,7 @@
 
 #include "MenuDialogFixture.h"
 #include "board/GamePlayLayer.h"
+#include "board/VariableCell.h"
 #include "engine/data/UserDefault.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/LabelAtlas.h"
+#include "engine/text/LabelBMFont.h"
 #include "engine/ui/ScrollView.h"
 #include "screens/ContinueLayer.h"
 #include "screens/HelpLayer.h"
@@ -21,6 +23,7 @@
 #include "screens/RateLayer.h"
 #include "screens/ShopLayer.h"
 #include "screens/SpinLayer.h"
+#include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
 namespace {
@@ -199,9 +202,55 @@ TEST_F(MenuWiringScenario, RatingPromptOpensOnTheThirdLaunchAndRatingEndsIt) {
     harness_->runSeconds(1);
     EXPECT_EQ(dialog(RateLayer::kTag), nullptr) << "never again after rating";
     harness_->clearHostCalls();
+    harness_->clearAudioRecord();
     menu()->menuRateCallback(nullptr);
     EXPECT_TRUE(hostCalled("rateUs")) << "the rate button goes straight to the store";
     EXPECT_EQ(dialog(RateLayer::kTag), nullptr);
+    EXPECT_EQ(clicks(), 0) << "the fan's rate button makes no click of its own";
+}
+
+TEST_F(MenuWiringScenario, RatingPromptHoldsItsButtonsAndTextOnItsPanelInEveryLanguage) {
+    for (int language : {0, VariableCell::kLanguageChinese, VariableCell::kLanguageJapanese}) {
+        startAfresh();
+        VariableCell::sharedBank()->setCurrentLanguage(language);
+        localized::clearCache();
+        showMenu();
+        harness_->clearAudioRecord();
+        menu()->menuRateCallback(nullptr);
+        EXPECT_EQ(clicks(), 0) << language << ": the prompt clicks only for its own buttons";
+        const engine::Node* prompt = dialog(RateLayer::kTag);
+        ASSERT_NE(prompt, nullptr) << language;
+        engine::SpriteFrame* panelFrame =
+            engine::SpriteFrameCache::getInstance()->spriteFrameByName("pop_bg.png");
+        const engine::Sprite* panel = nullptr;
+        const engine::Node* message = nullptr;
+        for (const auto& child : prompt->getChildren()) {
+            if (auto* sprite = dynamic_cast<const engine::Sprite*>(child.get());
+                sprite && sprite->isFrameDisplayed(panelFrame)) {
+                panel = sprite;
+            }
+            if (auto* label = dynamic_cast<const engine::LabelBMFont*>(child.get());
+                label && label->getAnchorPoint().y == 1.0f) {
+                message = label;
+            }
+        }
+        ASSERT_NE(panel, nullptr) << language;
+        ASSERT_NE(message, nullptr) << language;
+        const engine::Rect onPanel = panel->boundingBox();
+        EXPECT_FLOAT_EQ(panel->getScaleY(), 1.35f) << language;
+        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+        const engine::Rect screen(0, 0, visible.width, visible.height);
+        auto inside = [](const engine::Rect& outer, const engine::Rect& inner) {
+            return outer.containsPoint(inner.origin) &&
+                   outer.containsPoint(engine::Point(inner.getMaxX(), inner.getMaxY()));
+        };
+        for (std::size_t item : {kRateNow, kRateFeedback}) {
+            EXPECT_TRUE(inside(onPanel, menuItemOf(prompt, item)->boundingBox()))
+                << language << " item " << item;
+        }
+        EXPECT_TRUE(inside(onPanel, message->boundingBox())) << language << ": the message";
+        EXPECT_TRUE(inside(screen, menuItemOf(prompt, kRateClose)->boundingBox())) << language;
+    }
 }
 
 TEST_F(MenuWiringScenario, RatingFromTheCoinDialogPaysAndWaitingDoesNotRate) {
