@@ -34,8 +34,10 @@ FrameArt closeButton() {
 FrameArt commonButton() {
     return frame("btn_common.png", 200, 56, pillButton(kGreen, false));
 }
+// Tall enough for the lose dialog's three stacked buttons and for the rating prompt's second button
+// once the prompt has scaled the panel to the screen's width.
 FrameArt popPanel() {
-    return frame("pop_bg.png", 260, 200, panel(kPanel, kPanelRim));
+    return frame("pop_bg.png", 260, 250, panel(kPanel, kPanelRim));
 }
 FrameArt popTitle() {
     return frame("pop_title.png", 240, 40, titlePlate(0x0b4a63));
@@ -62,11 +64,12 @@ void addPair(std::vector<FrameArt>& frames, const std::string& stem, double size
     frames.push_back(frame(stem + "_on.png", size, size, roundIconButton(colour, icon, true)));
 }
 
+// Wide enough that a four-digit price, centred at 30 % of the width, clears the coin at 15 %.
 std::vector<FrameArt> replayAndNext() {
-    return {frame("buy_replay.png", 180, 44, pillButton(kOrange, false)),
-            frame("buy_replay_on.png", 180, 44, pillButton(kOrange, true)),
-            frame("buy_next.png", 180, 44, pillButton(kTeal, false)),
-            frame("buy_next_on.png", 180, 44, pillButton(kTeal, true))};
+    return {frame("buy_replay.png", 210, 44, pillButton(kOrange, false)),
+            frame("buy_replay_on.png", 210, 44, pillButton(kOrange, true)),
+            frame("buy_next.png", 210, 44, pillButton(kTeal, false)),
+            frame("buy_next_on.png", 210, 44, pillButton(kTeal, true))};
 }
 
 // The rating prompt opens over the main menu and over the not-enough-coins dialog; both sheets
@@ -209,16 +212,18 @@ SheetPlan menuScreen() {
 }
 
 SheetPlan pauseScreen() {
-    std::vector<FrameArt> f = {popPanel(), popTitle(), frame("bgTips.png", 240, 24, stripRow(0x0b3c52))};
+    // The tips strip sits 30 points under the second row of buttons: 40-point buttons and a 20-point
+    // strip meet there without the strip cutting into them.
+    std::vector<FrameArt> f = {popPanel(), popTitle(), frame("bgTips.png", 240, 20, stripRow(0x0b3c52))};
     addPair(f, "btn_newgame", 56, kOrange, Icon::Restart);
     addPair(f, "btn_play", 56, kGreen, Icon::Play);
     addPair(f, "btn_menu", 56, kTeal, Icon::Home);
-    f.push_back(frame("btnClick.png", 48, 48, roundIconButton(kPurple, Icon::OneTap, false)));
-    f.push_back(frame("btnDouble.png", 48, 48, roundIconButton(kPurple, Icon::TwoTaps, false)));
-    f.push_back(frame("btn_pmusic.png", 48, 48, roundIconButton(kPurple, Icon::Music, false)));
-    f.push_back(frame("btn_pmusic_off.png", 48, 48, roundIconButton(kPurple, Icon::MusicOff, true)));
-    f.push_back(frame("btn_psound.png", 48, 48, roundIconButton(kGreen, Icon::Sound, false)));
-    f.push_back(frame("btn_psound_off.png", 48, 48, roundIconButton(kGreen, Icon::SoundOff, true)));
+    f.push_back(frame("btnClick.png", 40, 40, roundIconButton(kPurple, Icon::OneTap, false)));
+    f.push_back(frame("btnDouble.png", 40, 40, roundIconButton(kPurple, Icon::TwoTaps, false)));
+    f.push_back(frame("btn_pmusic.png", 40, 40, roundIconButton(kPurple, Icon::Music, false)));
+    f.push_back(frame("btn_pmusic_off.png", 40, 40, roundIconButton(kPurple, Icon::MusicOff, true)));
+    f.push_back(frame("btn_psound.png", 40, 40, roundIconButton(kGreen, Icon::Sound, false)));
+    f.push_back(frame("btn_psound_off.png", 40, 40, roundIconButton(kGreen, Icon::SoundOff, true)));
     return sheet("pausescreen", std::move(f));
 }
 
