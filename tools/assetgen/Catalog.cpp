@@ -32,12 +32,12 @@ FrameArt closeButton() {
     return frame("btn_close.png", 32, 32, roundIconButton(kRed, Icon::Close, false));
 }
 FrameArt commonButton() {
-    return frame("btn_common.png", 200, 56, pillButton(kGreen, false));
+    return frame("btn_common.png", 200, 50, pillButton(kGreen, false));
 }
 // Tall enough for the lose dialog's three stacked buttons and for the rating prompt's second button
 // once the prompt has scaled the panel to the screen's width.
 FrameArt popPanel() {
-    return frame("pop_bg.png", 260, 250, panel(kPanel, kPanelRim));
+    return frame("pop_bg.png", 260, 230, panel(kPanel, kPanelRim));
 }
 FrameArt popTitle() {
     return frame("pop_title.png", 240, 40, titlePlate(0x0b4a63));
@@ -64,12 +64,13 @@ void addPair(std::vector<FrameArt>& frames, const std::string& stem, double size
     frames.push_back(frame(stem + "_on.png", size, size, roundIconButton(colour, icon, true)));
 }
 
-// Wide enough that a four-digit price, centred at 30 % of the width, clears the coin at 15 %.
+// Wide enough that a four-digit price, centred at 30 % of the width, clears the coin at 15 %; low
+// enough that the lose dialog's two of them and its skip button stack inside the small panel.
 std::vector<FrameArt> replayAndNext() {
-    return {frame("buy_replay.png", 210, 44, pillButton(kOrange, false)),
-            frame("buy_replay_on.png", 210, 44, pillButton(kOrange, true)),
-            frame("buy_next.png", 210, 44, pillButton(kTeal, false)),
-            frame("buy_next_on.png", 210, 44, pillButton(kTeal, true))};
+    return {frame("buy_replay.png", 210, 40, pillButton(kOrange, false)),
+            frame("buy_replay_on.png", 210, 40, pillButton(kOrange, true)),
+            frame("buy_next.png", 210, 40, pillButton(kTeal, false)),
+            frame("buy_next_on.png", 210, 40, pillButton(kTeal, true))};
 }
 
 // The rating prompt opens over the main menu and over the not-enough-coins dialog; both sheets
