@@ -65,7 +65,7 @@ bool LoseLayer::init() {
     if (!engine::LayerColor::initWithColor(engine::Color4B{0, 0, 0, 100})) {
         return false;
     }
-    skipDone = false;
+    leaving = false;
     VariableCell* registry = VariableCell::sharedBank();
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(registry->getPlistFile("losescreen"));
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
@@ -146,6 +146,9 @@ void LoseLayer::CountDownCallback() {
 }
 
 void LoseLayer::RePlayCallback(engine::Ref*) {
+    if (leaving) {
+        return;
+    }
     BriagePlatform::sendDataGoogleAnalytics("LoseView", "Lose", "retry", "ThisLevel500");
     VariableBank* bank = VariableBank::sharedBank();
     if (bank->getCoins() < kReplayPrice) {
@@ -162,6 +165,9 @@ void LoseLayer::RePlayCallback(engine::Ref*) {
 }
 
 void LoseLayer::NextLevelCallback(engine::Ref*) {
+    if (leaving) {
+        return;
+    }
     BriagePlatform::sendDataGoogleAnalytics("LoseView", "Lose", "retry", "NextLevel5000");
     VariableBank* bank = VariableBank::sharedBank();
     if (bank->getCoins() < kSkipPrice) {
@@ -190,10 +196,9 @@ void LoseLayer::askForCoins(int price, NoCoinsEnterType type) {
 }
 
 void LoseLayer::SkipCallback(engine::Ref* sender) {
-    if (skipDone) {
+    if (leaving) {
         return;
     }
-    skipDone = true;
     pause();
     if (sender) {
         BriagePlatform::playSoundEffect("button_click", false, false);
@@ -209,6 +214,7 @@ void LoseLayer::SkipCallback(engine::Ref* sender) {
 }
 
 void LoseLayer::slideOutAndRemove() {
+    leaving = true;
     pause();
     float width = engine::Director::getInstance()->getVisibleSize().width;
     runAction(engine::Sequence::create({engine::MoveBy::create(0.2f, engine::Point(-width, 0)),

@@ -32,7 +32,8 @@ public:
     // over this one with the countdown stopped until it closes.
     void RePlayCallback(engine::Ref* sender);
     void NextLevelCallback(engine::Ref* sender);
-    // The game-over dialog slides in (only once); `sender` is the pressed button (none: no click).
+    // The game-over dialog slides in (only once, and not after a way on was bought); `sender` is the
+    // pressed button (none: no click).
     void SkipCallback(engine::Ref* sender);
     void CountDownCallback();
     void ActionCallback();
@@ -50,5 +51,7 @@ private:
 
     engine::LabelAtlas* countDownLabel = nullptr;
     engine::Menu* menu = nullptr;
-    bool skipDone = false;
+    // A way on has been taken (skip, replay or next level): the dialog is leaving and takes no other, so a
+    // late tap, the back key or the countdown's end cannot follow a paid replay with the game over.
+    bool leaving = false;
 };

@@ -231,6 +231,9 @@ void WinLayer::shakeScreen() {
 }
 
 void WinLayer::NextLevelCallback(engine::Ref* sender) {
+    if (leaving) {
+        return;
+    }
     if (sender) {
         BriagePlatform::playSoundEffect("button_click", false, false);
     }
@@ -243,6 +246,9 @@ void WinLayer::NextLevelCallback(engine::Ref* sender) {
 }
 
 void WinLayer::RePlayCallback(engine::Ref*) {
+    if (leaving) {
+        return;
+    }
     BriagePlatform::playSoundEffect("button_click", false, false);
     VariableBank* bank = VariableBank::sharedBank();
     if (bank->getCoins() >= kReplayPrice) {
@@ -268,6 +274,10 @@ void WinLayer::replay() {
 }
 
 void WinLayer::MenuCallback(engine::Ref*) {
+    if (leaving) {
+        return;
+    }
+    leaving = true;
     BriagePlatform::playSoundEffect("button_click", false, false);
     if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
         screen->saveCells();
@@ -281,6 +291,7 @@ void WinLayer::MenuCallback(engine::Ref*) {
 }
 
 void WinLayer::removeSelf() {
+    leaving = true;
     float width = engine::Director::getInstance()->getVisibleSize().width;
     runAction(engine::Sequence::create({engine::MoveBy::create(0.2f, engine::Point(-width, 0)),
                                         engine::CallFunc::create([this] { ActionCallback(); })}));

@@ -61,4 +61,7 @@ private:
     int fromType = WinJustEnded;
     int starCount = 1;
     bool laidOut = false;
+    // A way on has been taken: the dialog is sliding out and takes no other, so a second tap or the back
+    // key cannot skip a further level or follow the next level with a replay.
+    bool leaving = false;
 };

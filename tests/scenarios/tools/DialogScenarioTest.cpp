@@ -68,6 +68,32 @@ TEST_F(ToolScenario, LoseSkipShortOfCoinsAsksForFiveThousandThenTheCountdownGoes
         [this] { return harness->sceneChild(GamePlayLayer::kGameOverTag) != nullptr; }, 60 * 8));
 }
 
+TEST_F(ToolScenario, LevelEndDialogsTakeNoOtherWayOnWhileTheySlideOut) {
+    // A paid replay, then the back key before the lose dialog has gone: no game over on top.
+    ASSERT_TRUE(loseWithOnePair());
+    bank()->setCoins(600);
+    harness->runSeconds(0.3f);
+    press("buy_replay.png");
+    harness->pressBack();
+    harness->runSeconds(1);
+    EXPECT_EQ(harness->sceneChild(GamePlayLayer::kGameOverTag), nullptr);
+    EXPECT_EQ(harness->sceneChild(GamePlayLayer::kLoseTag), nullptr);
+    EXPECT_EQ(bank()->getCoins(), 100);
+    reachPlay();
+
+    // The next level, then the back key (or a second tap) before the win dialog has gone: one level on.
+    screen()->exitGame();
+    harness->runningScene()->addChild(WinLayer::create(WinShownAgain), 3, GamePlayLayer::kWinTag);
+    harness->runFrames(1);
+    const int level = bank()->getLevel();
+    press("btn_next.png");
+    harness->pressBack();
+    harness->runSeconds(1);
+    EXPECT_EQ(harness->sceneChild(GamePlayLayer::kWinTag), nullptr);
+    EXPECT_EQ(harness->sceneChild(GamePlayLayer::kPauseTag), nullptr);
+    EXPECT_EQ(bank()->getLevel(), level + 1);
+}
+
 TEST_F(ToolScenario, WinReplayNeedsTwentyCoins) {
     screen()->exitGame();
     harness->runningScene()->addChild(WinLayer::create(WinShownAgain), 3, GamePlayLayer::kWinTag);
