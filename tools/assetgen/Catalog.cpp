@@ -116,9 +116,11 @@ SheetPlan gameScreen() {
         frame("screenbtncoin.png", 120, 24, coinPlate()),
         frame("screennumbg2.png", 56, 24, numberPlate()),
         frame("screennumbg3.png", 108, 24, numberPlate()),
-        frame("clear_popo.png", 110, 110, badgeGlow()),
+        frame("clear_popo.png", 90, 90, badgeGlow()),
         frame("clear_lighter.png", 200, 200, lightRays(0xfff1a0, 16)),
-        frame("clear_text.png", 80, 80, clearBadge()),
+        // The target badge shows 50 points above the praise ribbon: the disc and the ribbon meet there
+        // without one hiding the other when a large pop reaches the target.
+        frame("clear_text.png", 64, 64, clearBadge()),
         frame("starlight.png", 40, 40, sparkle()),
         // The tool-use confirmation's layout draws from the game screen's sheet.
         frame("confirm_panel.png", 250, 180, panel(kPanel, kPanelRim)),
@@ -129,7 +131,7 @@ SheetPlan gameScreen() {
     const char* praise[5] = {"praise_good.png", "praise_excellent.png", "praise_perfect.png",
                              "praise_impossible.png", "praise_ohmygod.png"};
     for (int tier = 0; tier < 5; ++tier) {
-        f.push_back(frame(praise[tier], 170, 44, praiseRibbon(tier)));
+        f.push_back(frame(praise[tier], 170, 40, praiseRibbon(tier)));
     }
     return sheet("gamescreen", std::move(f));
 }
