@@ -26,8 +26,11 @@ protected:
 
     // Runs the program with `arguments`; `window` runs it in a window under a virtual display.
     int run(const std::string& arguments, const std::string& logName, bool window = false) {
+        // A real window's X11, GL and D-Bus libraries keep allocations to the end, which a sanitizer build
+        // would report as leaks; the game's own code is leak-checked by the headless replays of the run.
         const std::string prefix =
-            window ? "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' "
+            window ? "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+                     "xvfb-run -a -s '-screen 0 1280x1024x24' "
                    : "";
         const std::string command = prefix + REEF_PROGRAM + " " + arguments + " > " + path(logName) + " 2>&1";
         const int status = std::system(command.c_str());
