@@ -280,7 +280,7 @@ SheetPlan levelScoreScreen() {
     return sheet("levelscorescreen", {frame("bg_score_stage.png", 80, 86, stageTile()),
                                       frame("ico_score_star_off.png", 16, 16, smallStar(false)),
                                       frame("ico_score_star_on.png", 16, 16, smallStar(true)),
-                                      frame("levelscore_panel.png", 300, 400, panel(kPanel, kPanelRim)),
+                                      frame("levelscore_panel.png", 300, 320, panel(kPanel, kPanelRim)),
                                       popTitle(), closeButton()});
 }
 

@@ -171,6 +171,24 @@ TEST_F(MenuWiringScenario, ScoreHistoryListsEveryLevelReached) {
     EXPECT_TRUE(menu()->getChildByTag(MainMenu::kScoreAction)->isVisible());
 }
 
+TEST_F(MenuWiringScenario, ScoreHistoryShowsItsTopRowAtTheTopOfTheGrid) {
+    for (int levels : {1, 7, 100}) {
+        startAfresh();
+        VariableBank::sharedBank()->setMaxLevel(levels);
+        showMenu();
+        harness_->tapFrame("btn_score.png");
+        harness_->runSeconds(0.5f);
+        auto* scores = dynamic_cast<LevelScoreLayer*>(dialog(LevelScoreLayer::kTag));
+        ASSERT_NE(scores, nullptr) << levels;
+        const engine::ScrollView* grid = scores->grid();
+        const engine::Node* first = grid->getInnerContainer()->getChildren().front().get();
+        const float rowTop =
+            first->getParent()->convertToWorldSpace(first->getPosition()).y + LevelScoreLayer::kRowHeight / 2;
+        const float gridTop = grid->convertToWorldSpace(engine::Point(0, grid->getContentSize().height)).y;
+        EXPECT_NEAR(rowTop, gridTop, 0.5f) << levels << " levels: no empty band above the first row";
+    }
+}
+
 TEST_F(MenuWiringScenario, RatingPromptOpensOnTheThirdLaunchAndRatingEndsIt) {
     VariableBank* bank = VariableBank::sharedBank();
     bank->setLaunchTimes(3);
