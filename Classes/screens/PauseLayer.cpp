@@ -1,5 +1,6 @@
 #include "screens/PauseLayer.h"
 
+#include "board/CellSprite.h"
 #include "board/FrameSprite.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
@@ -228,6 +229,10 @@ void PauseLayer::ClickCallback(engine::Ref* sender) {
     VariableBank* bank = VariableBank::sharedBank();
     bank->setIsDoubleClick(!bank->getIsDoubleClick());
     const bool doubleTap = bank->getIsDoubleClick();
+    // A group picked for a second tap would stay highlighted for good once one tap pops.
+    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
+        static_cast<CellSprite*>(object)->setIsSelected(false);
+    }
     if (auto* label = dynamic_cast<engine::LabelBMFont*>(getChildByTag(kModeLabelTag))) {
         label->setString(LocalizedString(modeTextKey(doubleTap), ""));
     }

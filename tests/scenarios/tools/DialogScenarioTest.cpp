@@ -243,6 +243,24 @@ TEST_F(ToolScenario, PauseSwitchesTakeEffectAtOnce) {
     EXPECT_EQ(bank()->getSteps(), 1);
 }
 
+TEST_F(ToolScenario, SwitchingToOneTapLetsGoOfTheGroupPickedForASecondTap) {
+    std::vector<std::string> rows = boardWithSparePair();
+    rows[9][1] = rows[9][0];  // a second pair, in the bottom row's left corner
+    paint(rows);
+    bank()->setIsDoubleClick(true);
+    tapPlace(0, 0);
+    ASSERT_EQ(cellMadeFor(0, 0)->getActionState(), StateSelected);
+    press("btn_pause.png");
+    harness->runSeconds(0.7f);
+    press("btnDouble.png");
+    press("btn_play.png");
+    harness->runSeconds(0.7f);
+    EXPECT_EQ(cellMadeFor(0, 0)->getActionState(), StateIdle) << "no group stays highlighted";
+    EXPECT_EQ(cellMadeFor(0, 1)->getActionState(), StateIdle);
+    tapPlace(9, 8);
+    EXPECT_EQ(bank()->getSteps(), 1) << "one tap pops";
+}
+
 TEST_F(ToolScenario, PauseStartsANewGameOrSavesAndLeavesForTheMenu) {
     bank()->setScore(4321);
     bank()->setHighestScore(100);
