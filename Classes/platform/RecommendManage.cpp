@@ -79,7 +79,9 @@ bool isGameFileName(const std::string& name) {
                                     kDesktopAnalyticsFileName};
     const std::string lowered = lowerCase(name);
     for (const std::string& own : reserved) {
-        if (lowered == lowerCase(own)) {
+        // A save keeps the previous generation of a file beside it, the fallback of a damaged load.
+        if (lowered == lowerCase(own) ||
+            lowered == lowerCase(engine::FileUtils::previousGenerationPath(own))) {
             return true;
         }
     }

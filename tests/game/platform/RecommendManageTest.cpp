@@ -177,6 +177,13 @@ TEST_F(RecommendManageTest, DownloadedImagesMayNotTakeTheGamesOwnNames) {
         {"UserDefault.plist", false},
         {"analytics.jsonl", false},
         {"Cell_Info_File.PLIST", false},
+        {"variable_info_file.plist.bak", false},
+        {"levelscore_info_file.plist.bak", false},
+        {"levelstars_info_file.plist.bak", false},
+        {"cell_info_file.plist.bak", false},
+        {"scores_info_file.plist.bak", false},
+        {"UserDefault.plist.BAK", false},
+        {"icon.png.bak", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RecommendManage::isAcceptableImageFileName(c.name), c.accepted) << "\"" << c.name << "\"";

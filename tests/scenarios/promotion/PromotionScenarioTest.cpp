@@ -290,6 +290,8 @@ TEST_F(PromotionScenario, HostileImageNamesAreRefusedAndTheProgressStaysByteForB
     VariableBank* bank = VariableBank::sharedBank();
     bank->setCoins(1234);
     bank->saveInfoToFile();
+    bank->setCoins(1235);
+    bank->saveInfoToFile();  // the second save keeps the first as its previous generation
     testfiles::writeText(harness_->writablePath() + BoardSnapshot::kCellFileName, "saved board");
     testfiles::writeText(harness_->writablePath() + BoardSnapshot::kScoreFileName, "saved scores");
 
@@ -301,6 +303,7 @@ TEST_F(PromotionScenario, HostileImageNamesAreRefusedAndTheProgressStaysByteForB
                                               "recommend_bw.json",
                                               "UserDefault.plist",
                                               "VARIABLE_INFO_FILE.PLIST",
+                                              "variable_info_file.plist.bak",
                                               "..",
                                               ".hidden.png",
                                               "name with spaces.png",
