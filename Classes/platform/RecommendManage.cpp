@@ -273,11 +273,13 @@ bool RecommendManage::isAcceptableImageFileName(const std::string& name) {
 }
 
 void RecommendManage::downloadImagefile(const std::string& url, RecommandImageType type) {
-    if (url.empty()) {
+    const std::string fullUrl = imageUrlPrefix_ + url;
+    if (url.empty() || imagesInFlight_.count(fullUrl) || imagesFailed_.count(fullUrl)) {
         return;
     }
+    imagesInFlight_.insert(fullUrl);
     engine::HttpRequest* request = engine::HttpRequest::create();
-    request->setUrl(imageUrlPrefix_ + url);
+    request->setUrl(fullUrl);
     request->setRequestType(engine::HttpRequest::Type::Get);
     request->setTag(type == RecommandImageIcon ? kIconRequestTag : kPosterRequestTag);
     request->setResponseCallback(this, &RecommendManage::OnImageRequestCompleted);
@@ -295,18 +297,28 @@ void RecommendManage::OnJsonRequestCompleted(engine::HttpClient*, engine::HttpRe
     }
     std::vector<unsigned char> stored(body.begin(), body.end());
     stored.push_back(0);
-    if (CommonFunction::writeFile(writablePath() + kCacheFileName, stored.data(), stored.size()) &&
-        delegate_) {
+    if (!CommonFunction::writeFile(writablePath() + kCacheFileName, stored.data(), stored.size())) {
+        return;
+    }
+    // A fresh list may point at fixed images: those that failed may be asked for once more.
+    imagesFailed_.clear();
+    if (delegate_) {
         delegate_->jsonDownloadSuccess();
     }
 }
 
 void RecommendManage::OnImageRequestCompleted(engine::HttpClient*, engine::HttpResponse* response) {
-    if (!response || !response->isSucceed() || !response->getHttpRequest()) {
+    const engine::HttpRequest* request = response ? response->getHttpRequest() : nullptr;
+    if (!request) {
         return;
     }
-    const engine::HttpRequest* request = response->getHttpRequest();
     const std::string& url = request->getUrl();
+    imagesInFlight_.erase(url);
+    // Anything but a stored image counts as failed until the next launch.
+    imagesFailed_.insert(url);
+    if (!response->isSucceed()) {
+        return;
+    }
     bool hasSlash = false;
     const std::string name = lastPathComponent(url, hasSlash);
     if (!hasSlash) {
@@ -324,7 +336,11 @@ void RecommendManage::OnImageRequestCompleted(engine::HttpClient*, engine::HttpR
     std::vector<unsigned char> stored(body.begin(), body.end());
     stored.push_back(0);
     if (!CommonFunction::saveImgDataToFile(stored.data(), stored.size(), path) ||
-        !engine::FileUtils::getInstance()->isFileExist(path) || !delegate_) {
+        !engine::FileUtils::getInstance()->isFileExist(path)) {
+        return;
+    }
+    imagesFailed_.erase(url);
+    if (!delegate_) {
         return;
     }
     // The delegate may replace the info while it is told; the record stays alive until then.

@@ -58,7 +58,8 @@ public:
     // very record again does nothing.
     void nextRecommend(RecommandImageType type, engine::Dictionary* current);
     // Fetches one image of `type` (icon or poster) at the list's URL prefix + `url`; nothing for an
-    // empty URL.
+    // empty URL, one being fetched already, or one that failed (or was a GIF) since the last list
+    // arrived: the menu asks for its app ten times a second, and a failed image is not retried.
     void downloadImagefile(const std::string& url, RecommandImageType type);
     // Builds the info from a parsed list: installed apps skipped, a forced app ("fr" "1") alone.
     void createRecommendInfo(const cJSON* list);
@@ -105,4 +106,7 @@ private:
     engine::RefPtr<engine::Dictionary> currentApp_;
     std::optional<long> clockSeed_;
     std::set<std::string> reportedNames_;
+    // Image URLs being fetched, and those whose fetch gave no stored image in this run.
+    std::set<std::string> imagesInFlight_;
+    std::set<std::string> imagesFailed_;
 };

@@ -270,6 +270,40 @@ TEST_F(PromotionScenario, AGifIconIsNeverStoredNorShown) {
     EXPECT_FALSE(imageRequests(service).empty()) << "the icon was asked for";
 }
 
+TEST_F(PromotionScenario, AnImageIsAskedForOnceWhileTheMenuRepicksAndOnceMoreAfterANewList) {
+    // The poster is a GIF (never stored), or missing on the service.
+    for (const std::string poster : {"/rmd/images/spinner.gif", "/rmd/images/missing_poster.png"}) {
+        SCOPED_TRACE(poster);
+        harness_.reset();
+        harness_ = std::make_unique<GameHarness>();
+        ReferenceWebService service;
+        service.useSampleApps();
+        service.writeFile("spinner.gif", "GIF89a\x01\x00\x01\x00\x80\x00\x00");
+        service.serveList("{\"url\": \"" + service.baseUrl() +
+                          "\", \"apps\": [{\"aid\": \"com.lumora.tidepool\", \"fr\": \"1\", \"i\": "
+                          "\"/rmd/images/sampleapp_tidepool_icon.png\", \"p\": \"" +
+                          poster + "\"}]}");
+        useService(service);
+        const auto timesAsked = [&service, this](const std::string& path) {
+            const std::vector<std::string> images = imageRequests(service);
+            return std::count(images.begin(), images.end(), path);
+        };
+        showMenu();
+        ASSERT_EQ(shownAid(), "com.lumora.tidepool");
+        // About twenty re-picks, each finding the poster missing.
+        harness_->runSeconds(2.0f);
+        settle();
+        EXPECT_EQ(timesAsked("/rmd/images/sampleapp_tidepool_icon.png"), 1);
+        EXPECT_EQ(timesAsked(poster), 1);
+
+        RecommendManage::sharedIcon()->requestRecommendInfo();
+        settle();
+        harness_->runSeconds(1.0f);
+        settle();
+        EXPECT_EQ(timesAsked(poster), 2) << "a new list may have mended it: asked once more";
+    }
+}
+
 TEST_F(PromotionScenario, AnUnparsableListPicksNothingUntilAGoodListReplacesIt) {
     ReferenceWebService service;
     service.useSampleApps();
