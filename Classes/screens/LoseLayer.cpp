@@ -145,9 +145,12 @@ void LoseLayer::CountDownCallback() {
         engine::Sequence::create({engine::ScaleTo::create(0.2f, 1.2f), engine::ScaleTo::create(0.1f, 1.0f)}));
 }
 
-void LoseLayer::RePlayCallback(engine::Ref*) {
+void LoseLayer::RePlayCallback(engine::Ref* sender) {
     if (leaving) {
         return;
+    }
+    if (sender) {
+        BriagePlatform::playSoundEffect("button_click", false, false);
     }
     BriagePlatform::sendDataGoogleAnalytics("LoseView", "Lose", "retry", "ThisLevel500");
     VariableBank* bank = VariableBank::sharedBank();
@@ -164,9 +167,12 @@ void LoseLayer::RePlayCallback(engine::Ref*) {
     slideOutAndRemove();
 }
 
-void LoseLayer::NextLevelCallback(engine::Ref*) {
+void LoseLayer::NextLevelCallback(engine::Ref* sender) {
     if (leaving) {
         return;
+    }
+    if (sender) {
+        BriagePlatform::playSoundEffect("button_click", false, false);
     }
     BriagePlatform::sendDataGoogleAnalytics("LoseView", "Lose", "retry", "NextLevel5000");
     VariableBank* bank = VariableBank::sharedBank();

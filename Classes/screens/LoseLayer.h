@@ -29,7 +29,8 @@ public:
     void update(float dt) override;
 
     // Replay for 500 coins or the next level for 5000; short of coins, the not-enough-coins dialog opens
-    // over this one with the countdown stopped until it closes.
+    // over this one with the countdown stopped until it closes. `sender` is the pressed button (none, the
+    // retry after that dialog: no click).
     void RePlayCallback(engine::Ref* sender);
     void NextLevelCallback(engine::Ref* sender);
     // The game-over dialog slides in (only once, and not after a way on was bought); `sender` is the

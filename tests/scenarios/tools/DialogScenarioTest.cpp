@@ -29,7 +29,9 @@ TEST_F(ToolScenario, LoseCountdownWaitsUnderTheLackingDialogAndTheReplayFollowsW
     ASSERT_TRUE(loseWithOnePair());
     bank()->setCoins(499);
     harness->runSeconds(0.3f);
+    harness->clearAudioRecord();
     press("buy_replay.png");
+    EXPECT_TRUE(clicked(*harness));
     auto* lacking = dialog<NoCoinLayer>(GamePlayLayer::kNoCoinTag);
     ASSERT_NE(lacking, nullptr);
     EXPECT_EQ(lacking->getFromType(), NoCoinsFromLoseReplay);
@@ -53,7 +55,9 @@ TEST_F(ToolScenario, LoseSkipShortOfCoinsAsksForFiveThousandThenTheCountdownGoes
     ASSERT_TRUE(loseWithOnePair());
     bank()->setCoins(4999);
     harness->runSeconds(0.3f);
+    harness->clearAudioRecord();
     press("buy_next.png");
+    EXPECT_TRUE(clicked(*harness));
     auto* lacking = dialog<NoCoinLayer>(GamePlayLayer::kNoCoinTag);
     ASSERT_NE(lacking, nullptr);
     EXPECT_EQ(lacking->getFromType(), NoCoinsFromLoseNext);
