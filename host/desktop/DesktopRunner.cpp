@@ -378,6 +378,8 @@ bool DesktopRunner::setUp() {
     http->setTotalTimeout(settings.getHttpTotalTimeoutSeconds());
     http->setMaxBodyBytes(settings.getHttpMaxBodyBytes());
     http->setCaCertificateFile(settings.getHttpCaCertificateFile());
+    // A seeded headless run repeats exactly: its clock is virtual, so answers must land on set frames.
+    http->setWaitForAnswers(options_.headless && seed_.has_value());
 
     app_ = new GameApp(seed_);
     applyLanguage();

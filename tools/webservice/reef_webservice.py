@@ -31,6 +31,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 LOOPBACK = "127.0.0.1"
 LIST_PATH = "/rmd/recommend_android.txt"
@@ -54,6 +55,8 @@ def parse_arguments(argv):
     parser.add_argument("--https", action="store_true", help="speak TLS with a self-signed certificate")
     parser.add_argument("--request-log", help="append every request's path, one a line, to this file")
     parser.add_argument("--quiet", action="store_true", help="no access log on standard error")
+    parser.add_argument("--delay", type=float, default=0.0,
+                        help="seconds to wait before each answer, like a slow network (default 0)")
     return parser.parse_args(argv)
 
 
@@ -94,6 +97,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with config.log_lock, open(config.request_log, "a", encoding="utf-8") as log:
                 log.write(self.path + "\n")
         path = self.path.split("?", 1)[0]
+        if config.delay > 0:
+            time.sleep(config.delay)
         try:
             if path == "/today.php":
                 today = config.today or datetime.date.today().isoformat()

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #include "engine/base/Log.h"
@@ -25,6 +27,19 @@ HttpClient*& sharedClient() {
 // Request ids never repeat in a process, so a completion posted by a client that has since been
 // destroyed can never be taken for one of a newer client.
 std::atomic<unsigned long> lastRequestId{0};
+
+// The one request a waiting send blocks on, and whether the worker has answered it.
+struct AwaitedAnswer {
+    std::mutex mutex;
+    std::condition_variable answered;
+    unsigned long id = 0;
+    bool done = false;
+};
+
+AwaitedAnswer& awaitedAnswer() {
+    static AwaitedAnswer awaited;
+    return awaited;
+}
 
 }  // namespace
 
@@ -82,15 +97,35 @@ void HttpClient::send(HttpRequest* request) {
         // The worker hands each result to the main thread; only plain data crosses over.
         transfer_ = std::make_unique<HttpTransfer>(&HttpClient::postToMainThread);
     }
+    if (!waitForAnswers_) {
+        transfer_->start(std::move(job));
+        return;
+    }
+    AwaitedAnswer& awaited = awaitedAnswer();
+    std::unique_lock<std::mutex> lock(awaited.mutex);
+    awaited.id = job.id;
+    awaited.done = false;
+    const auto limit = std::chrono::milliseconds(job.totalTimeoutMs) + std::chrono::seconds(5);
     transfer_->start(std::move(job));
+    if (!awaited.answered.wait_for(lock, limit, [&awaited] { return awaited.done; })) {
+        log("http: %s gave no answer in time; not waiting for it any longer", request->getUrl().c_str());
+    }
+    awaited.id = 0;
 }
 
 void HttpClient::postToMainThread(HttpTransferResult result) {
+    const unsigned long id = result.id;
     Director::getInstance()->getMainThreadQueue()->post([result = std::move(result)]() mutable {
         if (HttpClient* client = sharedClient()) {
             client->deliver(result);
         }
     });
+    AwaitedAnswer& awaited = awaitedAnswer();
+    std::lock_guard<std::mutex> lock(awaited.mutex);
+    if (id == awaited.id) {
+        awaited.done = true;
+        awaited.answered.notify_all();
+    }
 }
 
 bool HttpClient::answer(unsigned long exchange, HttpAnswer answer) {

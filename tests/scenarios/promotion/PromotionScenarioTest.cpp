@@ -481,14 +481,16 @@ TEST_F(PromotionScenario, TheDateCheckAsksOnlyOnANewDeviceDayAndStoresOnlyANewSe
     }
 }
 
-// Runs the program headless with the seed 9 on a copy of `data`, the service out of reach; its dump.
-std::string seededRunDump(const std::string& data, const std::string& scratch) {
+// Runs the program headless with the seed 9 on a copy of `data` against `webBase` (by default out of
+// reach); its dump.
+std::string seededRunDump(const std::string& data, const std::string& scratch,
+                          const std::string& webBase = "http://127.0.0.1:9") {
     fs::remove_all(scratch);
     fs::copy(data, scratch);
     const std::string dump = scratch + "/dump.json";
     const std::string command = std::string("'") + REEF_PROGRAM +
                                 "' --headless --seed 9 --frames 1200 --data-dir '" + scratch +
-                                "' --web-base http://127.0.0.1:9 --dump-state '" + dump + "' 2>/dev/null";
+                                "' --web-base " + webBase + " --dump-state '" + dump + "' 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return testfiles::readText(dump);
 }
@@ -513,6 +515,27 @@ TEST_F(PromotionScenario, ASeededRunWithThePromotionOnRepeatsExactly) {
     const std::string second = seededRunDump(data, harness_->writablePath() + "run2");
     ASSERT_FALSE(first.empty());
     EXPECT_NE(first.find("isAppInstalled"), std::string::npos) << "the promotion was on";
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(PromotionScenario, ASeededFirstLaunchAgainstASlowServiceRepeatsExactly) {
+    // The frames of a headless run outpace any network: the answers must still land on set frames.
+    ReferenceWebService::Options options;
+    options.delaySeconds = 0.5;
+    ReferenceWebService service(options);
+    service.useSampleApps();
+    // No date request, so that the menu (not the daily bonus) is what the dump shows.
+    VariableBank::sharedBank()->setDateSaved(CommonFunction::getDateNow());
+    VariableBank::sharedBank()->saveInfoToFile();
+    const std::string data = harness_->writablePath() + "seeded";
+    fs::create_directory(data);
+    fs::copy_file(harness_->writablePath() + VariableBank::kVariableFileName,
+                  data + "/" + VariableBank::kVariableFileName);
+
+    const std::string first = seededRunDump(data, harness_->writablePath() + "run1", service.baseUrl());
+    const std::string second = seededRunDump(data, harness_->writablePath() + "run2", service.baseUrl());
+    EXPECT_NE(first.find("\"RecommendIcon\""), std::string::npos) << "the icon arrived during the run";
+    EXPECT_NE(first.find("sampleapp_"), std::string::npos);
     EXPECT_EQ(first, second);
 }
 

@@ -70,6 +70,9 @@ ReferenceWebService::ReferenceWebService(const Options& options) : folder_(makeF
     std::vector<std::string> argv = {"python3", kServiceScript, "--port",        "0",
                                      "--apps",  folder_,        "--request-log", folder_ + "/requests.log",
                                      "--quiet"};
+    if (options.delaySeconds > 0) {
+        argv.insert(argv.end(), {"--delay", std::to_string(options.delaySeconds)});
+    }
     if (!options.today.empty()) {
         argv.insert(argv.end(), {"--today", options.today});
     }

@@ -13,6 +13,8 @@ public:
         // The date /today.php answers; empty for today's.
         std::string today;
         bool https = false;
+        // Seconds the service waits before each answer (a slow network).
+        double delaySeconds = 0;
     };
 
     // Starts the service on a folder of its own (empty until the test fills it, or copy the sample apps

@@ -44,6 +44,11 @@ public:
     const std::string& getCaCertificateFile() const { return caCertificateFile_; }
     // Requests sent whose completion has not yet run.
     std::size_t getInFlightCount() const { return inFlight_.size(); }
+    // With `wait` on, send blocks until the network has answered (or the total timeout has passed), so
+    // that every completion runs at the frame after its request however fast the frames go: a run on a
+    // virtual clock then repeats exactly against the same service. Requests a hook keeps off the
+    // network are not waited for. Off by default.
+    void setWaitForAnswers(bool wait) { waitForAnswers_ = wait; }
 
     // Lets `hook` watch every exchange from now on, and take requests off the network (null: none).
     // The hook is a link: it must outlive its installation.
@@ -74,6 +79,7 @@ private:
     std::map<unsigned long, Pending> inFlight_;
     unsigned long exchangesSent_ = 0;
     HttpExchangeHook* hook_ = nullptr;
+    bool waitForAnswers_ = false;
     int connectTimeoutSeconds_ = 10;
     int totalTimeoutSeconds_ = 20;
     std::size_t maxBodyBytes_ = 8u << 20;
