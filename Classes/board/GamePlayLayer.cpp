@@ -1084,10 +1084,12 @@ void GamePlayLayer::HandJewelsAndPosition(float dt) {
                 continue;
             }
             setRoundy(cell, row, column);
-            // Reset after the placement: a replayed cell drops from rest and keeps no step-0 record.
+            // Reset after the placement: a replayed cell drops from rest. Its record starts again at step 0,
+            // so that undo can take the replayed level back to its start.
             cell->init();
             cell->resetStatus();
             cell->resetStepsInfo();
+            cell->addSteps(row, column, 0);
         } else {
             cell = CellSprite::create(static_cast<CellType>(getRealCellType(row, column, kCellColourCount)));
             if (!cell) {

@@ -55,7 +55,7 @@ TEST_F(BoardScenario, SelectionIsDroppedWhenItsCellsStartToFall) {
     EXPECT_EQ(cellMadeFor(2, 0)->getActionState(), StateIdle);
 }
 
-TEST_F(BoardScenario, ReplayedCellsKeepNoStepZeroRecord) {
+TEST_F(BoardScenario, ReplayedCellsStartTheirRecordAgainAtStepZero) {
     reachPlay();
     EXPECT_NE(cellMadeFor(4, 4)->getStepsInfo()->objectForKey("step_4_4_0"), nullptr);
     paint(std::vector<std::string>(10, "YYYYYYYYYY"));
@@ -66,5 +66,7 @@ TEST_F(BoardScenario, ReplayedCellsKeepNoStepZeroRecord) {
     dynamic_cast<WinLayer*>(harness->sceneChild(GamePlayLayer::kWinTag))->RePlayCallback(nullptr);
     reachPlay();
     EXPECT_EQ(bank()->getSteps(), 0);
-    EXPECT_EQ(cellMadeFor(4, 4)->getStepsInfo()->count(), 0u);
+    // The old level's record is gone; the new one starts at the cell's place, for undo to return to.
+    EXPECT_EQ(cellMadeFor(4, 4)->getStepsInfo()->count(), 1u);
+    EXPECT_NE(cellMadeFor(4, 4)->getStepsInfo()->objectForKey("step_4_4_0"), nullptr);
 }

@@ -140,6 +140,34 @@ TEST_F(ToolScenario, UndoTakesBackOneMoveAtATimeEachDearer) {
     EXPECT_EQ(bank()->getCoins(), 750);
 }
 
+TEST_F(ToolScenario, UndoWorksOnAReplayedLevelAsOnANewOne) {
+    // A level lost and bought back: the same cells drop in again.
+    ASSERT_TRUE(loseWithOnePair());
+    bank()->setCoins(1000);
+    harness->runSeconds(0.3f);
+    press("buy_replay.png");
+    ASSERT_TRUE(harness->runUntil([this] { return visibleCells() == 100; }, 60 * 10));
+    reachPlay();
+    settle();
+    std::vector<std::string> rows = boardWithSparePair();
+    rows[9][1] = rows[9][0];  // the pair again, and a spare one that keeps the level going
+    paint(rows);
+    tapPlace(0, 0);
+    finishMove();
+    ASSERT_EQ(visibleCells(), 98);
+    ASSERT_EQ(bank()->getScore(), 20);
+    buyTool("item_redo.png", 50);
+    finishMove();
+    EXPECT_EQ(visibleCells(), 100) << "the pair is back";
+    for (int column : {0, 1}) {
+        CellSprite* cell = cellMadeFor(0, column);
+        EXPECT_TRUE(cell->isCellVisible()) << column;
+        EXPECT_EQ(cell->getRow() * 10 + cell->getCol(), column) << "at its place";
+    }
+    EXPECT_EQ(bank()->getScore(), 0);
+    EXPECT_EQ(bank()->getCoins(), 450);
+}
+
 TEST_F(ToolScenario, UndoWhileThePointsOfTheMoveAreStillOnTheirWayTakesBackNoMoreThanTheyBring) {
     // Three yellows in the bottom row: 5 + 15 + 25 points, handed out cell by cell as they burst.
     std::vector<std::string> rows = boardWithSparePair();
