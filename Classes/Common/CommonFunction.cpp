@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Common/DeviceCalendar.h"
 #include "engine/actions/BezierBy.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RepeatForever.h"
@@ -32,6 +33,18 @@ std::string formatDate(const std::tm& date) {
     char text[32];
     std::snprintf(text, sizeof text, "%d-%02d-%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
     return text;
+}
+
+// The calendar day `days` after `date`'s (months and years roll over), as a date text.
+std::string addDays(std::tm date, int days) {
+    date.tm_mday += days;
+    // Noon keeps a daylight-saving change from moving the normalised date across midnight.
+    date.tm_hour = 12;
+    date.tm_min = 0;
+    date.tm_sec = 0;
+    date.tm_isdst = -1;
+    std::mktime(&date);
+    return formatDate(date);
 }
 
 // Applies `transform` to every key and text value of `source` into a new autoreleased dictionary.
@@ -149,22 +162,23 @@ std::string CommonFunction::getDateNow() {
 }
 
 std::string CommonFunction::dateAdd(int days) {
-    struct timeval now;
-    gettimeofday(&now, nullptr);
-    return dateAddFromTime(now.tv_sec, days);
+    const std::optional<DeviceCalendar::Day> fixed = DeviceCalendar::fixedDay();
+    if (!fixed) {
+        struct timeval now;
+        gettimeofday(&now, nullptr);
+        return dateAddFromTime(now.tv_sec, days);
+    }
+    std::tm date{};
+    date.tm_year = fixed->year - 1900;
+    date.tm_mon = fixed->month - 1;
+    date.tm_mday = fixed->day;
+    return addDays(date, days);
 }
 
 std::string CommonFunction::dateAddFromTime(std::time_t now, int days) {
     std::tm date{};
     localtime_r(&now, &date);
-    date.tm_mday += days;
-    // Noon keeps a daylight-saving change from moving the normalised date across midnight.
-    date.tm_hour = 12;
-    date.tm_min = 0;
-    date.tm_sec = 0;
-    date.tm_isdst = -1;
-    std::mktime(&date);
-    return formatDate(date);
+    return addDays(date, days);
 }
 
 bool CommonFunction::writeFile(const std::string& path, const unsigned char* bytes, std::size_t length) {

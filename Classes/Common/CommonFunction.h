@@ -41,9 +41,10 @@ public:
     // Whether the network can be used; the game never stops to ask, so always true.
     static bool checkNetworking() { return true; }
 
-    // Today's local date as "%d-%02d-%02d" (year, month, day).
+    // Today's date as "%d-%02d-%02d" (year, month, day): the device's local date, or the day a
+    // recorded or replayed run fixed (DeviceCalendar).
     static std::string getDateNow();
-    // The local date `days` days from now (negative for the past), as a date text.
+    // The date `days` days from today (negative for the past), as a date text.
     static std::string dateAdd(int days);
     // The local date `days` days from the moment `now`, as a date text; months and years roll over.
     static std::string dateAddFromTime(std::time_t now, int days);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Common/CommonFunction.h"
+#include "Common/DeviceCalendar.h"
 #include "DesktopHostMethods.h"
 #include "GameApp.h"
 #include "Recorder.h"
@@ -55,6 +56,11 @@ constexpr const char* kWindowSizeFile = "window-size.txt";
 // A recording carries the data directory's files up to these sizes (the progress files are a few KB).
 constexpr std::uintmax_t kMaxRecordedFileBytes = 4u << 20;
 constexpr std::uintmax_t kMaxRecordedDataBytes = 16u << 20;
+
+// Today on the device's own calendar, whatever day the game was given.
+std::string deviceToday() {
+    return CommonFunction::dateAddFromTime(std::time(nullptr), 0);
+}
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -135,6 +141,7 @@ DesktopRunner::DesktopRunner(DesktopOptions options) : options_(std::move(option
 
 DesktopRunner::~DesktopRunner() {
     engine::HttpClient::getInstance()->setExchangeHook(nullptr);
+    DeviceCalendar::useDevice();
     engine::Director::getInstance()->reset();
     if (app_) {
         app_->release();
@@ -262,9 +269,16 @@ bool DesktopRunner::setUpReplay() {
     options_.language = recording.language;
     options_.webBase = recording.webBase;
     seed_ = recording.seed;
-    if (!recording.date.empty() && recording.date != CommonFunction::getDateNow()) {
-        engine::log("replay: recorded on %s, replayed on %s: the game's date check may go another way",
-                    recording.date.c_str(), CommonFunction::getDateNow().c_str());
+    // The game's dates count from the day the recorded run saw, so another day takes the same path.
+    if (const std::optional<DeviceCalendar::Day> day = DeviceCalendar::readDate(recording.date)) {
+        DeviceCalendar::fix(*day);
+        if (recording.date != deviceToday()) {
+            engine::log("replay: recorded on %s, replayed on %s: the game is given the recorded day",
+                        recording.date.c_str(), deviceToday().c_str());
+        }
+    } else {
+        engine::log("replay: the recording gives no date; the game's date check reads today's (%s)",
+                    deviceToday().c_str());
     }
     engine::log("replay: %s: %zu frames, %zu events, %zu checkpoints, made by version %s",
                 options_.replayFile.c_str(), recording.frameTimes.size(), recording.events.size(),
@@ -276,7 +290,10 @@ bool DesktopRunner::setUpReplay() {
 bool DesktopRunner::setUpRecording(const std::string& dataDir) {
     Recording start;
     start.programVersion = REEF_VERSION;
-    start.date = CommonFunction::getDateNow();
+    start.date = deviceToday();
+    // The game reads the day the recording says until the calendar turns, which is recorded too.
+    DeviceCalendar::fix(*DeviceCalendar::readDate(start.date));
+    recordedDate_ = start.date;
     start.seed = *seed_;
     start.frameWidth = options_.frameWidth;
     start.frameHeight = options_.frameHeight;
@@ -421,6 +438,20 @@ void DesktopRunner::record(RecordedEvent::Kind kind, int width, int height) {
     }
 }
 
+void DesktopRunner::followDeviceCalendar() {
+    const std::string today = deviceToday();
+    if (today == recordedDate_) {
+        return;
+    }
+    DeviceCalendar::fix(*DeviceCalendar::readDate(today));
+    recordedDate_ = today;
+    RecordedEvent event;
+    event.kind = RecordedEvent::Kind::Date;
+    event.frame = frames_;
+    event.date = today;
+    recorder_->recordEvent(event);
+}
+
 void DesktopRunner::sendTouch(RecordedEvent::Kind kind, int id, const engine::Point& designPoint) {
     if (recorder_) {
         RecordedEvent event;
@@ -469,6 +500,9 @@ void DesktopRunner::applyReplayEvents() {
                 break;
             case Kind::Resize:
                 break;  // the design area the game laid out does not change with the frame
+            case Kind::Date:
+                DeviceCalendar::fix(*DeviceCalendar::readDate(event->date));  // read when parsed
+                break;
             case Kind::RecordsTaken:
                 // As the recorded run's dump did, so that the final dumps list the same sounds and calls.
                 StateDump::capture(frames_);
@@ -776,6 +810,8 @@ int DesktopRunner::run() {
         pollWindow();
         if (replayer_) {
             applyReplayEvents();
+        } else if (recorder_) {
+            followDeviceCalendar();
         }
         if (quitRequested_) {
             break;

@@ -58,6 +58,8 @@ private:
     void sendTouch(RecordedEvent::Kind kind, int id, const engine::Point& designPoint);
     void sendKey(RecordedEvent::Kind kind);
     void record(RecordedEvent::Kind kind, int width = 0, int height = 0);
+    // A recorded run gives the game the device's day at each frame, writing down when it turns.
+    void followDeviceCalendar();
     void compareOrRecordState();
     void toggleFullScreen();
     std::string windowSizeFile() const;
@@ -94,6 +96,7 @@ private:
     std::string dataDir_;
     std::string replayDataDir_;  // the scratch data directory of a replay, removed at the end
     std::unique_ptr<Recorder> recorder_;
+    std::string recordedDate_;  // the day the recorded run's game reads
     std::unique_ptr<Replayer> replayer_;
     std::unique_ptr<FramePacer> pacer_;
     FrameTimeOverlay overlay_;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "Common/DeviceCalendar.h"
+
 extern "C" {
 #include <b64/cdecode.h>
 #include <b64/cencode.h>
@@ -33,6 +35,7 @@ constexpr KindName kKindNames[] = {
     {RecordedEvent::Kind::Resize, "resize"},
     {RecordedEvent::Kind::HttpAnswer, "http"},
     {RecordedEvent::Kind::RecordsTaken, "dump"},
+    {RecordedEvent::Kind::Date, "date"},
 };
 
 const char* kindName(RecordedEvent::Kind kind) {
@@ -211,6 +214,13 @@ bool parseEventFields(const std::vector<std::string>& words, RecordedEvent& even
         event.url = words[7];
         return true;
     }
+    if (event.kind == Kind::Date) {
+        if (words.size() != 3 || !DeviceCalendar::readDate(words[2])) {
+            return false;
+        }
+        event.date = words[2];
+        return true;
+    }
     return words.size() == 2;
 }
 
@@ -301,6 +311,9 @@ private:
         }
         if (key == "lang" && words[1] != "en" && words[1] != "zh" && words[1] != "jp") {
             return fail("unknown language '" + words[1] + "'");
+        }
+        if (key == "date" && !DeviceCalendar::readDate(words[1])) {
+            return fail("bad date '" + words[1] + "' (year-month-day of the calendar)");
         }
         *text = words[1];
         return true;
@@ -430,6 +443,8 @@ std::string Recording::eventLine(const RecordedEvent& event) {
         line += " " + std::to_string(event.id) + (event.transferDone ? " done " : " failed ") +
                 std::to_string(event.status) + " " + encodeField(event.body) + " " +
                 encodeField(event.error) + " " + urlWord(event.url);
+    } else if (event.kind == Kind::Date) {
+        line += " " + event.date;
     }
     return line;
 }

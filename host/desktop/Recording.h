@@ -22,6 +22,7 @@ struct RecordedEvent {
         Resize,        // the frame became width × height pixels (the game's layout does not change)
         HttpAnswer,    // exchange `id` answered: transferDone, status, body, error, url
         RecordsTaken,  // a state dump took the sound and host-call records here (a script's dump)
+        Date,          // the device's calendar turned to `date` (midnight passed) before this frame
     };
 
     Kind kind = Kind::Back;
@@ -36,6 +37,7 @@ struct RecordedEvent {
     std::string body;  // any bytes
     std::string error;
     std::string url;
+    std::string date;  // a Date event's new day, as the game writes dates
 };
 
 // Everything that makes a run what it is, as the recording file holds it: where the run started
@@ -49,7 +51,8 @@ struct Recording {
     static constexpr std::uint64_t kCheckEveryFrames = 120;
 
     std::string programVersion;
-    std::string date;  // the device's date when the run started, as the game writes dates
+    std::string
+        date;  // the device's date when the run started, as the game writes dates; the day a replay fixes
     long seed = 0;
     int frameWidth = 640;
     int frameHeight = 960;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "Common/CommonFunction.h"
+#include "Common/DeviceCalendar.h"
 #include "Common/Maths.h"
 #include "Common/Shake.h"
 #include "engine/actions/RepeatForever.h"
@@ -164,6 +165,33 @@ TEST(CommonDateTest, TodayIsDateAddZero) {
     EXPECT_EQ(today[4], '-');
     EXPECT_EQ(today[7], '-');
     EXPECT_NE(CommonFunction::dateAdd(1), today);
+}
+
+TEST(CommonDateTest, FixedDayIsTodayAndDatesCountFromIt) {
+    const std::optional<DeviceCalendar::Day> leapDay = DeviceCalendar::readDate("2024-02-28");
+    ASSERT_TRUE(leapDay);
+    DeviceCalendar::fix(*leapDay);
+    EXPECT_EQ(CommonFunction::getDateNow(), "2024-02-28");
+    EXPECT_EQ(CommonFunction::dateAdd(1), "2024-02-29");
+    EXPECT_EQ(CommonFunction::dateAdd(-59), "2023-12-31");
+    DeviceCalendar::fix(*DeviceCalendar::readDate("2031-01-01"));
+    EXPECT_EQ(CommonFunction::dateAdd(-1), "2030-12-31");
+
+    DeviceCalendar::useDevice();
+    EXPECT_FALSE(DeviceCalendar::fixedDay());
+    EXPECT_EQ(CommonFunction::getDateNow(), CommonFunction::dateAddFromTime(std::time(nullptr), 0));
+}
+
+TEST(CommonDateTest, OnlyCalendarDaysWrittenAsTheGameWritesThemAreRead) {
+    for (const char* bad : {"", "2031-1-5", "2031-02-29", "2031-04-31", "2031-13-01", "2031-01-01x",
+                            "0-01-01", "today", "2031-01-01 "}) {
+        EXPECT_FALSE(DeviceCalendar::readDate(bad)) << bad;
+    }
+    const std::optional<DeviceCalendar::Day> day = DeviceCalendar::readDate("2028-02-29");
+    ASSERT_TRUE(day);
+    EXPECT_EQ(day->year, 2028);
+    EXPECT_EQ(day->month, 2);
+    EXPECT_EQ(day->day, 29);
 }
 
 TEST_F(CommonFilesTest, WriteFileReplacesAtomically) {

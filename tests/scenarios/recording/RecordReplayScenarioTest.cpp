@@ -2,7 +2,9 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -25,14 +27,17 @@ protected:
     }
 
     // Runs the program with `arguments`; `window` runs it in a window under a virtual display.
-    int run(const std::string& arguments, const std::string& logName, bool window = false) {
+    // `environment` is put before the command ("TZ=... ").
+    int run(const std::string& arguments, const std::string& logName, bool window = false,
+            const std::string& environment = "") {
         // A real window's X11, GL and D-Bus libraries keep allocations to the end, which a sanitizer build
         // would report as leaks; the game's own code is leak-checked by the headless replays of the run.
         const std::string prefix =
             window ? "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
                      "xvfb-run -a -s '-screen 0 1280x1024x24' "
                    : "";
-        const std::string command = prefix + REEF_PROGRAM + " " + arguments + " > " + path(logName) + " 2>&1";
+        const std::string command =
+            environment + prefix + REEF_PROGRAM + " " + arguments + " > " + path(logName) + " 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -59,6 +64,16 @@ protected:
 
     ScratchDirectory scratch_;
 };
+
+// The calendar date `hoursFromUtc` hours from UTC, `days` days on, as the game writes dates.
+std::string dateInZone(int hoursFromUtc, int days) {
+    const std::time_t moment = std::time(nullptr) + (hoursFromUtc + 24L * days) * 3600;
+    std::tm date{};
+    gmtime_r(&moment, &date);
+    char text[48];
+    std::snprintf(text, sizeof text, "%d-%02d-%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
+    return text;
+}
 
 std::string dumpField(const std::string& json, const char* section, const char* field) {
     cJSON* root = cJSON_Parse(json.c_str());
@@ -103,6 +118,41 @@ TEST_F(RecordReplayScenario, WindowRunReplayedHeadlessReachesTheSameStateWithout
     cJSON* early = cJSON_Parse(read("early.json").c_str());
     EXPECT_EQ(cJSON_GetObjectItem(early, "frame")->valueint, 200);
     cJSON_Delete(early);
+}
+
+TEST_F(RecordReplayScenario, RecordingOfAnotherDayReplaysTheSameDailyBonus) {
+    // Twelve hours behind UTC records and fourteen ahead replays: at any moment the replay's calendar is
+    // a day or two past the recording's. POSIX zone rules need no time-zone database.
+    const std::string behind = "TZ=REC+12 ";
+    const std::string ahead = "TZ=REP-14 ";
+    const std::string yesterday = dateInZone(-12, -1);
+    const std::string today = dateInZone(-12, 0);
+    const std::string claim =
+        "seconds 3.3\nhttp-idle\nseconds 1.5\ntap-frame btn_today.png 1\nseconds 2\nquit\n";
+    testfiles::writeText(path("claim.txt"), claim);
+    DateService service(yesterday);
+    const std::string common = "--headless --data-dir " + path("data") + " --web-base " + service.baseUrl() +
+                               " --script " + path("claim.txt");
+    ASSERT_EQ(run(common + " --seed 3", "yesterday.log", false, behind), 0) << read("yesterday.log");
+    service.setReply(today);
+    ASSERT_EQ(run(common + " --seed 4 --record " + path("today.rec") + " --dump-state " + path("today.json"),
+                  "today.log", false, behind),
+              0)
+        << read("today.log");
+    const std::string recorded = read("today.json");
+    ASSERT_EQ(dumpField(recorded, "bank", "dateSaved"), today);
+    ASSERT_EQ(dumpField(recorded, "bank", "dateSavedNum"), "2")
+        << "yesterday's bonus makes today the second day";
+    EXPECT_NE(read("today.rec").find("\ndate " + today + "\n"), std::string::npos);
+
+    ASSERT_EQ(run("--headless --replay " + path("today.rec") + " --dump-state " + path("replay.json"),
+                  "replay.log", false, ahead),
+              0)
+        << read("replay.log");
+    EXPECT_EQ(read("replay.json"), recorded);
+    EXPECT_NE(read("replay.log").find("the game is given the recorded day"), std::string::npos)
+        << read("replay.log");
+    EXPECT_EQ(service.requests(), 2) << "a replay answers from the recording";
 }
 
 TEST_F(RecordReplayScenario, ReplayThatPartsFromTheRecordingNamesTheFrame) {
