@@ -146,6 +146,28 @@ void openAddress(const DesktopHost& host, const std::string& address) {
     }
 }
 
+// Whether `text` is an app identifier such as "com.lumora.tidepool": dot-separated words of letters,
+// digits and '_', at most 255 bytes.
+bool isAppIdentifier(const std::string& text) {
+    if (text.empty() || text.size() > 255 || text.front() == '.' || text.back() == '.' ||
+        text.find('.') == std::string::npos || text.find("..") != std::string::npos) {
+        return false;
+    }
+    for (unsigned char c : text) {
+        if (!std::isalnum(c) && c != '_' && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The store page of the app `aid`: this game's own page (the rate address, "...?id=<this game>")
+// with the other app's identifier in its place; empty when the rate address names no "id=".
+std::string storePageOf(const DesktopHost& host, const std::string& aid) {
+    const std::size_t id = host.rateUrl.rfind("id=");
+    return id == std::string::npos ? std::string() : host.rateUrl.substr(0, id + 3) + aid;
+}
+
 std::string firstText(const std::vector<engine::HostArgument>& arguments) {
     const auto* text = arguments.empty() ? nullptr : std::get_if<std::string>(&arguments.front());
     return text ? *text : std::string();
@@ -254,12 +276,22 @@ void registerDesktopHostMethods(const std::string& writableDir, const std::strin
                                    "?subject=" + percentEncoded(contactSubject(firstText(arguments))));
             return engine::HostResult{};
         });
-    engine::HostCalls::registerNative(kHostClass, "openUrl", "(Ljava/lang/String;)V",
-                                      [host](const std::vector<engine::HostArgument>& arguments) {
-                                          recordCall(*host, "openUrl", arguments);
-                                          openAddress(*host, firstText(arguments));
-                                          return engine::HostResult{};
-                                      });
+    engine::HostCalls::registerNative(
+        kHostClass, "openUrl", "(Ljava/lang/String;)V",
+        [host](const std::vector<engine::HostArgument>& arguments) {
+            recordCall(*host, "openUrl", arguments);
+            // The promoted apps are named by their identifier: open
+            // their store page.
+            const std::string target = firstText(arguments);
+            if (!isAppIdentifier(target)) {
+                openAddress(*host, target);
+            } else if (const std::string page = storePageOf(*host, target); !page.empty()) {
+                openAddress(*host, page);
+            } else {
+                engine::log("host: no store page for the app %s", target.c_str());
+            }
+            return engine::HostResult{};
+        });
     engine::HostCalls::registerNative(
         kHostClass, "isAppInstalled", "(Ljava/lang/String;)Z",
         [](const std::vector<engine::HostArgument>&) { return engine::HostResult{false}; });

@@ -11,7 +11,9 @@ using DesktopLauncher = std::function<bool(const std::vector<std::string>& argv)
 // Answers the host activity's static methods on the desktop, through the engine's native host registry:
 // ads and analytics are written to the log and appended, one JSON object a line, to "analytics.jsonl"
 // in `writableDir`; rating, contact mail and links open the desktop's handler ("xdg-open") for http(s)
-// and mailto addresses only; isAppInstalled answers false and getAppVersion the build's version.
+// and mailto addresses only; a link that is an app identifier ("com.example.app", how the menu's
+// promoted app is opened) opens that app's page in the store of the rate address ("...id=");
+// isAppInstalled answers false and getAppVersion the build's version.
 // The engine's record of host calls (read by state dumps) keeps only the latest calls.
 // `launcher` starts the handler; empty means posix_spawnp. `rateUrl` is the store page that rating
 // opens and `contactAddress` the recipient of contact mail (may be empty).

@@ -106,6 +106,32 @@ TEST_F(DesktopHostMethodsTest, OnlyWebAndMailAddressesReachTheHandler) {
     EXPECT_EQ(mail.find(' '), std::string::npos);
 }
 
+TEST_F(DesktopHostMethodsTest, AnAppIdentifierOpensThatAppsStorePage) {
+    registerDesktopHostMethods(directory_, "https://store.example/details?id=com.lumora.reefglimmer", "",
+                               [this](const std::vector<std::string>& argv) {
+                                   launched_.push_back(argv);
+                                   return true;
+                               });
+    BriagePlatform::openURL("com.lumora.tidepool");
+    BriagePlatform::openURL("com.lumora.tide&pool");
+    BriagePlatform::openURL("com..lumora");
+    BriagePlatform::openURL(".com.lumora");
+    BriagePlatform::openURL("tidepool");
+    ASSERT_EQ(launched_.size(), 1u);
+    EXPECT_EQ(launched_[0],
+              (std::vector<std::string>{"xdg-open", "https://store.example/details?id=com.lumora.tidepool"}));
+
+    // A rate address without an identifier gives no page to open.
+    registerDesktopHostMethods(directory_, "https://store.example/reef", "",
+                               [this](const std::vector<std::string>& argv) {
+                                   launched_.push_back(argv);
+                                   return true;
+                               });
+    launched_.clear();
+    BriagePlatform::openURL("com.lumora.tidepool");
+    EXPECT_TRUE(launched_.empty());
+}
+
 TEST_F(DesktopHostMethodsTest, AddressRulesTable) {
     const std::pair<const char*, bool> cases[] = {
         {"http://a.example", true},
