@@ -6,6 +6,7 @@
 
 #include "Common/CommonFunction.h"
 #include "board/CellSprite.h"
+#include "board/CoinSprite.h"
 #include "board/FrameSprite.h"
 #include "board/GamePlayLayer.h"
 #include "board/TargetBadge.h"
@@ -433,9 +434,16 @@ void BoardTools::undoLastMove() {
     // The praise coins of the move go back too, but never below an empty purse.
     int coinsBack = 0;
     if (!bank->coinsStepsLevel.empty()) {
-        coinsBack = std::min(bank->coinsStepsLevel.back(), bank->getCoins());
+        const int praised = bank->coinsStepsLevel.back();
         bank->coinsStepsLevel.pop_back();
-        bank->addCoins(-coinsBack);
+        if (praised > 0 && bank->getEffectType() != EffectNone) {
+            // The move's praise has not begun: it is called off, and its coins were never paid.
+            bank->setEffectType(EffectNone);
+        } else if (praised > 0) {
+            bankCoinsOnTheirWay();
+            coinsBack = std::min(praised, bank->getCoins());
+            bank->addCoins(-coinsBack);
+        }
     }
     if (price + coinsBack > 0) {
         showCharge(price + coinsBack);
@@ -453,6 +461,22 @@ void BoardTools::undoLastMove() {
         bank->setIsTargetCleared(false);
         badge_->park();
     }
+}
+
+void BoardTools::bankCoinsOnTheirWay() {
+    VariableBank* bank = VariableBank::sharedBank();
+    std::vector<CoinSprite*> flying;
+    for (const auto& child : screen_->getChildren()) {
+        if (auto* coin = dynamic_cast<CoinSprite*>(child.get())) {
+            flying.push_back(coin);
+        }
+    }
+    for (CoinSprite* coin : flying) {
+        bank->addCoins(coin->getCoins());
+        coin->removeFromParent();
+    }
+    bank->addCoins(bank->getCoinsWillAdd());
+    bank->setCoinsWillAdd(0);
 }
 
 // ---------------------------------------------------------------- taps and charges

@@ -70,6 +70,9 @@ private:
     void bombTap();
     void colourTap();
     engine::MenuItemSprite* choiceFor(CellType colour) const;
+    // Praise coins still flying to the read-out, or counting up in it, go into the balance at once, so
+    // that an undo weighs what it takes back against what the player will really have.
+    void bankCoinsOnTheirWay();
 
     GamePlayLayer* screen_ = nullptr;
     TargetBadge* badge_ = nullptr;

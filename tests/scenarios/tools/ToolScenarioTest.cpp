@@ -218,6 +218,35 @@ TEST_F(ToolScenario, UndoOfAPraisedPopEmptiesAShortPurseAndLetsTheBadgePlayAgain
     EXPECT_TRUE(bank()->getIsTargetCleared()) << "the badge celebrates again";
 }
 
+TEST_F(ToolScenario, UndoOfAPraisedPopBeforeItsCoinsArriveTakesBackWhatTheyWouldBring) {
+    // The 20-cell red pop of 36 praise coins, undone while the praise waits to begin, while its coins fly
+    // and once they are in: with 70 coins before the coins come, 20 are left each time.
+    std::vector<std::string> rows = boardWithSparePair();
+    for (std::string& line : rows) {
+        line[0] = line[1] = 'R';
+    }
+    rows[9 - 2][2] = rows[9 - 7][2] = 'Y';
+    for (float secondsBeforeUndo : {0.0f, 2.2f, 6.0f}) {
+        SCOPED_TRACE(secondsBeforeUndo);
+        paintAsDealt(rows);
+        bank()->setSteps(0);
+        bank()->scoreStepsLevel.clear();
+        bank()->coinsStepsLevel.clear();
+        bank()->setUndoTimes(0);
+        tapPlace(0, 0);
+        bank()->setCoins(70);
+        ASSERT_EQ(bank()->coinsStepsLevel.back(), 36);
+        harness->runSeconds(secondsBeforeUndo);
+        const int arrived = bank()->getCoins() - 70;
+        buyTool("item_redo.png", 50);
+        finishMove();
+        harness->runSeconds(6);  // long enough for any praise to play out
+        finishMove();
+        EXPECT_EQ(bank()->getCoins(), 20) << arrived << " of the praise had reached the balance";
+        EXPECT_EQ(bank()->getEffectType(), EffectNone);
+    }
+}
+
 TEST_F(ToolScenario, ShortOfCoinsOpensTheLackingDialogWithTheToolsPrice) {
     struct Case {
         const char* button;
