@@ -2,9 +2,11 @@
 // reading and parsing the cached list (target: a menu frame under 0.2 ms of logic on average).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/TextureCache.h"
@@ -29,9 +31,12 @@ public:
             cacheList();
         }
         harness->runScene(MainMenu::scene());
-        // The first texture decodes on the loader's thread; give it real time.
-        harness->runUntil(
-            [promotion] { return !promotion || RecommendIcon::shared()->getIconSprite() != nullptr; }, 6000);
+        // The first texture decodes on the loader's thread; give it real time (a busy machine may
+        // take a while to run it), up to 10 s.
+        for (int i = 0; i < 10000 && promotion && !RecommendIcon::shared()->getIconSprite(); ++i) {
+            harness->runFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         engine::AutoreleasePool::shared().drain();
     }
 
