@@ -65,8 +65,8 @@ bool CoinConfirmLayer::init() {
     for (const auto& [name, callback] : buttons) {
         if (engine::Widget* button = engine::Widget::seekWidgetByName(layout, name)) {
             button->addTouchEventListener(
-                [this, callback](engine::Ref* sender, engine::TouchEventType event) {
-                    (this->*callback)(sender, event);
+                [this, method = callback](engine::Ref* sender, engine::TouchEventType event) {
+                    (this->*method)(sender, event);
                 });
         }
     }

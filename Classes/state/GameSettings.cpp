@@ -162,7 +162,8 @@ bool GameSettings::applyJson(const std::string& json, const std::string& origin)
         if (wholeNumberIn(cJSON_GetObjectItemCaseSensitive(http, "totalTimeoutSeconds"), 1, 3600, number)) {
             httpTotalTimeoutSeconds_ = static_cast<int>(number);
         }
-        if (wholeNumberIn(cJSON_GetObjectItemCaseSensitive(http, "maxBodyBytes"), 1, LONG_MAX / 2, number)) {
+        if (wholeNumberIn(cJSON_GetObjectItemCaseSensitive(http, "maxBodyBytes"), 1,
+                          static_cast<double>(LONG_MAX / 2 + 1), number)) {
             httpMaxBodyBytes_ = static_cast<long>(number);
         }
         const cJSON* caFile = cJSON_GetObjectItemCaseSensitive(http, "caCertificateFile");

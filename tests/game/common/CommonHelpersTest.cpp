@@ -72,15 +72,28 @@ TEST(CommonRandomTest, StaysWithinItsBounds) {
     EXPECT_LE(negative, -1);
 }
 
-TEST(CommonRandomTest, SameSeedSameDraws) {
-    srand48(99);
-    std::vector<int> first;
-    for (int i = 0; i < 10; ++i) {
-        first.push_back(CommonFunction::random(0, 1000));
-    }
-    srand48(99);
-    for (int value : first) {
-        EXPECT_EQ(CommonFunction::random(0, 1000), value);
+// The draws of a known seed, worked out apart from the game's code: the 48-bit generator
+// (x := 0x5DEECE66D x + 11 mod 2^48 from (seed << 16) | 0x330E, draw x >> 17), then the draw times 2^-31
+// times (b - a) plus a, each step rounded to single precision, truncated. Another generator, another
+// scale or arithmetic in double precision changes some of them.
+TEST(CommonRandomTest, DrawsFollowTheFortyEightBitGeneratorInSinglePrecision) {
+    struct Case {
+        long seed;
+        int a;
+        int b;
+        std::vector<int> draws;
+    };
+    const Case cases[] = {
+        {99, 0, 1000, {380, 504, 202, 957, 407, 166, 736, 913, 656, 241}},
+        {20261224, 10, 300, {243, 292, 24, 50, 121, 239}},
+    };
+    for (const Case& c : cases) {
+        srand48(c.seed);
+        std::vector<int> draws;
+        for (std::size_t i = 0; i < c.draws.size(); ++i) {
+            draws.push_back(CommonFunction::random(c.a, c.b));
+        }
+        EXPECT_EQ(draws, c.draws) << "seed " << c.seed;
     }
 }
 

@@ -66,35 +66,49 @@ TEST_F(BoardScenario, TwelveCellsLeftPayNothingAndTheLevelEndsThreeSecondsLater)
     EXPECT_EQ(dynamic_cast<WinLayer*>(harness->sceneChild(GamePlayLayer::kWinTag))->getStarCount(), 2);
 }
 
+// The same won level (one star: a largest pop of 19 and more than three cells left) against a stored
+// best above it, which must stay, and one below it, which must be raised to this game's.
 TEST_F(BoardScenario, BestScoreAndStarsAreOnlyRaised) {
-    bank()->setLevel(1);
-    bank()->setBestScoreInLevel(999999);
-    bank()->setBestStarsInLevel(3);
-    reachPlay();
-    // A largest pop of 19 and more than three cells left: one star, a lower score. Pink fills the
-    // bottom row and nine places of the next; above, four colours that never touch their own kind.
-    std::vector<std::string> rows;
-    for (int row = 9; row >= 0; --row) {
-        std::string line;
-        for (int column = 0; column < 10; ++column) {
-            bool pink = row == 0 || (row == 1 && column < 9);
-            line += pink ? 'P' : "YRGB"[(2 * row + column) % 4];
+    struct Case {
+        int storedScore;
+        int storedStars;
+        bool raised;
+    };
+    for (const Case& c : {Case{999999, 3, false}, Case{100, 0, true}}) {
+        SCOPED_TRACE(c.storedScore);
+        TearDown();
+        SetUp();
+        bank()->setLevel(1);
+        bank()->setBestScoreInLevel(c.storedScore);
+        bank()->setBestStarsInLevel(c.storedStars);
+        reachPlay();
+        // Pink fills the bottom row and nine places of the next; above, four colours that never touch
+        // their own kind.
+        std::vector<std::string> rows;
+        for (int row = 9; row >= 0; --row) {
+            std::string line;
+            for (int column = 0; column < 10; ++column) {
+                bool pink = row == 0 || (row == 1 && column < 9);
+                line += pink ? 'P' : "YRGB"[(2 * row + column) % 4];
+            }
+            rows.push_back(line);
         }
-        rows.push_back(line);
-    }
-    paint(rows);
-    tapPlace(0, 0);
-    EXPECT_EQ(bank()->getBestPopLevel(), 19);
-    ASSERT_TRUE(harness->runUntil(
-        [this] {
-            return harness->sceneChild(GamePlayLayer::kWinTag) != nullptr ||
-                   harness->sceneChild(GamePlayLayer::kLoseTag) != nullptr;
-        },
-        60 * 60));
-    EXPECT_EQ(bank()->getBestScoreInLevel(1), 999999);
-    EXPECT_EQ(bank()->getBestStarsInLevel(1), 3);
-    if (auto* win = dynamic_cast<WinLayer*>(harness->sceneChild(GamePlayLayer::kWinTag))) {
+        paint(rows);
+        tapPlace(0, 0);
+        EXPECT_EQ(bank()->getBestPopLevel(), 19);
+        ASSERT_TRUE(harness->runUntil(
+            [this] {
+                return harness->sceneChild(GamePlayLayer::kWinTag) != nullptr ||
+                       harness->sceneChild(GamePlayLayer::kLoseTag) != nullptr;
+            },
+            60 * 60));
+        auto* win = dynamic_cast<WinLayer*>(harness->sceneChild(GamePlayLayer::kWinTag));
+        ASSERT_NE(win, nullptr) << "1805 points and more pass level 1's target of 1000";
         EXPECT_EQ(win->getStarCount(), 1);
+        const int levelScore = bank()->getScoreLevel();
+        EXPECT_GE(levelScore, 5 * 19 * 19);
+        EXPECT_EQ(bank()->getBestScoreInLevel(1), c.raised ? levelScore : c.storedScore);
+        EXPECT_EQ(bank()->getBestStarsInLevel(1), c.raised ? 1 : c.storedStars);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "screens/MainMenu.h"
+#include "screens/RateLayer.h"
 #include "screens/WPSplash.h"
 #include "state/VariableBank.h"
 #include "support/GameHarness.h"
@@ -170,23 +171,34 @@ TEST_F(StartupScenario, FitPolicyFollowsTheFrameAspect) {
     }
 }
 
+// The prompt itself must come up, half a second after the menu asks for it, on the third and fifth
+// launch and not on the others, and never once the player has rated.
 TEST_F(StartupScenario, RatingPromptIsDueOnOddLaunchesFromTheThird) {
     launch();
     reachMenu();
     auto* menu = dynamic_cast<MainMenu*>(harness_->sceneChild(MainMenu::kLayerTag));
     ASSERT_NE(menu, nullptr);
     VariableBank* bank = VariableBank::sharedBank();
-    for (int launches = 1; launches <= 5; ++launches) {
-        menu->unschedule("showRating");
-        bank->setLaunchTimes(launches);
+    const auto promptAfterAsking = [&] {
         menu->handleRatePopup();
-        EXPECT_EQ(menu->isScheduled("showRating"), launches == 3 || launches == 5) << launches;
+        harness_->runSeconds(0.3f);
+        const bool early = harness_->sceneChild(RateLayer::kTag) != nullptr;
+        harness_->runSeconds(0.4f);
+        engine::Node* prompt = harness_->sceneChild(RateLayer::kTag);
+        EXPECT_FALSE(early) << "the prompt waits half a second";
+        if (prompt) {
+            prompt->removeFromParent();
+            harness_->runFrames(1);
+        }
+        return prompt != nullptr;
+    };
+    for (int launches = 1; launches <= 6; ++launches) {
+        bank->setLaunchTimes(launches);
+        EXPECT_EQ(promptAfterAsking(), launches == 3 || launches == 5) << launches;
     }
-    menu->unschedule("showRating");
     bank->setIsRated(true);
     bank->setLaunchTimes(5);
-    menu->handleRatePopup();
-    EXPECT_FALSE(menu->isScheduled("showRating"));
+    EXPECT_FALSE(promptAfterAsking());
 }
 
 TEST_F(StartupScenario, BackKeyOnTheMenuEndsTheGame) {
