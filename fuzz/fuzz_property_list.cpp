@@ -10,10 +10,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const engine::RefPtr<engine::Ref> root = engine::PropertyList::parse(fuzzsupport::text(data, size), "fuzz");
+    const engine::RefPtr<engine::Ref> root =
+        engine::PropertyList::parse(fuzzsupport::text(data, size), "fuzz");
     // Whatever was read can be written, and what is written reads back.
     std::string xml;
-    if (root && engine::PropertyList::serialize(root.get(), xml) && !engine::PropertyList::parse(xml, "again")) {
+    if (root && engine::PropertyList::serialize(root.get(), xml) &&
+        !engine::PropertyList::parse(xml, "again")) {
         std::abort();
     }
     fuzzsupport::finishInput();
