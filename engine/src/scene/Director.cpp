@@ -300,12 +300,15 @@ void Director::renderScene() {
     if (!runningScene_) {
         return;
     }
-    // Whole pixels, rounded outwards, so that the design area's edge is never shaved off.
+    // Whole pixels, each edge rounded to the nearest: exactly the pixels whose centres lie in the design
+    // area, which are the ones a picture covering the area fills. Rounding outwards would leave a column
+    // open beside a fractional edge that the scene's background does not fill, showing whatever reaches
+    // past the area there as a thin sliver.
     const Rect viewport = getViewport();
-    const float left = std::max(0.0f, std::floor(viewport.origin.x));
-    const float bottom = std::max(0.0f, std::floor(viewport.origin.y));
-    const float right = std::min(frameSize_.width, std::ceil(viewport.origin.x + viewport.size.width));
-    const float top = std::min(frameSize_.height, std::ceil(viewport.origin.y + viewport.size.height));
+    const float left = std::max(0.0f, std::round(viewport.origin.x));
+    const float bottom = std::max(0.0f, std::round(viewport.origin.y));
+    const float right = std::min(frameSize_.width, std::round(viewport.origin.x + viewport.size.width));
+    const float top = std::min(frameSize_.height, std::round(viewport.origin.y + viewport.size.height));
     const bool barsShow = left > 0 || bottom > 0 || right < frameSize_.width || top < frameSize_.height;
     if (barsShow) {
         // Whatever reaches past the design area must not paint over the bars.

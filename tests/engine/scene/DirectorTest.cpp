@@ -324,28 +324,46 @@ TEST_F(DirectorTest, ResizedFrameKeepsTheDesignAreaLetterBoxedAndMapsThePointerT
 }
 
 TEST_F(DirectorTest, BarsStayClearOfWhatReachesPastTheDesignArea) {
-    director().setFrameSize(640, 960);
-    director().setDesignResolutionSize(320, 480, ResolutionPolicy::FixedWidth);
-    std::unique_ptr<Renderer> renderer = Renderer::createOffscreen(1280, 960);
-    ASSERT_NE(renderer, nullptr);
-    director().setRenderer(renderer.get());
-    director().resizeFrame(1280, 960);
-    RefPtr<Scene> scene = Scene::create();
-    // A background larger than the design area, as the game's are.
-    LayerColor* background = LayerColor::create(Color4B{0, 0, 255, 255}, 400, 600);
-    background->setPosition(-40, -60);
-    scene->addChild(background);
-    director().runWithScene(scene);
-    director().mainLoop(1.0f / 60, true);
-
-    const std::vector<std::uint8_t> pixels = renderer->readPixels();
-    ASSERT_EQ(pixels.size(), 1280u * 960u * 4u);
-    const auto blueAt = [&](int x, int y) {
-        return pixels[(static_cast<std::size_t>(y) * 1280 + x) * 4 + 2];
+    struct Case {
+        int frameWidth, frameHeight;
+        int firstColumn, lastColumn;  // of the design area, in frame pixels
     };
-    EXPECT_EQ(blueAt(300, 480), 0) << "left bar";
-    EXPECT_EQ(blueAt(980, 480), 0) << "right bar";
-    EXPECT_EQ(blueAt(321, 480), 255) << "the design area's left edge";
-    EXPECT_EQ(blueAt(958, 480), 255) << "its right edge";
-    director().setRenderer(nullptr);
+    const Case cases[] = {
+        {1280, 960, 320, 959},
+        // Scale 700 / 480: the area spans 216.67 … 683.33, so its columns are 217 … 682 (the pixels
+        // whose centres it holds); columns 216 and 683 belong to the bars.
+        {900, 700, 217, 682},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameWidth << "x" << c.frameHeight);
+        director().setFrameSize(640, 960);
+        director().setDesignResolutionSize(320, 480, ResolutionPolicy::FixedWidth);
+        std::unique_ptr<Renderer> renderer = Renderer::createOffscreen(c.frameWidth, c.frameHeight);
+        ASSERT_NE(renderer, nullptr);
+        director().setRenderer(renderer.get());
+        director().resizeFrame(static_cast<float>(c.frameWidth), static_cast<float>(c.frameHeight));
+        RefPtr<Scene> scene = Scene::create();
+        // Something larger than the design area, as the game's menu corner is, under a page that covers
+        // the area exactly, as the help page does.
+        LayerColor* wider = LayerColor::create(Color4B{0, 0, 255, 255}, 400, 600);
+        wider->setPosition(-40, -60);
+        scene->addChild(wider);
+        scene->addChild(LayerColor::create(Color4B{255, 0, 0, 255}, 320, 480));
+        director().runWithScene(scene);
+        director().mainLoop(1.0f / 60, true);
+
+        const std::vector<std::uint8_t> pixels = renderer->readPixels();
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(c.frameWidth) * c.frameHeight * 4u);
+        const auto pixelAt = [&](int x) {
+            const std::uint8_t* p =
+                &pixels[(static_cast<std::size_t>(c.frameHeight / 2) * c.frameWidth + x) * 4];
+            return Color4B{p[0], p[1], p[2], p[3]};
+        };
+        EXPECT_EQ(pixelAt(c.firstColumn - 1), (Color4B{0, 0, 0, 255})) << "left bar";
+        EXPECT_EQ(pixelAt(c.lastColumn + 1), (Color4B{0, 0, 0, 255})) << "right bar";
+        EXPECT_EQ(pixelAt(c.firstColumn), (Color4B{255, 0, 0, 255})) << "the design area's left edge";
+        EXPECT_EQ(pixelAt(c.lastColumn), (Color4B{255, 0, 0, 255})) << "its right edge";
+        director().setRenderer(nullptr);
+        director().reset();
+    }
 }
