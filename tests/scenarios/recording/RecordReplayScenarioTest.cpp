@@ -153,6 +153,14 @@ TEST_F(RecordReplayScenario, RecordingOfAnotherDayReplaysTheSameDailyBonus) {
     EXPECT_NE(read("replay.log").find("the game is given the recorded day"), std::string::npos)
         << read("replay.log");
     EXPECT_EQ(service.requests(), 2) << "a replay answers from the recording";
+
+    // A turn of the calendar in the recording is the game's too: back on the day the bonus was last
+    // taken, the date check asks nothing and the run parts from the recorded one.
+    const std::string recording = read("today.rec");
+    testfiles::writeText(path("turned.rec"), std::regex_replace(recording, std::regex("\nbegin\n"),
+                                                                "\nbegin\n0 date " + yesterday + "\n"));
+    EXPECT_EQ(run("--headless --replay " + path("turned.rec"), "turned.log", false, ahead), 3)
+        << read("turned.log");
 }
 
 TEST_F(RecordReplayScenario, ReplayThatPartsFromTheRecordingNamesTheFrame) {
