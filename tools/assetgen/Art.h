@@ -66,7 +66,9 @@ Painter bubbleFrame(double alpha);
 Painter bubblePop(int step, int steps);
 Painter goldStar(bool lit);
 Painter smallStar(bool lit);
-Painter stripRow(unsigned fill);
+// A dark strip under a row of text; round-ended unless a smaller corner radius is given (a text that
+// starts close to the strip's left end needs a squarer end to stay on it).
+Painter stripRow(unsigned fill, double cornerRadius = -1);
 Painter dayTile(bool today);
 Painter cornerTag(bool collected);
 Painter recordStamp();

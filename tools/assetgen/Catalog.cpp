@@ -206,8 +206,10 @@ SheetPlan menuScreen() {
         frame("btn_music_off.png", 40, 40, roundIconButton(kPurple, Icon::MusicOff, true)),
         frame("popo1.png", 100, 100, bubbleFrame(1.0)),
         frame("popo2.png", 76, 76, bubbleFrame(1.0)),
-        // The continue prompt opens over the menu and draws from its sheet.
-        frame("bg_rateandcontinue.png", 260, 170, panel(kPanel, kPanelRim)),
+        // The continue prompt opens over the menu and draws from its sheet. Its question (three lines in
+        // English) is centred 50 above the panel's middle, so the panel is tall enough to keep the
+        // first line off the rim.
+        frame("bg_rateandcontinue.png", 260, 190, panel(kPanel, kPanelRim)),
     };
     append(f, animationFrames("popoani%04d.png", 5, 100, 100, bubblePop));
     append(f, ratingFrames());
@@ -217,7 +219,9 @@ SheetPlan menuScreen() {
 SheetPlan pauseScreen() {
     // The tips strip sits 30 points under the second row of buttons: 40-point buttons and a 20-point
     // strip meet there without the strip cutting into them.
-    std::vector<FrameArt> f = {popPanel(), popTitle(), frame("bgTips.png", 240, 20, stripRow(0x0b3c52))};
+    // The tap-mode text starts 3 points in from the strip's left end and hangs from 5 above its middle:
+    // a strip 22 tall with squarish ends holds it.
+    std::vector<FrameArt> f = {popPanel(), popTitle(), frame("bgTips.png", 240, 22, stripRow(0x0b3c52, 5))};
     addPair(f, "btn_newgame", 56, kOrange, Icon::Restart);
     addPair(f, "btn_play", 56, kGreen, Icon::Play);
     addPair(f, "btn_menu", 56, kTeal, Icon::Home);
@@ -309,7 +313,9 @@ SheetPlan dailyBonus() {
 
 SheetPlan spinSheet() {
     std::vector<FrameArt> f = {
-        frame("spin_panel.png", 300, 430, panel(kPanel, kPanelRim)),
+        // Low enough that the wheel's title and close button hide exactly under the shop's when the
+        // shop opens over the wheel, and that the title stays clear of a 480-point screen's top.
+        frame("spin_panel.png", 300, 388, panel(kPanel, kPanelRim)),
         frame("spin_wheel.png", 250, 250, wheel()),
         frame("spin_wheel_frame.png", 276, 276, wheelFrame()),
         frame("spin_pointer.png", 34, 44, wheelPointer()),

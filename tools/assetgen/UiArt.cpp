@@ -466,9 +466,9 @@ Painter smallStar(bool lit) {
     return goldStar(lit);
 }
 
-Painter stripRow(unsigned fill) {
-    return [fill](cairo_t* cr, double w, double h) {
-        roundedRectPath(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
+Painter stripRow(unsigned fill, double cornerRadius) {
+    return [fill, cornerRadius](cairo_t* cr, double w, double h) {
+        roundedRectPath(cr, 1, 1, w - 2, h - 2, cornerRadius < 0 ? h / 2 - 1 : cornerRadius);
         fillVertical(cr, shade(hex(fill), 0.1), shade(hex(fill), -0.2), 0, h, 0.9, true);
         strokeColour(cr, hex(0xbff3ff), 1.0, 0.6);
     };

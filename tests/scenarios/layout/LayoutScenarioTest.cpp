@@ -240,10 +240,11 @@ void expectEveryScreenReached() {
         reached.insert(entry.where());
     }
     for (const char* state :
-         {"splash", "menu",          "menu-fan", "daily-bonus", "help",           "help-pages",
-          "rating", "score-history", "wheel",    "shop",        "continue",       "game",
-          "pause",  "tool-confirm",  "game-pop", "game-target", "game-end-phase", "won",
-          "lost",   "no-coins",      "game-over"}) {
+         {"splash",         "menu",          "menu-fan",     "daily-bonus", "help",
+          "help-pages",     "help-page2",    "help-page3",   "help-page4",  "help-page5",
+          "rating",         "score-history", "wheel",        "shop",        "continue",
+          "game",           "pause",         "tool-confirm", "game-pop",    "game-target",
+          "game-end-phase", "won",           "lost",         "no-coins",    "game-over"}) {
         for (const char* lang : {"en", "zh", "jp"}) {
             for (const char* size : {"640x960", "720x1280", "768x1024"}) {
                 const std::string where = std::string(state) + " " + lang + " " + size;

@@ -215,10 +215,10 @@ TEST_F(SpinScenario, TheShopButtonOpensTheShopOverTheWheel) {
     }
     EXPECT_EQ(shops, 1);
     tapWidget("btnStartSpin");
-    tapWidget("btnClose");
     EXPECT_FALSE(wheel()->getIsSpinning()) << "the wheel's buttons wait under the shop";
     EXPECT_EQ(VariableBank::sharedBank()->getSpinTimes(), 0);
-    harness_->pressBack();
+    // The shop's close button lies right over the wheel's: a tap there closes the shop alone.
+    tapWidget("btnClose");
     EXPECT_EQ(dialog(GamePlayLayer::kShopTag), nullptr);
     EXPECT_NE(wheel(), nullptr) << "the wheel waits under the shop";
 }
