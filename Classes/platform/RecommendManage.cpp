@@ -295,6 +295,11 @@ void RecommendManage::OnJsonRequestCompleted(engine::HttpClient*, engine::HttpRe
     if (body.empty()) {
         return;
     }
+    if (body.size() > kLongestList) {
+        engine::log("cross-promotion: a list of %zu bytes is longer than %zu; the cached list stays",
+                    body.size(), kLongestList);
+        return;
+    }
     std::vector<unsigned char> stored(body.begin(), body.end());
     stored.push_back(0);
     if (!CommonFunction::writeFile(writablePath() + kCacheFileName, stored.data(), stored.size())) {

@@ -31,6 +31,9 @@ public:
     static const char* const kListRequestTag;
     static const char* const kIconRequestTag;
     static const char* const kPosterRequestTag;
+    // Longest list body stored, in bytes. The publisher's list of a dozen apps is under 2 KiB; the menu
+    // parses and walks the list ten times a second, and a list of many thousand apps would freeze it.
+    static constexpr std::size_t kLongestList = 64 * 1024;
     // Longest downloaded image file name accepted, in bytes.
     static constexpr std::size_t kLongestImageFileName = 96;
 

@@ -401,6 +401,21 @@ TEST_F(PromotionScenario, AFailedOrOversizedAnswerChangesNothing) {
         RecommendManage::sharedIcon()->requestRecommendInfo();
         settle();
         EXPECT_EQ(testfiles::readText(cachePath()), cachedBefore);
+
+        // A list the client accepts but far longer than any promotion list: walked ten times a second
+        // it would freeze the menu, so it is not stored either.
+        engine::HttpClient::getInstance()->setMaxBodyBytes(8u << 20);
+        std::string manyApps = "{\"apps\": [";
+        for (std::size_t i = 0; manyApps.size() <= RecommendManage::kLongestList; ++i) {
+            manyApps += std::string(i ? "," : "") + "{\"aid\": \"com.many." + std::to_string(i) +
+                        "\", \"i\": \"/rmd/images/sampleapp_tidepool_icon.png\"}";
+        }
+        service.serveList(manyApps + "]}");
+        RecommendManage::sharedIcon()->requestRecommendInfo();
+        settle();
+        EXPECT_EQ(testfiles::readText(cachePath()), cachedBefore);
+        EXPECT_EQ(logLinesContaining("the cached list stays"), 1);
+        EXPECT_EQ(shownAid(), kAids[1]);
     }
     // The service is gone: the request fails and the cached list and icon stay in use.
     RecommendManage::sharedIcon()->requestRecommendInfo();
