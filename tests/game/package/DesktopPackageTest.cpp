@@ -133,7 +133,12 @@ TEST_F(DesktopPackage, InstallsTheProgramItsAssetsAMenuEntryAndTheIconAndThenSta
         EXPECT_TRUE(fs::exists(usr / "share" / "reefglimmer" / asset)) << asset << " is not installed";
     }
 
-    const auto entry = desktopEntry(readWhole(usr / "share" / "applications" / "reefglimmer.desktop"));
+    // A desktop menu skips an entry that breaks the desktop-entry rules, so the entry must pass
+    // Debian's own checker with nothing to say.
+    const fs::path entryFile = usr / "share" / "applications" / "reefglimmer.desktop";
+    EXPECT_EQ(run("desktop-file-validate '" + entryFile.string() + "'", output), 0) << output;
+    EXPECT_EQ(output, "") << output;
+    const auto entry = desktopEntry(readWhole(entryFile));
     const auto value = [&entry](const char* key) { return entry.count(key) ? entry.at(key) : std::string(); };
     EXPECT_EQ(value("Type"), "Application");
     EXPECT_EQ(value("Exec"), "reefglimmer");
