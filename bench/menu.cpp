@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Common/pgeRippleSprite.h"
 #include "GameApp.h"
+#include "MedianReporter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -86,7 +86,7 @@ void BM_MenuFrame(benchmark::State& state, int ripples) {
 }
 
 void menuFrameRuns(benchmark::internal::Benchmark* runs) {
-    runs->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+    runs->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(5);
 }
 BENCHMARK_CAPTURE(BM_MenuFrame, idle, 0)->Apply(menuFrameRuns);
 BENCHMARK_CAPTURE(BM_MenuFrame, ten_ripples, kLiveRipples)->Apply(menuFrameRuns);
@@ -118,28 +118,17 @@ void BM_RippleUpdateWithTenRipples(benchmark::State& state) {
 BENCHMARK(BM_RippleUpdateWithTenRipples)->Unit(benchmark::kMicrosecond);
 
 // Prints the ratio of the two menu frames' medians once both have run.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double idle = medians_["BM_MenuFrame/idle"];
-        const double rippled = medians_["BM_MenuFrame/ten_ripples"];
+        MedianReporter::Finalize();
+        const double idle = median("BM_MenuFrame/idle");
+        const double rippled = median("BM_MenuFrame/ten_ripples");
         if (idle > 0 && rippled > 0) {
             std::printf("menu frame: idle %.0f us, 10 ripples %.0f us (medians), ratio %.2f (target <= 2)\n",
                         idle, rippled, rippled / idle);
         }
     }
-
-private:
-    std::map<std::string, double> medians_;
 };
 
 }  // namespace

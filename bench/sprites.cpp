@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "MedianReporter.h"
 #include "backend/sdl/SdlRenderer.h"
 #include "backend/sdl/SdlTexture.h"
 #include "engine/base/AutoreleasePool.h"
@@ -199,39 +199,28 @@ void BM_RawGeometry(benchmark::State& state) {
     state.SetLabel(stage.renderer().getDriverName());
 }
 
-// Prints the two rates side by side once both have run.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints the two rates side by side once both have run, each the median over its repetitions.
+class RatioReporter : public MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            auto counter = run.counters.find(kQuadRate);
-            if (counter != run.counters.end() && run.run_type == Run::RT_Iteration) {
-                const std::string name = run.benchmark_name();
-                rates_[name.substr(0, name.find('/'))] = counter->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    RatioReporter() : MedianReporter(kQuadRate) {}
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double engine = rates_["BM_EngineSprites"];
-        const double raw = rates_["BM_RawGeometry"];
+        MedianReporter::Finalize();
+        const double engine = median("BM_EngineSprites");
+        const double raw = median("BM_RawGeometry");
         if (engine > 0 && raw > 0) {
             std::printf(
-                "engine: %.0f quads/s, raw SDL_RenderGeometry: %.0f quads/s, ratio %.1f %% (target >= 70 "
-                "%%)\n",
+                "engine: %.0f quads/s, raw SDL_RenderGeometry: %.0f quads/s (medians), ratio %.1f %% (target "
+                ">= "
+                "70 %%)\n",
                 engine, raw, 100 * engine / raw);
         }
     }
-
-private:
-    std::map<std::string, double> rates_;
 };
 
 }  // namespace
 
-BENCHMARK(BM_EngineSprites)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(BM_RawGeometry)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_EngineSprites)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_RawGeometry)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->UseRealTime();
 
 int main(int argc, char** argv) {
     // GL without a display; an explicit setting (for example x11 under xvfb-run) wins.

@@ -1,7 +1,8 @@
-// Start-up and long-run figures of the desktop program.
+// Start-up and long-run figures of the desktop program, every frame drawn.
 //   launch to the first splash frame, headless (target < 300 ms)
 //   launch to the first menu frame, the splash's wait passed on the virtual clock (target < 500 ms)
-//   resident memory after five minutes of scripted play (target < 150 MB)
+//   peak resident memory over five minutes of play: headless, and in a window (GL) when there is a
+//   display, for example under xvfb-run (target < 150 MB)
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,11 +29,16 @@ std::string temporaryDirectory() {
     return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
-// Runs the program headless with `arguments` in a fresh data directory; returns its peak resident
-// memory in kilobytes (negative when it failed).
-long runProgram(std::vector<std::string> arguments) {
+enum class Screen { Headless, Window };
+
+// Runs the program with `arguments` in a fresh data directory, headless drawing every frame or in a
+// window; returns its peak resident memory in kilobytes (negative when it failed).
+long runProgram(std::vector<std::string> arguments, Screen screen = Screen::Headless) {
     const std::string data = temporaryDirectory();
-    arguments.insert(arguments.begin(), {REEF_PROGRAM, "--headless", "--seed", "5", "--data-dir", data});
+    arguments.insert(arguments.begin(), {REEF_PROGRAM, "--seed", "5", "--data-dir", data});
+    if (screen == Screen::Headless) {
+        arguments.insert(arguments.begin() + 1, {"--headless", "--draw-every-frame"});
+    }
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
@@ -75,31 +83,59 @@ void BM_LaunchToFirstMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_ResidentMemoryAfterFiveMinutesOfPlay(benchmark::State& state) {
-    const std::string dir = temporaryDirectory();
+// Five minutes of play on a fresh install: past the help the first game opens with, then pops over the
+// board, every place in turn tapped twice (the first tap selects a group, the second pops it), one
+// place every half second, through level ends and restarts. Ends with a state dump.
+std::string writePlayScript(const std::string& dir) {
     const std::string script = dir + "/play.txt";
-    {
-        std::ofstream out(script);
-        out << "seconds 3.5\ntap 160 190\nseconds 6\n";
-        // Five minutes of taps over the board, one every half second, walking the cells.
-        for (int tap = 0; tap < 600; ++tap) {
-            const int row = (tap * 7) % 10;
-            const int column = (tap * 3) % 10;
-            out << "tap " << column * 32 + 16 << ' ' << row * 32 + 69 << "\nwait 29\n";
-        }
-        out << "screenshot " << dir << "/end.png\n";
+    std::ofstream out(script);
+    out << "seconds 3.5\ntap 160 190\nseconds 1.5\n"
+           "tap 302 462\nseconds 6\n";
+    for (int tap = 0; tap < 600; ++tap) {
+        const int place = tap % 100;
+        const int x = (place * 3) % 10 * 32 + 16;
+        const int y = place / 10 * 32 + 69;
+        out << "tap " << x << ' ' << y << "\nwait 2\ntap " << x << ' ' << y << "\nwait 27\n";
     }
+    out << "dump " << dir << "/end.json\n";
+    return script;
+}
+
+// The best group popped, from the state dump; 0 when there is none.
+int bestPopIn(const std::string& dump) {
+    std::ifstream in(dump);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch found;
+    return std::regex_search(text, found, std::regex("\"bestPopLevel\":\\s*(\\d+)")) ? std::stoi(found[1])
+                                                                                     : 0;
+}
+
+void BM_PeakMemoryOverFiveMinutesOfPlay(benchmark::State& state, Screen screen) {
+    if (screen == Screen::Window && !std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1280x1024x24\"");
+        return;
+    }
+    const std::string dir = temporaryDirectory();
+    const std::string script = writePlayScript(dir);
     long peakKilobytes = 0;
     for (auto _ : state) {
-        peakKilobytes = runProgram({"--script", script});
-        if (peakKilobytes < 0) {
-            state.SkipWithError("the program failed");
-        }
+        peakKilobytes = runProgram({"--script", script}, screen);
+    }
+    if (peakKilobytes < 0) {
+        state.SkipWithError("the program failed");
+    } else if (bestPopIn(dir + "/end.json") < 2) {
+        state.SkipWithError("the play popped no group");
     }
     state.counters["peak_resident_MB"] = static_cast<double>(peakKilobytes) / 1024.0;
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ResidentMemoryAfterFiveMinutesOfPlay)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakMemoryOverFiveMinutesOfPlay, headless, Screen::Headless)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakMemoryOverFiveMinutesOfPlay, window, Screen::Window)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

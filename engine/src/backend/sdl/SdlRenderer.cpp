@@ -400,12 +400,12 @@ void SdlRenderer::releaseTexture(SDL_Texture* texture) {
     SDL_DestroyTexture(texture);
 }
 
-std::unique_ptr<SdlTexture> SdlRenderer::makeTexture(int width, int height, int access) {
+std::unique_ptr<SdlTexture> SdlRenderer::makeTexture(int width, int height, int access, Uint32 format) {
     if (width <= 0 || height <= 0) {
         log("renderer: refusing a %d x %d texture", width, height);
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, width, height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, format, access, width, height);
     if (!texture) {
         log("renderer: cannot make a %d x %d texture: %s", width, height, SDL_GetError());
         return nullptr;
@@ -416,22 +416,52 @@ std::unique_ptr<SdlTexture> SdlRenderer::makeTexture(int width, int height, int 
 
 std::unique_ptr<RenderTexture2DHandle> SdlRenderer::createTexture(int width, int height,
                                                                   const std::uint8_t* rgba) {
-    std::unique_ptr<SdlTexture> texture = makeTexture(width, height, SDL_TEXTUREACCESS_STATIC);
+    // A renderer that keeps RGBA textures takes the pixels as they are: no copy of a picture, which
+    // can be tens of megabytes, is made on the way. The software renderer blits ARGB fastest, so
+    // there the pixels go over in bands of rows, each converted on its own.
+    const bool asTheyAre = !software_ && supportsFormat(SDL_PIXELFORMAT_RGBA32);
+    std::unique_ptr<SdlTexture> texture =
+        makeTexture(width, height, SDL_TEXTUREACCESS_STATIC,
+                    asTheyAre ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888);
     if (!texture) {
         return nullptr;
     }
-    std::vector<std::uint8_t> argb(static_cast<std::size_t>(width) * height * 4);
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, SDL_PIXELFORMAT_ARGB8888,
-                      argb.data(), width * 4);
-    if (SDL_UpdateTexture(texture->getSdlTexture(), nullptr, argb.data(), width * 4) != 0) {
+    const int pitch = width * 4;
+    bool uploaded = true;
+    if (asTheyAre) {
+        uploaded = SDL_UpdateTexture(texture->getSdlTexture(), nullptr, rgba, pitch) == 0;
+    } else {
+        constexpr int kBandBytes = 256 * 1024;
+        const int bandRows = std::max(1, std::min(height, kBandBytes / pitch));
+        std::vector<std::uint8_t> argb(static_cast<std::size_t>(pitch) * bandRows);
+        for (int top = 0; top < height && uploaded; top += bandRows) {
+            const int rows = std::min(bandRows, height - top);
+            const SDL_Rect band{0, top, width, rows};
+            uploaded = SDL_ConvertPixels(width, rows, SDL_PIXELFORMAT_RGBA32,
+                                         rgba + static_cast<std::size_t>(top) * pitch, pitch,
+                                         SDL_PIXELFORMAT_ARGB8888, argb.data(), pitch) == 0 &&
+                       SDL_UpdateTexture(texture->getSdlTexture(), &band, argb.data(), pitch) == 0;
+        }
+    }
+    if (!uploaded) {
         log("renderer: cannot upload a %d x %d texture: %s", width, height, SDL_GetError());
         return nullptr;
     }
     return texture;
 }
 
+bool SdlRenderer::supportsFormat(Uint32 format) const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) {
+        return false;
+    }
+    return std::find(info.texture_formats, info.texture_formats + info.num_texture_formats, format) !=
+           info.texture_formats + info.num_texture_formats;
+}
+
 std::unique_ptr<RenderTexture2DHandle> SdlRenderer::createTargetTexture(int width, int height) {
-    std::unique_ptr<SdlTexture> texture = makeTexture(width, height, SDL_TEXTUREACCESS_TARGET);
+    std::unique_ptr<SdlTexture> texture =
+        makeTexture(width, height, SDL_TEXTUREACCESS_TARGET, SDL_PIXELFORMAT_ARGB8888);
     if (texture) {
         pushTarget(texture.get());
         clear(Color4B{0, 0, 0, 0});

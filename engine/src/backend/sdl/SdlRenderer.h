@@ -79,7 +79,9 @@ private:
     void restoreTarget();
     // A streaming texture of at least width × height pixels that warped pixels are written into.
     SDL_Texture* warpTexture(int width, int height);
-    std::unique_ptr<SdlTexture> makeTexture(int width, int height, int access);
+    std::unique_ptr<SdlTexture> makeTexture(int width, int height, int access, Uint32 format);
+    // Whether the renderer keeps textures of `format` without converting them.
+    bool supportsFormat(Uint32 format) const;
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
