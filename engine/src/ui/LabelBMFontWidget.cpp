@@ -26,7 +26,7 @@ void LabelBMFontWidget::setFntFile(const std::string& fntFile) {
     if (label_) {
         Node::removeChild(label_, true);
     }
-    label_ = LabelBMFont::create(text_, fntFile);
+    label_ = LabelBMFont::create(text_, fntFile, 0, alignment_);
     Node::addChild(label_, 0, kInvalidTag);
     fitToLabel();
 }
@@ -35,6 +35,14 @@ void LabelBMFontWidget::setText(const std::string& text) {
     text_ = text;
     if (label_) {
         label_->setString(text);
+        fitToLabel();
+    }
+}
+
+void LabelBMFontWidget::setAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    if (label_) {
+        label_->setAlignment(alignment);
         fitToLabel();
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-enum class FieldKind { Number, Integer, Byte, Boolean, Text, Color, Image, Direction, Children };
+enum class FieldKind { Number, Integer, Byte, Boolean, Text, Color, Image, Direction, Alignment, Children };
 
 struct Field {
     const char* key;
@@ -55,7 +56,8 @@ const Field kButtonFields[] = {
     {"titleFontSize", FieldKind::Number}, {"titleFontName", FieldKind::Text},
     {"titleColor", FieldKind::Color},
 };
-const Field kBitmapLabelFields[] = {{"font", FieldKind::Text}, {"text", FieldKind::Text}};
+const Field kBitmapLabelFields[] = {
+    {"font", FieldKind::Text}, {"text", FieldKind::Text}, {"alignment", FieldKind::Alignment}};
 const Field kLabelFields[] = {
     {"text", FieldKind::Text}, {"fontName", FieldKind::Text}, {"fontSize", FieldKind::Number}};
 const Field kScrollViewFields[] = {{"direction", FieldKind::Direction},
@@ -105,6 +107,20 @@ bool isByte(const cJSON* item) {
            std::floor(item->valuedouble) == item->valuedouble;
 }
 
+// The alignment a label's "alignment" names, or none for any other word.
+std::optional<TextAlignment> alignmentOf(const char* word) {
+    if (std::strcmp(word, "left") == 0) {
+        return TextAlignment::Left;
+    }
+    if (std::strcmp(word, "center") == 0) {
+        return TextAlignment::Center;
+    }
+    if (std::strcmp(word, "right") == 0) {
+        return TextAlignment::Right;
+    }
+    return std::nullopt;
+}
+
 // Checks one value against its kind; returns what is wrong, or null.
 const char* fieldError(const cJSON* item, FieldKind kind) {
     switch (kind) {
@@ -144,6 +160,10 @@ const char* fieldError(const cJSON* item, FieldKind kind) {
                                             std::strcmp(item->valuestring, "horizontal") == 0)
                        ? nullptr
                        : "must be \"vertical\" or \"horizontal\"";
+        case FieldKind::Alignment:
+            return cJSON_IsString(item) && alignmentOf(item->valuestring)
+                       ? nullptr
+                       : "must be \"left\", \"center\" or \"right\"";
         case FieldKind::Children:
             return cJSON_IsArray(item) ? nullptr : "must be an array of widgets";
     }
@@ -318,6 +338,10 @@ Widget* createOfType(const cJSON* object) {
     if (type == "LabelBMFont") {
         LabelBMFontWidget* label = LabelBMFontWidget::create();
         label->setText(textOr(object, "text", ""));
+        if (const std::optional<TextAlignment> alignment =
+                alignmentOf(textOr(object, "alignment", "").c_str())) {
+            label->setAlignment(*alignment);
+        }
         const std::string font = textOr(object, "font", "");
         if (!font.empty()) {
             label->setFntFile(font);

@@ -10,6 +10,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -173,6 +174,8 @@ TEST_F(LayoutTest, WidgetsAreFoundByNameAnywhereAndBuiltAsTheFileSays) {
                                    picture + R"("}},
         {"type": "LabelBMFont", "name": "lbfShow", "font": ")" +
                                    scratchPath() + R"(font.fnt", "text": "AA"},
+        {"type": "LabelBMFont", "name": "lbfCentred", "alignment": "center", "font": ")" +
+                                   scratchPath() + R"(font.fnt", "text": "A\nAAA"},
         {"type": "Label", "name": "lblText", "text": "Hello", "fontSize": 20},
         {"type": "Button", "name": "btnTitled", "title": "Go", "titleColor": [0, 255, 0],
          "normal": {"file": ")" + buttonPicture_ +
@@ -202,6 +205,17 @@ TEST_F(LayoutTest, WidgetsAreFoundByNameAnywhereAndBuiltAsTheFileSays) {
     }();
     label->setText("AAA");
     EXPECT_GT(label->getSize().width, oneLetter * 2);
+    // Lines sit at the left unless the file says otherwise; a centred short line starts further in.
+    EXPECT_EQ(label->getAlignment(), TextAlignment::Left);
+    auto* centred = dynamic_cast<LabelBMFontWidget*>(group()->getWidgetByName("lbfCentred"));
+    ASSERT_NE(centred, nullptr);
+    EXPECT_EQ(centred->getAlignment(), TextAlignment::Center);
+    const auto glyphX = [centred](int index) {
+        return centred->getLabel()->getChildByTag(index)->getPositionX();
+    };
+    EXPECT_FLOAT_EQ(glyphX(0) - glyphX(1), 9) << "the one-letter line is centred over the three-letter one";
+    centred->setAlignment(TextAlignment::Left);
+    EXPECT_FLOAT_EQ(glyphX(0), glyphX(1));
 
     auto* text = dynamic_cast<engine::Label*>(root->getChildByName("lblText"));
     ASSERT_NE(text, nullptr);
@@ -289,6 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"badOpacity", R"({"version": 1, "root": {"type": "Layout", "opacity": 300}})"},
         BadLayout{"imageWithoutSource",
                   R"({"version": 1, "root": {"type": "ImageView", "image": {"name": "a.png"}}})"},
+        BadLayout{"badAlignment",
+                  R"({"version": 1, "root": {"type": "LabelBMFont", "alignment": "middle"}})"},
         BadLayout{"badDirection",
                   R"({"version": 1, "root": {"type": "ScrollView", "direction": "diagonal"}})"},
         BadLayout{"pageNotALayout",

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/RefPtr.h"
+#include "engine/text/TextAlignment.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -23,6 +24,9 @@ public:
     // Replaces the text (UTF-8).
     void setText(const std::string& text);
     const std::string& getStringValue() const { return text_; }
+    // Where the lines of a text of several lines sit across its width (left by default).
+    void setAlignment(TextAlignment alignment);
+    TextAlignment getAlignment() const { return alignment_; }
     // The label that draws the text; null until a font is set.
     LabelBMFont* getLabel() const { return label_; }
 
@@ -35,6 +39,7 @@ private:
 
     std::string fntFile_;
     std::string text_;
+    TextAlignment alignment_ = TextAlignment::Left;
     RefPtr<LabelBMFont> label_;
 };
 
