@@ -350,7 +350,9 @@ Painter helpPicture(int page) {
             const double cell = 26;
             const double left = w / 2 - 2.5 * cell;
             const double top = 18;
-            roundedRectPath(cr, left - 6, top - 6, cell * 5 + 12, cell * 5 + 12, 10);
+            // Page 2's tray runs on below the slice to hold the slide-left arrow.
+            const double below = (page == 2) ? 16 : 0;
+            roundedRectPath(cr, left - 6, top - 6, cell * 5 + 12, cell * 5 + 12 + below, 10);
             setColour(cr, hex(0x031622), 0.5);
             cairo_fill(cr);
             for (int r = 0; r < 5; ++r) {
@@ -381,7 +383,7 @@ Painter helpPicture(int page) {
             } else {
                 // The column above the gap falls in; the emptied right side slides left.
                 arrow(cr, left + 2.5 * cell, top + 0.3 * cell, left + 2.5 * cell, top + 3.6 * cell);
-                arrow(cr, left + 5.6 * cell, top + 5.55 * cell, left + 3.2 * cell, top + 5.55 * cell);
+                arrow(cr, left + 4.8 * cell, top + 5.45 * cell, left + 3.2 * cell, top + 5.45 * cell);
             }
         } else if (page == 3) {
             cairo_save(cr);
