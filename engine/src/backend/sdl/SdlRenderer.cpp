@@ -371,12 +371,23 @@ void SdlRenderer::drawRectangle(const SdlRectangleCopy& copy) {
     }
     SDL_SetTextureColorMod(batchTexture_, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(batchTexture_, c.a);
+    // An opaque picture copied upright at full opacity covers what lies below: a plain copy shows the
+    // same and costs a fraction of blending.
+    const auto* known = static_cast<const SdlTexture*>(SDL_GetTextureUserData(batchTexture_));
+    const bool covers =
+        known && known->isOpaque() && c.a == 255 && batchBlend_ == BlendMode::Normal && !copy.turned;
+    if (covers) {
+        SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_NONE);
+    }
     const int status = copy.turned ? SDL_RenderCopyExF(renderer_, batchTexture_, &copy.source,
                                                        &copy.turnedDestination, 90, nullptr, copy.flip)
                                    : SDL_RenderCopyEx(renderer_, batchTexture_, &copy.source,
                                                       &copy.destination, 0, nullptr, copy.flip);
     if (status != 0) {
         log("renderer: copying a rectangle failed: %s", SDL_GetError());
+    }
+    if (covers) {
+        SDL_SetTextureBlendMode(batchTexture_, toSdlBlend(batchBlend_));
     }
     // Geometry takes its tint from the vertices alone.
     SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
@@ -446,6 +457,15 @@ std::unique_ptr<RenderTexture2DHandle> SdlRenderer::createTexture(int width, int
     if (!uploaded) {
         log("renderer: cannot upload a %d x %d texture: %s", width, height, SDL_GetError());
         return nullptr;
+    }
+    if (software_) {
+        bool opaque = true;
+        const std::size_t bytes = static_cast<std::size_t>(pitch) * height;
+        for (std::size_t alpha = 3; alpha < bytes && opaque; alpha += 4) {
+            opaque = rgba[alpha] == 255;
+        }
+        texture->setOpaque(opaque);
+        SDL_SetTextureUserData(texture->getSdlTexture(), texture.get());
     }
     return texture;
 }

@@ -25,6 +25,9 @@ public:
     SDL_Texture* getSdlTexture() const;
     // Whether it can be drawn into (createTargetTexture).
     bool isTarget() const { return target_; }
+    // Whether every pixel is opaque, as the software renderer found it on upload (false when unknown).
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
 
     // A copy of the pixels in memory (ARGB8888, rows top to bottom), which the software renderer reads
     // back to warp grids from; empty until then, and emptied whenever the texture is drawn into.
@@ -38,6 +41,7 @@ private:
     int width_;
     int height_;
     bool target_;
+    bool opaque_ = false;
     std::shared_ptr<SdlRendererLink> link_;
     std::vector<std::uint32_t> memoryCopy_;
     bool memoryCopyOpaque_ = false;
