@@ -16,7 +16,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogMotion.h"
-#include "screens/MainMenu.h"
+#include "screens/MainMenuReturn.h"
 #include "state/EnterType.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -186,14 +186,7 @@ void PauseLayer::MenuCallback(engine::Ref*) {
     }
     closing = true;
     click();
-    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
-        screen->saveCells();
-        screen->saveScores();
-        screen->clearSprites();
-    }
-    VariableBank::sharedBank()->saveInfoToFile();
-    VariableCell::sharedBank()->clearCellSprites();
-    engine::Director::getInstance()->replaceScene(MainMenu::scene());
+    MainMenuReturn::fromGame();
 }
 
 void PauseLayer::SoundCallback(engine::Ref* sender) {

@@ -22,7 +22,7 @@
 #include "platform/BriagePlatform.h"
 #include "platform/RecommendManage.h"
 #include "screens/DialogPanel.h"
-#include "screens/MainMenu.h"
+#include "screens/MainMenuReturn.h"
 #include "screens/NoCoinLayer.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -279,15 +279,8 @@ void WinLayer::MenuCallback(engine::Ref*) {
     }
     leaving = true;
     BriagePlatform::playSoundEffect("button_click", false, false);
-    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
-        screen->saveCells();
-        screen->saveScores();
-        screen->clearSprites();
-    }
-    VariableBank::sharedBank()->saveInfoToFile();
-    VariableCell::sharedBank()->clearCellSprites();
     // The game state stays "won", so continuing later shows this dialog again.
-    engine::Director::getInstance()->replaceScene(MainMenu::scene());
+    MainMenuReturn::fromGame();
 }
 
 void WinLayer::removeSelf() {
