@@ -13,6 +13,7 @@
 #include "state/CryptoAes.h"
 #include "state/GameSettings.h"
 #include "state/VariableBank.h"
+#include "support/ReloadedBank.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -225,13 +226,6 @@ protected:
     void writePlainVariableFile(engine::Dictionary* plain) {
         ASSERT_TRUE(
             CommonFunction::encryptDictionary(plain)->writeToFile(path(VariableBank::kVariableFileName)));
-    }
-    // A bank freshly created and loaded from the files in the directory.
-    VariableBank* reloadedBank() {
-        VariableBank::destroyBank();
-        VariableBank* bank = VariableBank::sharedBank();
-        bank->resetInfoFromFile();
-        return bank;
     }
 };
 

@@ -25,6 +25,7 @@
 #include "state/VariableBank.h"
 #include "support/DateService.h"
 #include "support/GameHarness.h"
+#include "support/ReloadedBank.h"
 
 namespace {
 
@@ -93,12 +94,6 @@ protected:
     }
     // Whether the menu is the running scene again (the bonus scene has popped).
     bool backOnTheMenu() const { return harness_->sceneChild(MainMenu::kLayerTag) != nullptr; }
-    static VariableBank* reloadedBank() {
-        VariableBank::destroyBank();
-        VariableBank* bank = VariableBank::sharedBank();
-        bank->resetInfoFromFile();
-        return bank;
-    }
 
     std::unique_ptr<GameHarness> harness_;
     GameApp* app_ = nullptr;

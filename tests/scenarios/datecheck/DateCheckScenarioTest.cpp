@@ -12,6 +12,7 @@
 #include "state/VariableBank.h"
 #include "support/DateService.h"
 #include "support/GameHarness.h"
+#include "support/ReloadedBank.h"
 
 namespace {
 
@@ -37,13 +38,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_EQ(engine::HttpClient::getInstance()->getInFlightCount(), 0u);
-    }
-    // What the next launch will read from the progress files.
-    static VariableBank* reloadedBank() {
-        VariableBank::destroyBank();
-        VariableBank* bank = VariableBank::sharedBank();
-        bank->resetInfoFromFile();
-        return bank;
     }
 
     std::unique_ptr<GameHarness> harness_;

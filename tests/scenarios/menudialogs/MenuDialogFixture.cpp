@@ -48,13 +48,6 @@ bool MenuDialogScenario::waitForGameScreen() {
     return harness_->runUntil([this] { return onGameScreen(); }, 120);
 }
 
-VariableBank* MenuDialogScenario::reloadedBank() {
-    VariableBank::destroyBank();
-    VariableBank* bank = VariableBank::sharedBank();
-    bank->resetInfoFromFile();
-    return bank;
-}
-
 engine::Point MenuDialogScenario::centreOf(const engine::Node* node) {
     const engine::Size size = node->getContentSize();
     return node->convertToWorldSpace(engine::Point(size.width * 0.5f, size.height * 0.5f));

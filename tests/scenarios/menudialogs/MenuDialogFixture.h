@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "support/GameHarness.h"
+#include "support/ReloadedBank.h"
 
 #include "engine/base/Geometry.h"
 
@@ -38,8 +39,6 @@ protected:
     static engine::Point centreOf(const engine::Node* node);
     // The `index`-th item of the first menu among `dialog`'s children, or nothing.
     static engine::Node* menuItemOf(const engine::Node* dialog, std::size_t index);
-    // Reads the progress files into a fresh bank, as the next launch would.
-    static VariableBank* reloadedBank();
 
     std::unique_ptr<GameHarness> harness_;
 };

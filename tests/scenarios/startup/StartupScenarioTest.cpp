@@ -14,6 +14,7 @@
 #include "screens/WPSplash.h"
 #include "state/VariableBank.h"
 #include "support/GameHarness.h"
+#include "support/ReloadedBank.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ protected:
         if (app_) {
             app_->release();
         }
-    }
-    // Reads the progress files into a fresh bank, as the next launch would.
-    static VariableBank* reloadedBank() {
-        VariableBank::destroyBank();
-        VariableBank* bank = VariableBank::sharedBank();
-        bank->resetInfoFromFile();
-        return bank;
     }
     void reachMenu() {
         ASSERT_TRUE(
