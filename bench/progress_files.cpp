@@ -34,11 +34,19 @@ void fillBank(VariableBank* bank) {
     bank->scoreStepsLevel = {20, 45, 80, 125, 500};
 }
 
-// A scratch folder on the same file system as the build, not a memory one, so syncs cost what they
-// cost a player.
-std::string makeFolder() {
+// Makes a scratch folder on the same file system as the build, not a memory one, so syncs cost what
+// they cost a player; makes it the writable directory and fills the shared bank. Returns the folder,
+// or nothing (the benchmark skipped with the reason) when it cannot be made.
+std::string folderWithFilledBank(benchmark::State& state) {
     std::string folder = std::string(REEF_BINARY_DIR) + "/reef-bench-XXXXXX";
-    return ::mkdtemp(folder.data()) ? folder + "/" : std::string();
+    if (!::mkdtemp(folder.data())) {
+        state.SkipWithError("no scratch directory");
+        return std::string();
+    }
+    folder += "/";
+    engine::FileUtils::getInstance()->setWritablePath(folder);
+    fillBank(VariableBank::sharedBank());
+    return folder;
 }
 
 double secondsOf(std::chrono::steady_clock::duration duration) {
@@ -97,14 +105,11 @@ bool writePlain(const std::string& folder, const std::vector<std::string>& conte
 // Each iteration times the game's save (the figure Google Benchmark reports) and then the plain
 // write of the same bytes; the counters are medians over all iterations of this run.
 void BM_SaveProgressAgainstPlainWrites(benchmark::State& state) {
-    const std::string folder = makeFolder();
+    const std::string folder = folderWithFilledBank(state);
     if (folder.empty()) {
-        state.SkipWithError("no scratch directory");
         return;
     }
-    engine::FileUtils::getInstance()->setWritablePath(folder);
     VariableBank* bank = VariableBank::sharedBank();
-    fillBank(bank);
     bank->saveInfoToFile();
     std::vector<std::string> contents;
     for (const char* name : kProgressFiles) {
@@ -153,14 +158,11 @@ void BM_SaveProgressAgainstPlainWrites(benchmark::State& state) {
 BENCHMARK(BM_SaveProgressAgainstPlainWrites)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SaveAndLoadProgressFiles(benchmark::State& state) {
-    const std::string folder = makeFolder();
+    const std::string folder = folderWithFilledBank(state);
     if (folder.empty()) {
-        state.SkipWithError("no scratch directory");
         return;
     }
-    engine::FileUtils::getInstance()->setWritablePath(folder);
     VariableBank* bank = VariableBank::sharedBank();
-    fillBank(bank);
     for (auto _ : state) {
         bank->saveInfoToFile();
         bank->resetInfoFromFile();

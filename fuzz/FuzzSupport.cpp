@@ -6,6 +6,8 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/data/Dictionary.h"
+#include "engine/data/PropertyList.h"
 #include "engine/files/FileUtils.h"
 
 namespace fuzzsupport {
@@ -39,6 +41,19 @@ const std::string& scratchDirectory() {
 void writeScratchFile(const std::string& name, const std::string& bytes) {
     std::ofstream out(scratch() + name, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool fileFromInput(const std::uint8_t* data, std::size_t size,
+                   const std::function<engine::Dictionary*(engine::Dictionary*)>& seal, std::string& file) {
+    if (size == 0) {
+        return false;
+    }
+    file = text(data + 1, size - 1);
+    if ((data[0] & 1) != 0) {
+        return true;
+    }
+    auto* plain = dynamic_cast<engine::Dictionary*>(engine::PropertyList::parse(file, "fuzz").get());
+    return plain && engine::PropertyList::serialize(seal(plain), file);
 }
 
 void finishInput() {

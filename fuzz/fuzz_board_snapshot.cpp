@@ -7,7 +7,6 @@
 #include "FuzzSupport.h"
 #include "board/BoardSnapshot.h"
 #include "engine/data/Dictionary.h"
-#include "engine/data/PropertyList.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::initialize();
@@ -15,17 +14,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) {
-        return 0;
-    }
-    const std::string body = fuzzsupport::text(data + 1, size - 1);
-    std::string file = body;
-    if ((data[0] & 1) == 0) {
-        auto* plain = dynamic_cast<engine::Dictionary*>(engine::PropertyList::parse(body, "fuzz").get());
-        if (!plain) {
-            fuzzsupport::finishInput();
-            return 0;
-        }
+    std::string file;
+    const auto sealEachEntry = [](engine::Dictionary* plain) {
         engine::Dictionary* sealed = engine::Dictionary::create();
         for (const engine::Dictionary::Entry& entry : *plain) {
             if (auto* fields = dynamic_cast<engine::Dictionary*>(entry.value.get())) {
@@ -34,10 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 sealed->setObject(entry.value.get(), entry.key);
             }
         }
-        if (!engine::PropertyList::serialize(sealed, file)) {
-            fuzzsupport::finishInput();
-            return 0;
-        }
+        return sealed;
+    };
+    if (!fuzzsupport::fileFromInput(data, size, sealEachEntry, file)) {
+        fuzzsupport::finishInput();
+        return 0;
     }
     const std::string path = fuzzsupport::scratchDirectory() + "snapshot.plist";
     fuzzsupport::writeScratchFile("snapshot.plist", file);

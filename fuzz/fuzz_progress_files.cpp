@@ -4,8 +4,6 @@
 // unchecked number would overflow. (Saving is left out: its syncs would make the fuzzer crawl.)
 #include "Common/CommonFunction.h"
 #include "FuzzSupport.h"
-#include "engine/data/Dictionary.h"
-#include "engine/data/PropertyList.h"
 #include "state/VariableBank.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -14,17 +12,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) {
+    std::string file;
+    if (!fuzzsupport::fileFromInput(data, size, CommonFunction::encryptDictionary, file)) {
+        fuzzsupport::finishInput();
         return 0;
-    }
-    const std::string body = fuzzsupport::text(data + 1, size - 1);
-    std::string file = body;
-    if ((data[0] & 1) == 0) {
-        auto* plain = dynamic_cast<engine::Dictionary*>(engine::PropertyList::parse(body, "fuzz").get());
-        if (!plain || !engine::PropertyList::serialize(CommonFunction::encryptDictionary(plain), file)) {
-            fuzzsupport::finishInput();
-            return 0;
-        }
     }
     for (const char* name : {VariableBank::kVariableFileName, VariableBank::kLevelScoreFileName,
                              VariableBank::kLevelStarsFileName}) {
