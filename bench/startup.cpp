@@ -85,7 +85,8 @@ BENCHMARK(BM_LaunchToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(
 
 // Five minutes of play on a fresh install: past the help the first game opens with, then pops over the
 // board, every place in turn tapped twice (the first tap selects a group, the second pops it), one
-// place every half second, through level ends and restarts. Ends with a state dump.
+// place every half second, through level ends and restarts. Ends with a state dump, then quits (a
+// window stays open after its script otherwise).
 std::string writePlayScript(const std::string& dir) {
     const std::string script = dir + "/play.txt";
     std::ofstream out(script);
@@ -97,7 +98,7 @@ std::string writePlayScript(const std::string& dir) {
         const int y = place / 10 * 32 + 69;
         out << "tap " << x << ' ' << y << "\nwait 2\ntap " << x << ' ' << y << "\nwait 27\n";
     }
-    out << "dump " << dir << "/end.json\n";
+    out << "dump " << dir << "/end.json\nquit\n";
     return script;
 }
 
