@@ -146,8 +146,9 @@ protected:
         engine::AutoreleasePool::shared().drain();
     }
 
-    // Runs frames until `done` holds or `limit` passes; returns whether it held.
-    static bool runFramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
+    // Runs frames until `done` holds or `limit` passes; returns whether it held. The limit only ends a
+    // run that hangs: a loaded two-core machine has taken over five seconds for forty loopback answers.
+    static bool runFramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 30000ms) {
         auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
