@@ -1,10 +1,10 @@
 #include "GameApp.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 #include "Common/CommonFunction.h"
+#include "Common/DeviceCalendar.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/audio/AudioEngine.h"
@@ -31,23 +31,6 @@ constexpr float kDesignWidth = 320;
 constexpr float kDesignHeight = 480;
 // Screens at least this much taller than wide fill their width and show more height.
 constexpr float kTallScreenAspect = 1.5f;
-
-// Whether `text` is a calendar date written exactly as the game writes one ("%d-%02d-%02d").
-bool isDateText(const std::string& text) {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    char end = 0;
-    if (text.size() > 16 || std::sscanf(text.c_str(), "%d-%d-%d%c", &year, &month, &day, &end) != 3) {
-        return false;
-    }
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31) {
-        return false;
-    }
-    char written[24];
-    std::snprintf(written, sizeof written, "%d-%02d-%02d", year, month, day);
-    return text == written;
-}
 
 }  // namespace
 
@@ -159,7 +142,8 @@ void GameApp::onHttpRequestDateCompleted(engine::HttpClient*, engine::HttpRespon
     const std::vector<char>* body = response->getResponseData();
     const std::string today(body->begin(), body->end());
     // An error page or a proxy's answer is no new day: storing it would pay a bonus that is not due.
-    if (!isDateText(today)) {
+    // Only a day of the calendar written exactly as the game writes one ("%d-%02d-%02d") is taken.
+    if (!DeviceCalendar::readDate(today)) {
         engine::log("date check: the reply (%zu bytes) is not a date; ignored", today.size());
         return;
     }

@@ -157,6 +157,7 @@ TEST_F(DailyBonusScenario, AReplyThatIsNoDateIsIgnoredWithOneLogLine) {
         "2031-13-01",
         "2031-00-10",
         "2031-02-32",
+        "2031-02-31",
         "02031-01-05",
         "2031-01-05-01",
     };
