@@ -12,11 +12,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogMotion.h"
+#include "screens/ScreenSheets.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -66,10 +66,7 @@ DailyBonusLayer* DailyBonusLayer::create() {
 }
 
 DailyBonusLayer::~DailyBonusLayer() {
-    engine::TextureCache* textures = engine::TextureCache::getInstance();
-    textures->removeTextureForKey(std::string("dailybonus") + VariableCell::sharedBank()->getResPrefix() +
-                                  ".pvr.ccz");
-    textures->removeUnusedTextures();
+    ScreenSheets::drop({"dailybonus"});
     VariableBank::sharedBank()->saveInfoToFile();
 }
 

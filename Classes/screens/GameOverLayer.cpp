@@ -15,6 +15,7 @@
 #include "platform/BriagePlatform.h"
 #include "screens/DialogPanel.h"
 #include "screens/MainMenu.h"
+#include "screens/ScreenSheets.h"
 #include "state/VariableBank.h"
 
 GameOverLayer* GameOverLayer::create() {
@@ -25,6 +26,10 @@ GameOverLayer* GameOverLayer::create() {
     }
     layer->autorelease();
     return layer;
+}
+
+GameOverLayer::~GameOverLayer() {
+    ScreenSheets::drop({"gameover"});
 }
 
 bool GameOverLayer::init() {

@@ -13,6 +13,8 @@ public:
 
     // A new game-over dialog; nothing when it cannot be built.
     static GameOverLayer* create();
+    // Lets go of the sheets the dialog loaded.
+    ~GameOverLayer() override;
     bool init() override;
 
     // A new game from level 1 on the same game screen.

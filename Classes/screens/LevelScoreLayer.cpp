@@ -10,7 +10,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/ui/LabelBMFontWidget.h"
 #include "engine/ui/LayoutReader.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/TouchGroup.h"
 #include "platform/BriagePlatform.h"
 #include "screens/MainMenu.h"
+#include "screens/ScreenSheets.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -61,10 +61,7 @@ LevelScoreLayer* LevelScoreLayer::create() {
 }
 
 LevelScoreLayer::~LevelScoreLayer() {
-    engine::TextureCache* textures = engine::TextureCache::getInstance();
-    textures->removeTextureForKey(std::string("levelscorescreen") +
-                                  VariableCell::sharedBank()->getResPrefix() + ".pvr.ccz");
-    textures->removeUnusedTextures();
+    ScreenSheets::drop({"levelscorescreen"});
 }
 
 float LevelScoreLayer::innerHeightFor(int levels) {

@@ -21,6 +21,7 @@
 #include "platform/BriagePlatform.h"
 #include "screens/DialogPanel.h"
 #include "screens/GameOverLayer.h"
+#include "screens/ScreenSheets.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -59,6 +60,10 @@ LoseLayer* LoseLayer::create() {
     }
     layer->autorelease();
     return layer;
+}
+
+LoseLayer::~LoseLayer() {
+    ScreenSheets::drop({"losescreen"});
 }
 
 bool LoseLayer::init() {

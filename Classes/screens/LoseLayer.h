@@ -20,6 +20,8 @@ public:
 
     // A new lose dialog; nothing when it cannot be built.
     static LoseLayer* create();
+    // Lets go of the sheets the dialog loaded.
+    ~LoseLayer() override;
     bool init() override;
     // Starts (or resumes) the countdown and enables the buttons.
     void onEnter() override;

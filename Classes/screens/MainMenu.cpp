@@ -35,6 +35,7 @@
 #include "screens/HelpLayer.h"
 #include "screens/LevelScoreLayer.h"
 #include "screens/RateLayer.h"
+#include "screens/ScreenSheets.h"
 #include "screens/ShopLayer.h"
 #include "screens/SpinLayer.h"
 #include "state/LocalizedString.h"
@@ -101,9 +102,7 @@ MainMenu* MainMenu::create() {
 }
 
 MainMenu::~MainMenu() {
-    engine::TextureCache::getInstance()->removeTextureForKey(
-        std::string("menuscreen") + VariableCell::sharedBank()->getResPrefix() + ".pvr.ccz");
-    engine::TextureCache::getInstance()->removeUnusedTextures();
+    ScreenSheets::drop({"menuscreen"});
 }
 
 engine::MenuItemSprite* MainMenu::makeButton(const char* frame, void (MainMenu::*callback)(engine::Ref*),

@@ -14,12 +14,12 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogMotion.h"
 #include "screens/LoseLayer.h"
 #include "screens/RateLayer.h"
+#include "screens/ScreenSheets.h"
 #include "screens/ShopLayer.h"
 #include "screens/WinLayer.h"
 #include "state/EnterType.h"
@@ -38,10 +38,7 @@ NoCoinLayer* NoCoinLayer::create(NoCoinsEnterType type) {
 }
 
 NoCoinLayer::~NoCoinLayer() {
-    engine::TextureCache* textures = engine::TextureCache::getInstance();
-    textures->removeTextureForKey(std::string("winscreen") + VariableCell::sharedBank()->getResPrefix() +
-                                  ".pvr.ccz");
-    textures->removeUnusedTextures();
+    ScreenSheets::drop({"winscreen"});
 }
 
 std::string NoCoinLayer::message() {

@@ -12,11 +12,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogMotion.h"
 #include "screens/MainMenuReturn.h"
+#include "screens/ScreenSheets.h"
 #include "state/EnterType.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -62,10 +62,7 @@ PauseLayer* PauseLayer::create() {
 }
 
 PauseLayer::~PauseLayer() {
-    engine::TextureCache* textures = engine::TextureCache::getInstance();
-    textures->removeTextureForKey(std::string("pausescreen") + VariableCell::sharedBank()->getResPrefix() +
-                                  ".pvr.ccz");
-    textures->removeUnusedTextures();
+    ScreenSheets::drop({"pausescreen"});
 }
 
 bool PauseLayer::init() {

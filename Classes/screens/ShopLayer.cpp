@@ -9,13 +9,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
 #include "platform/BriagePlatform.h"
 #include "screens/MainMenu.h"
 #include "screens/NoCoinLayer.h"
+#include "screens/ScreenSheets.h"
 #include "state/LocalizedString.h"
 
 namespace {
@@ -52,10 +52,7 @@ ShopLayer* ShopLayer::create(ShopEnterType type) {
 }
 
 ShopLayer::~ShopLayer() {
-    engine::TextureCache* textures = engine::TextureCache::getInstance();
-    textures->removeTextureForKey(std::string("store") + VariableCell::sharedBank()->getResPrefix() +
-                                  ".pvr.ccz");
-    textures->removeUnusedTextures();
+    ScreenSheets::drop({"store"});
 }
 
 bool ShopLayer::init() {

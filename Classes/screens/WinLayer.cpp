@@ -24,6 +24,7 @@
 #include "screens/DialogPanel.h"
 #include "screens/MainMenuReturn.h"
 #include "screens/NoCoinLayer.h"
+#include "screens/ScreenSheets.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -45,6 +46,12 @@ WinLayer* WinLayer::create(int enterType) {
     }
     layer->autorelease();
     return layer;
+}
+
+WinLayer::~WinLayer() {
+    if (laidOut) {
+        ScreenSheets::drop({"winscreen", "gameover", "losescreen"});
+    }
 }
 
 bool WinLayer::init() {

@@ -23,6 +23,8 @@ public:
 
     // A new win dialog; nothing when it cannot be built.
     static WinLayer* create(int enterType);
+    // Lets go of the sheets the dialog loaded.
+    ~WinLayer() override;
     bool init() override;
     // Records the level's best score and stars, saves the progress and lays the dialog out.
     void onEnter() override;

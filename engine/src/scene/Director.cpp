@@ -11,6 +11,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scheduler/MainThreadQueue.h"
 #include "engine/scheduler/Scheduler.h"
 
@@ -282,6 +283,8 @@ void Director::mainLoop(float dt, bool drawThisFrame) {
         ++totalFrames_;
     }
     AutoreleasePool::shared().drain();
+    // Only now are the frame's removed sprites gone, so that a dropped sheet's last users have let go.
+    SpriteFrameCache::getInstance()->removeUnusedDroppedSheets();
 }
 
 void Director::drawScene() {

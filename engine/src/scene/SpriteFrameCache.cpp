@@ -1,6 +1,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/data/Dictionary.h"
@@ -54,7 +56,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
 void SpriteFrameCache::addSheet(const std::string& plist, Texture2D* texture) {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(plist);
-    if (sheets_.count(fullPath)) {
+    if (!needsAdding(fullPath)) {
         return;
     }
     RefPtr<Ref> root = PropertyList::readFile(fullPath);
@@ -88,7 +90,10 @@ void SpriteFrameCache::addSheet(const std::string& plist, Texture2D* texture) {
     }
 
     const Size textureSize = texture->getContentSizeInPixels();
-    std::vector<std::string>& names = sheets_[fullPath];
+    Sheet added;
+    added.texture = texture;
+    added.order = ++sheetsAdded_;
+    added.cachedTexture = TextureCache::getInstance()->containsTexture(texture);
     for (const Dictionary::Entry& entry : *frames) {
         const auto* frameInfo = dynamic_cast<const Dictionary*>(entry.value.get());
         Rect rect;
@@ -114,8 +119,32 @@ void SpriteFrameCache::addSheet(const std::string& plist, Texture2D* texture) {
         SpriteFrame* frame = SpriteFrame::createWithTextureInPixels(texture, rect, offset, sourceSize);
         frame->setName(entry.key);
         frames_[entry.key] = frame;
-        names.push_back(entry.key);
+        added.frames[entry.key] = frame;
     }
+    sheets_[fullPath] = std::move(added);
+}
+
+bool SpriteFrameCache::needsAdding(const std::string& fullPath) {
+    auto found = sheets_.find(fullPath);
+    if (found == sheets_.end()) {
+        return true;
+    }
+    Sheet& sheet = found->second;
+    if (!sheet.texture->getHandle()->isAlive()) {
+        removeSheet(found);
+        return true;
+    }
+    TextureCache* textures = TextureCache::getInstance();
+    if (sheet.cachedTexture && !textures->containsTexture(sheet.texture)) {
+        // Opened again before its last user let go: share the texture again rather than load it twice,
+        // unless the file has been loaded again meanwhile, whose texture the sheet then takes.
+        if (!textures->restoreTexture(sheet.texture)) {
+            removeSheet(found);
+            return true;
+        }
+        sheet.droppedTexture = false;
+    }
+    return false;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
@@ -134,15 +163,38 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const 
     return found->second;
 }
 
+bool SpriteFrameCache::hasSheet(const std::string& plist) const {
+    return sheets_.count(FileUtils::getInstance()->fullPathForFilename(plist)) != 0;
+}
+
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto sheet = sheets_.find(FileUtils::getInstance()->fullPathForFilename(plist));
-    if (sheet == sheets_.end()) {
-        return;
+    if (sheet != sheets_.end()) {
+        removeSheet(sheet);
     }
-    for (const std::string& name : sheet->second) {
-        frames_.erase(name);
-    }
+}
+
+void SpriteFrameCache::removeSheet(std::map<std::string, Sheet>::iterator sheet) {
+    // Kept until its frames are out of the lookup, which may free them and the texture.
+    const Sheet removed = std::move(sheet->second);
     sheets_.erase(sheet);
+    for (const auto& [name, frame] : removed.frames) {
+        auto shown = frames_.find(name);
+        if (shown == frames_.end() || shown->second != frame) {
+            continue;  // another sheet's frame, or one added by hand, has the name now
+        }
+        const Sheet* latest = nullptr;
+        for (const auto& [path, other] : sheets_) {
+            if (other.frames.count(name) && (!latest || other.order > latest->order)) {
+                latest = &other;
+            }
+        }
+        if (latest) {
+            shown->second = latest->frames.at(name);
+        } else {
+            frames_.erase(shown);
+        }
+    }
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
@@ -152,6 +204,56 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     sheets_.clear();
+    droppedSheetsWaiting_ = false;
+}
+
+void SpriteFrameCache::markDroppedSheets() {
+    TextureCache* textures = TextureCache::getInstance();
+    if (textures->getRemovalCount() == textureRemovalsSeen_) {
+        return;
+    }
+    textureRemovalsSeen_ = textures->getRemovalCount();
+    for (auto& [path, sheet] : sheets_) {
+        if (sheet.cachedTexture && !sheet.droppedTexture && !textures->containsTexture(sheet.texture)) {
+            sheet.droppedTexture = true;
+            droppedSheetsWaiting_ = true;
+        }
+    }
+}
+
+bool SpriteFrameCache::isInUse(const Sheet& sheet) const {
+    // Unused, the texture is held by the sheet and by each of its frames, and each frame by the sheet
+    // and, while its name shows it, by the lookup. Sprites hold the texture; animations the frames.
+    if (sheet.texture->getReferenceCount() != 1 + sheet.frames.size()) {
+        return true;
+    }
+    for (const auto& [name, frame] : sheet.frames) {
+        auto shown = frames_.find(name);
+        const unsigned int holders = shown != frames_.end() && shown->second == frame ? 2 : 1;
+        if (frame->getReferenceCount() != holders) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SpriteFrameCache::removeUnusedDroppedSheets() {
+    markDroppedSheets();
+    if (!droppedSheetsWaiting_) {
+        return;
+    }
+    droppedSheetsWaiting_ = false;
+    for (auto sheet = sheets_.begin(); sheet != sheets_.end();) {
+        auto next = std::next(sheet);
+        if (sheet->second.droppedTexture) {
+            if (isInUse(sheet->second)) {
+                droppedSheetsWaiting_ = true;
+            } else {
+                removeSheet(sheet);
+            }
+        }
+        sheet = next;
+    }
 }
 
 }  // namespace engine

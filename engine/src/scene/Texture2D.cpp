@@ -8,10 +8,37 @@
 
 namespace engine {
 
+namespace {
+
+std::size_t liveTextures = 0;
+std::size_t liveTextureBytes = 0;
+
+}  // namespace
+
 Texture2D::Texture2D(std::unique_ptr<RenderTexture2DHandle> handle)
     : handle_(std::move(handle)),
       pixelsWide_(handle_->getPixelWidth()),
-      pixelsHigh_(handle_->getPixelHeight()) {}
+      pixelsHigh_(handle_->getPixelHeight()) {
+    ++liveTextures;
+    liveTextureBytes += bytes();
+}
+
+Texture2D::~Texture2D() {
+    --liveTextures;
+    liveTextureBytes -= bytes();
+}
+
+std::size_t Texture2D::bytes() const {
+    return static_cast<std::size_t>(pixelsWide_) * static_cast<std::size_t>(pixelsHigh_) * 4;
+}
+
+std::size_t Texture2D::getLiveCount() {
+    return liveTextures;
+}
+
+std::size_t Texture2D::getLiveBytes() {
+    return liveTextureBytes;
+}
 
 Texture2D* Texture2D::createWithImage(const Image& image, const std::string& nameForLog) {
     Renderer* renderer = Director::getInstance()->getRenderer();

@@ -158,23 +158,42 @@ Texture2D* TextureCache::textureForKey(const std::string& key) {
     return found != textures_.end() ? found->second.get() : nullptr;
 }
 
+bool TextureCache::containsTexture(const Texture2D* texture) const {
+    for (const auto& [path, cached] : textures_) {
+        if (cached.get() == texture) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TextureCache::restoreTexture(Texture2D* texture) {
+    if (!texture || texture->getSourceName().empty() || !texture->getHandle()->isAlive()) {
+        return false;
+    }
+    auto cached = textures_.emplace(texture->getSourceName(), texture).first;
+    return cached->second.get() == texture;
+}
+
 void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
         if (it->second.get() == texture) {
             textures_.erase(it);
+            ++removals_;
             return;
         }
     }
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-    textures_.erase(keyFor(key));
+    removals_ += textures_.erase(keyFor(key));
 }
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {
             it = textures_.erase(it);
+            ++removals_;
         } else {
             ++it;
         }
@@ -182,6 +201,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    removals_ += textures_.size();
     textures_.clear();
 }
 

@@ -113,7 +113,8 @@ public:
 
     // Runs one frame of `dt` seconds: queued touches and keys, the main-thread queue, the scheduler,
     // the actions, a pending scene switch, drawing (when `drawThisFrame` and a renderer is set: clear,
-    // visit, present), then the autorelease pool is drained.
+    // visit, present), then the autorelease pool is drained and the frame cache lets go of dropped
+    // sheets nothing uses any more.
     void mainLoop(float dt, bool drawThisFrame);
     // Draws the running scene now (clear, visit, present); nothing without a renderer.
     void drawScene();

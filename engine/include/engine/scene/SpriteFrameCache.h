@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/SpriteFrame.h"
@@ -10,18 +11,28 @@
 namespace engine {
 
 // Sprite frames by name, filled from sprite sheets (property lists described in docs/formats.md).
-// Main thread only.
+// Sheets may share frame names: a name resolves to the frame of the sheet added last that has it, and
+// to the next one when that sheet goes. Main thread only.
+//
+// A sheet's frames keep its texture alive. Once the texture has left the texture cache (a screen that
+// closes drops its sheet's texture by key), the sheet is let go of at the first sweep after nothing but
+// the frame cache holds its texture or frames any more: its frames leave and the texture is freed.
+// Until then its frames keep working, so a screen still open over a shared sheet loses nothing.
 class SpriteFrameCache {
 public:
     // The cache of the process (created on first use, never destroyed).
     static SpriteFrameCache* getInstance();
 
     // Adds every frame of the sheet `plist` (a file name or full path), loading the texture it names
-    // through the texture cache. A sheet already added is left as it is. A missing or malformed sheet,
-    // or one whose texture cannot be loaded, adds nothing and logs; a bad frame (rotated, or outside
-    // its texture) is skipped with a log line naming it.
+    // through the texture cache. A sheet already added is left as it is, except that one whose
+    // texture was dropped from the texture cache hands that texture back to it, and one whose texture
+    // belongs to a renderer that is gone is added again from a fresh texture. A missing or malformed
+    // sheet, or one whose texture cannot be loaded, adds nothing and logs; a bad frame (rotated, or
+    // outside its texture) is skipped with a log line naming it.
     void addSpriteFramesWithFile(const std::string& plist);
-    // Same, with the frames cut from `texture` instead of the texture the sheet names.
+    // Same, with the frames cut from `texture` instead of the texture the sheet names. Such a sheet
+    // is swept like the others when `texture` is a texture cache's texture, and otherwise stays until
+    // it is removed.
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
     // Adds (or replaces) one frame under `name`.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
@@ -35,15 +46,44 @@ public:
     // Removes every frame and forgets every sheet.
     void removeSpriteFrames();
     std::size_t getSpriteFrameCount() const { return frames_.size(); }
+    // Whether the sheet `plist` is held (its frames may be in use after its texture was dropped).
+    bool hasSheet(const std::string& plist) const;
+
+    // Lets go of every sheet whose texture was dropped from the texture cache and that nothing uses
+    // any more. The director calls it after each frame, once the frame's released objects are gone;
+    // it costs next to nothing when no texture has left the texture cache.
+    void removeUnusedDroppedSheets();
 
 private:
+    struct Sheet {
+        RefPtr<Texture2D> texture;
+        // The sheet's own frames by name, also those another sheet's frame covers in the lookup.
+        std::map<std::string, RefPtr<SpriteFrame>> frames;
+        // When it was added: of two sheets with a frame name, the later one's frame is looked up.
+        std::uint64_t order = 0;
+        // Whether the texture came from the texture cache, and whether it has left it since.
+        bool cachedTexture = false;
+        bool droppedTexture = false;
+    };
+
     SpriteFrameCache() = default;
     ~SpriteFrameCache() = delete;
     void addSheet(const std::string& plist, Texture2D* texture);
+    // Whether the sheet at `fullPath` needs adding (false when it is there and usable as it is).
+    bool needsAdding(const std::string& fullPath);
+    void markDroppedSheets();
+    bool isInUse(const Sheet& sheet) const;
+    // Forgets the sheet and takes its frames out of the lookup, where the frames of the other sheets
+    // with the same names come back.
+    void removeSheet(std::map<std::string, Sheet>::iterator sheet);
 
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
-    // The frame names of every sheet added, by the sheet's full path.
-    std::map<std::string, std::vector<std::string>> sheets_;
+    // Every sheet added, by the sheet's full path.
+    std::map<std::string, Sheet> sheets_;
+    std::uint64_t sheetsAdded_ = 0;
+    // The texture cache's removal count last looked at, and whether a dropped sheet waits for its users.
+    std::uint64_t textureRemovalsSeen_ = 0;
+    bool droppedSheetsWaiting_ = false;
 };
 
 }  // namespace engine

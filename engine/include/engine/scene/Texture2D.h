@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -33,8 +34,15 @@ public:
     // The backend's texture; never null for a created texture.
     RenderTexture2DHandle* getHandle() const { return handle_.get(); }
 
+    // Textures alive in the process and their pixels' size at 4 bytes a pixel: what tests and
+    // measurements compare to see that a dropped picture was really freed.
+    static std::size_t getLiveCount();
+    static std::size_t getLiveBytes();
+
 private:
     explicit Texture2D(std::unique_ptr<RenderTexture2DHandle> handle);
+    ~Texture2D() override;
+    std::size_t bytes() const;
 
     std::unique_ptr<RenderTexture2DHandle> handle_;
     int pixelsWide_;

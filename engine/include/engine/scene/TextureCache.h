@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -45,6 +46,16 @@ public:
     void removeAllTextures();
     // Number of textures cached.
     std::size_t getTextureCount() const { return textures_.size(); }
+    // Whether `texture` is one the cache holds.
+    bool containsTexture(const Texture2D* texture) const;
+    // Puts a texture that was dropped while still in use back under the file it was loaded from, so
+    // that it is shared again instead of being loaded a second time. True when it is the cached texture
+    // of that file afterwards; false when the cache holds another texture of the file, when the
+    // texture was made from no file, or when its renderer is gone.
+    bool restoreTexture(Texture2D* texture);
+    // How many times a texture has left the cache: the frame cache looks for dropped sheets only when
+    // it has changed.
+    std::uint64_t getRemovalCount() const { return removals_; }
     // Number of asynchronous loads still decoding. Any thread.
     std::size_t getPendingAsyncCount() const;
 
@@ -65,6 +76,7 @@ private:
                      const std::function<void(Texture2D*)>& callback);
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::uint64_t removals_ = 0;
 
     mutable std::mutex asyncMutex_;
     std::condition_variable asyncWake_;
