@@ -1,0 +1,104 @@
+#include <string>
+#include <vector>
+
+#include "BoardScenarioFixture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture2D.h"
+#include "screens/GameOverLayer.h"
+#include "screens/NoCoinLayer.h"
+#include "screens/WinLayer.h"
+
+namespace {
+
+engine::SpriteFrameCache* frames() {
+    return engine::SpriteFrameCache::getInstance();
+}
+
+bool holdsSheet(const char* name) {
+    return frames()->hasSheet(VariableCell::sharedBank()->getPlistFile(name));
+}
+
+// Pixels of the texture a frame is cut from, at 4 bytes a pixel.
+std::size_t textureBytesOf(const char* frame) {
+    const engine::Texture2D* texture = frames()->spriteFrameByName(frame)->getTexture();
+    return static_cast<std::size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4;
+}
+
+class SheetReleaseScenario : public BoardScenario {
+protected:
+    WinLayer* winLevel() {
+        paint(std::vector<std::string>(10, "YYYYYYYYYY"));
+        tapPlace(0, 0);
+        EXPECT_TRUE(harness->runUntil([this] { return win() != nullptr; }, 60 * 40));
+        harness->runSeconds(2);  // the stars have come down
+        return win();
+    }
+    WinLayer* win() const { return dynamic_cast<WinLayer*>(harness->sceneChild(GamePlayLayer::kWinTag)); }
+    // Runs until the next level is in play and a second more, when everything closed has been let go.
+    void nextLevel() {
+        win()->NextLevelCallback(nullptr);
+        reachPlay();
+        harness->runSeconds(1);
+    }
+};
+
+TEST_F(SheetReleaseScenario, TheWinDialogsSheetsGoWhenItClosesEvenAfterADialogOverItClosed) {
+    reachPlay();
+    ASSERT_NE(winLevel(), nullptr);
+    ASSERT_TRUE(holdsSheet("winscreen") && holdsSheet("gameover") && holdsSheet("losescreen"));
+    const std::size_t sheetBytes =
+        textureBytesOf("star1.png") + textureBytesOf("bg_title_over.png") + textureBytesOf("buy_replay.png");
+    const std::size_t bytesOpen = engine::Texture2D::getLiveBytes();
+
+    // Too few coins for a replay: the not-enough-coins dialog opens over the win dialog on the same
+    // sheet, and closes first.
+    bank()->setCoins(0);
+    win()->RePlayCallback(nullptr);
+    harness->runSeconds(1);
+    auto* lacking = dynamic_cast<NoCoinLayer*>(harness->sceneChild(GamePlayLayer::kNoCoinTag));
+    ASSERT_NE(lacking, nullptr);
+    lacking->BackCallback(nullptr);
+    harness->runSeconds(1);
+    ASSERT_EQ(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr);
+    EXPECT_TRUE(holdsSheet("winscreen")) << "the win dialog still shows it";
+    for (const char* frame : {"btn_rate2.png", "star3.png", "btn_next.png"}) {
+        EXPECT_TRUE(frames()->hasSpriteFrame(frame)) << frame;
+    }
+
+    nextLevel();
+    EXPECT_FALSE(holdsSheet("winscreen") || holdsSheet("gameover") || holdsSheet("losescreen"));
+    EXPECT_LE(engine::Texture2D::getLiveBytes(), bytesOpen - sheetBytes);
+
+    // Winning again loads the sheets again, and closing leaves the textures where they were.
+    const std::size_t texturesInPlay = engine::Texture2D::getLiveCount();
+    const std::size_t bytesInPlay = engine::Texture2D::getLiveBytes();
+    ASSERT_NE(winLevel(), nullptr);
+    EXPECT_TRUE(holdsSheet("winscreen"));
+    EXPECT_NE(frames()->spriteFrameByName("star1.png"), nullptr);
+    nextLevel();
+    EXPECT_EQ(engine::Texture2D::getLiveCount(), texturesInPlay);
+    EXPECT_EQ(engine::Texture2D::getLiveBytes(), bytesInPlay);
+}
+
+TEST_F(SheetReleaseScenario, TheLoseAndGameOverDialogsLetTheirSheetsGo) {
+    reachPlay();
+    const std::size_t texturesInPlay = engine::Texture2D::getLiveCount();
+    ASSERT_TRUE(loseWithOnePair());
+    EXPECT_TRUE(holdsSheet("losescreen"));
+    ASSERT_TRUE(harness->runUntil(
+        [this] { return harness->sceneChild(GamePlayLayer::kGameOverTag) != nullptr; }, 60 * 8));
+    harness->runSeconds(1);
+    EXPECT_FALSE(holdsSheet("losescreen")) << "the lose dialog has gone";
+    EXPECT_TRUE(holdsSheet("gameover"));
+
+    dynamic_cast<GameOverLayer*>(harness->sceneChild(GamePlayLayer::kGameOverTag))->RePlayCallback(nullptr);
+    reachPlay();
+    harness->runSeconds(1);
+    EXPECT_FALSE(holdsSheet("gameover"));
+    // Only a small picture the dialogs showed stays cached, as small pictures do.
+    EXPECT_LE(engine::Texture2D::getLiveCount(), texturesInPlay + 1);
+}
+
+}  // namespace
