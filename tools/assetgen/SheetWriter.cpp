@@ -1,14 +1,17 @@
 #include "SheetWriter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <openssl/evp.h>
 
 #include "Canvas.h"
+#include "SheetPacker.h"
 #include "engine/render/Image.h"
 
 namespace assetgen {
@@ -17,81 +20,103 @@ namespace {
 
 constexpr int kPadding = 2;  // transparent pixels between frames, so filtering never bleeds
 constexpr int kMaxSide = engine::Image::kMaxSide;
+// Transparent pixels kept around a frame's art: a filtered sample reaches one texel beyond the art,
+// so the drawn quad must too, or scaled art would lose the faint rim it had untrimmed.
+constexpr int kFilterMargin = 1;
 
-struct Placed {
-    const FrameArt* art;
-    std::unique_ptr<Canvas> canvas;
-    int x = 0;
-    int y = 0;
-};
-
-struct AtlasSize {
+// A frame's picture with its transparent rows and columns cut off (all but kFilterMargin of them):
+// the kept `width` × `height` pixels start at (`left`, `top`) of the untrimmed picture.
+struct TrimmedFrame {
+    const FrameArt* art = nullptr;
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    int left = 0;
+    int top = 0;
     int width = 0;
     int height = 0;
+    std::vector<std::uint8_t> rgba;
+    SheetPacker::Position at;
 };
 
-// Shelf packing, tallest frames first, into the narrowest power-of-two width that keeps the
-// texture roughly square; an empty size when the frames do not fit.
-AtlasSize pack(std::vector<Placed>& frames) {
-    std::sort(frames.begin(), frames.end(), [](const Placed& a, const Placed& b) {
-        if (a.canvas->pixelHeight() != b.canvas->pixelHeight()) {
-            return a.canvas->pixelHeight() > b.canvas->pixelHeight();
+TrimmedFrame trim(const FrameArt& art) {
+    const Canvas canvas(art.width, art.height);
+    art.paint(canvas.context(), art.width, art.height);
+    const std::vector<std::uint8_t> rgba = canvas.straightRgba();
+    TrimmedFrame frame;
+    frame.art = &art;
+    frame.sourceWidth = canvas.pixelWidth();
+    frame.sourceHeight = canvas.pixelHeight();
+    const int w = frame.sourceWidth;
+    const int h = frame.sourceHeight;
+    int minX = w;
+    int minY = h;
+    int maxX = -1;
+    int maxY = -1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] != 0) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
         }
-        return a.art->name < b.art->name;
-    });
-    long long area = 0;
-    int widest = 0;
-    for (const Placed& f : frames) {
-        area +=
-            static_cast<long long>(f.canvas->pixelWidth() + kPadding) * (f.canvas->pixelHeight() + kPadding);
-        widest = std::max(widest, f.canvas->pixelWidth() + kPadding);
     }
-    int width = 64;
-    while (width < widest || static_cast<long long>(width) * width < area * 5 / 4) {
-        width *= 2;
+    if (maxX < 0) {
+        // Nothing to show: one transparent pixel in the middle, as a frame needs some rectangle.
+        frame.left = w / 2;
+        frame.top = h / 2;
+        frame.width = frame.height = 1;
+        frame.rgba.assign(4, 0);
+        return frame;
     }
-    int x = 0;
-    int y = 0;
-    int shelf = 0;
-    for (Placed& f : frames) {
-        if (x + f.canvas->pixelWidth() + kPadding > width) {
-            x = 0;
-            y += shelf;
-            shelf = 0;
-        }
-        f.x = x;
-        f.y = y;
-        x += f.canvas->pixelWidth() + kPadding;
-        shelf = std::max(shelf, f.canvas->pixelHeight() + kPadding);
+    minX = std::max(0, minX - kFilterMargin);
+    minY = std::max(0, minY - kFilterMargin);
+    maxX = std::min(w - 1, maxX + kFilterMargin);
+    maxY = std::min(h - 1, maxY + kFilterMargin);
+    frame.left = minX;
+    frame.top = minY;
+    frame.width = maxX - minX + 1;
+    frame.height = maxY - minY + 1;
+    frame.rgba.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
+    for (int row = 0; row < frame.height; ++row) {
+        std::copy_n(rgba.begin() + (static_cast<std::ptrdiff_t>(minY + row) * w + minX) * 4, frame.width * 4,
+                    frame.rgba.begin() + static_cast<std::ptrdiff_t>(row) * frame.width * 4);
     }
-    const int height = y + shelf;
-    if (width > kMaxSide || height > kMaxSide) {
-        return {};
-    }
-    return {width, height};
+    return frame;
 }
 
-std::string plistText(const std::vector<Placed>& frames, int width, int height, const std::string& texture) {
-    std::vector<const Placed*> byName;
-    for (const Placed& f : frames) {
+// `twice` / 2 as the property list writes it: "3", "-1.5", "-0.5".
+std::string half(int twice) {
+    std::string text = (twice < 0 && twice > -2 ? "-" : "") + std::to_string(twice / 2);
+    return twice % 2 != 0 ? text + ".5" : text;
+}
+
+std::string plistText(const std::vector<TrimmedFrame>& frames, int width, int height,
+                      const std::string& texture) {
+    std::vector<const TrimmedFrame*> byName;
+    for (const TrimmedFrame& f : frames) {
         byName.push_back(&f);
     }
     std::sort(byName.begin(), byName.end(),
-              [](const Placed* a, const Placed* b) { return a->art->name < b->art->name; });
+              [](const TrimmedFrame* a, const TrimmedFrame* b) { return a->art->name < b->art->name; });
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
-    for (const Placed* f : byName) {
-        const int w = f->canvas->pixelWidth();
-        const int h = f->canvas->pixelHeight();
+    for (const TrimmedFrame* f : byName) {
+        // The kept rectangle's centre from the untrimmed centre, y up.
+        const int twiceOffsetX = 2 * f->left + f->width - f->sourceWidth;
+        const int twiceOffsetY = f->sourceHeight - f->height - 2 * f->top;
         out << "        <key>" << f->art->name << "</key>\n        <dict>\n"
-            << "            <key>frame</key>\n            <string>{{" << f->x << "," << f->y << "},{" << w
-            << "," << h << "}}</string>\n"
-            << "            <key>offset</key>\n            <string>{0,0}</string>\n"
+            << "            <key>frame</key>\n            <string>{{" << f->at.x << "," << f->at.y << "},{"
+            << f->width << "," << f->height << "}}</string>\n"
+            << "            <key>offset</key>\n            <string>{" << half(twiceOffsetX) << ","
+            << half(twiceOffsetY) << "}</string>\n"
             << "            <key>rotated</key>\n            <false/>\n"
-            << "            <key>sourceSize</key>\n            <string>{" << w << "," << h << "}</string>\n"
+            << "            <key>sourceSize</key>\n            <string>{" << f->sourceWidth << ","
+            << f->sourceHeight << "}</string>\n"
             << "        </dict>\n";
     }
     out << "    </dict>\n    <key>metadata</key>\n    <dict>\n"
@@ -115,27 +140,27 @@ engine::TextureArchiveNonce nonceForName(const std::string& fileName) {
 
 bool SheetWriter::write(const SheetPlan& plan, const std::string& root,
                         const engine::TextureArchiveKey& key) {
-    std::vector<Placed> frames;
+    std::vector<TrimmedFrame> frames;
+    std::vector<SheetPacker::Size> sizes;
     for (const FrameArt& art : plan.frames) {
-        Placed placed{&art, std::make_unique<Canvas>(art.width, art.height)};
-        art.paint(placed.canvas->context(), art.width, art.height);
-        frames.push_back(std::move(placed));
+        frames.push_back(trim(art));
+        sizes.push_back({frames.back().width, frames.back().height});
     }
-    const AtlasSize size = pack(frames);
-    if (size.width == 0) {
+    const SheetPacker::Layout layout = SheetPacker(kPadding, kMaxSide).pack(sizes);
+    if (layout.width == 0) {
         std::fprintf(stderr, "assetgen: the frames of %s do not fit in one texture\n",
                      plan.plistName.c_str());
         return false;
     }
-    const int width = size.width;
-    const int height = size.height;
+    const int width = layout.width;
+    const int height = layout.height;
     std::vector<std::uint8_t> atlas(static_cast<std::size_t>(width) * height * 4, 0);
-    for (const Placed& f : frames) {
-        const std::vector<std::uint8_t> rgba = f.canvas->straightRgba();
-        const int w = f.canvas->pixelWidth();
-        for (int row = 0; row < f.canvas->pixelHeight(); ++row) {
-            std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(row) * w * 4, w * 4,
-                        atlas.begin() + (static_cast<std::ptrdiff_t>(f.y + row) * width + f.x) * 4);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        TrimmedFrame& f = frames[i];
+        f.at = layout.positions[i];
+        for (int row = 0; row < f.height; ++row) {
+            std::copy_n(f.rgba.begin() + static_cast<std::ptrdiff_t>(row) * f.width * 4, f.width * 4,
+                        atlas.begin() + (static_cast<std::ptrdiff_t>(f.at.y + row) * width + f.at.x) * 4);
         }
     }
     const std::string folder = root + "/" + plan.folder + "/";
