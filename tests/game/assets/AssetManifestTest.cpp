@@ -340,10 +340,11 @@ TEST_F(AssetManifestTest, WheelSegmentsRunClockwiseFromThePointer) {
     ASSERT_NE(wheel, nullptr);
     engine::Image texture;
     ASSERT_TRUE(engine::TextureArchive::readFile(fullPath("spin.pvr.ccz"), texture));
+    // The wheel's centre is the untrimmed picture's: the kept rectangle's centre less its offset (y up).
     const engine::Rect& rect = wheel->getRectInPixels();
-    const double centreX = rect.origin.x + rect.size.width / 2;
-    const double centreY = rect.origin.y + rect.size.height / 2;
-    const double radius = rect.size.width / 2;
+    const double centreX = rect.origin.x + rect.size.width / 2 - wheel->getOffsetInPixels().x;
+    const double centreY = rect.origin.y + rect.size.height / 2 + wheel->getOffsetInPixels().y;
+    const double radius = wheel->getOriginalSizeInPixels().width / 2;
     for (int segment = 1; segment <= 12; ++segment) {
         const double angle = (30.0 * (segment - 1) + 15.0) * 3.14159265358979 / 180.0;
         const int x = static_cast<int>(centreX + 0.2 * radius * std::sin(angle));
