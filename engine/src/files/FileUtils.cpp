@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "engine/base/Log.h"
 
@@ -338,59 +337,70 @@ bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
         return StepResult::Done;
     };
 
-    // Syncs every temporary (fdatasync: the data and the size, all a rename needs), side by side, so
-    // that the device can serve them with one cache flush instead of one each.
-    const auto syncTemporaries = [&](const std::vector<int>& descriptors) {
-        for (const FileToWrite& file : files) {
-            const WriteFault fault = faultAt(WriteStep::Sync, file.path);
+    // Starts the writeback of every temporary before waiting for any, so that the device gets the
+    // data of the whole save at once and the later syncs mostly find it written. Only a head start:
+    // the sync of each temporary is what makes it last, so a refusal here changes nothing.
+    const auto startWriteback = [&](const std::vector<int>& descriptors) {
+        for (std::size_t i = 0; i < descriptors.size(); ++i) {
+            const WriteFault fault = faultAt(WriteStep::StartWriteback, files[i].path);
             if (fault == WriteFault::Crash) {
                 return StepResult::Crashed;
             }
-            if (fault == WriteFault::Fail) {
-                return fail(file.path, "syncing");
+#ifdef SYNC_FILE_RANGE_WRITE
+            if (fault == WriteFault::None) {
+                ::sync_file_range(descriptors[i], 0, 0, SYNC_FILE_RANGE_WRITE);
             }
+#endif
         }
-        std::vector<int> errors(descriptors.size(), 0);
-        const auto syncOne = [&descriptors, &errors](std::size_t i) {
-            errors[i] = ::fdatasync(descriptors[i]) == 0 ? 0 : errno;
-        };
-        std::vector<std::thread> helpers;
-        for (std::size_t i = 1; i < descriptors.size(); ++i) {
-            try {
-                helpers.emplace_back(syncOne, i);
-            } catch (const std::system_error&) {
-                syncOne(i);  // no thread to spare: the sync runs here instead
-            }
-        }
-        if (!descriptors.empty()) {
-            syncOne(0);
-        }
-        for (std::thread& helper : helpers) {
-            helper.join();
-        }
+        return StepResult::Done;
+    };
+
+    // Syncs every temporary (fdatasync: the data and the size, all a rename needs) before any rename,
+    // so that a failure here changes nothing; one after the other on this thread, since a thread per
+    // file costs more than the waits it would overlap.
+    const auto syncTemporaries = [&](const std::vector<int>& descriptors) {
         for (std::size_t i = 0; i < descriptors.size(); ++i) {
-            if (errors[i] != 0) {
-                errno = errors[i];
+            const WriteFault fault = faultAt(WriteStep::Sync, files[i].path);
+            if (fault == WriteFault::Crash) {
+                return StepResult::Crashed;
+            }
+            if (fault == WriteFault::Fail || ::fdatasync(descriptors[i]) != 0) {
                 return fail(files[i].path, "syncing");
             }
         }
         return StepResult::Done;
     };
 
-    // Keeps the file at `path` as its previous generation: a second name for the same bytes, so the
-    // file itself is whole at every instant.
-    const auto keepPrevious = [&](const std::string& path) {
-        const std::string previous = previousGenerationPath(path);
+    // Keeps the file at `path` as its previous generation: a second name for the same bytes, made
+    // under a temporary name and renamed over the generation before, so that the file and a previous
+    // generation of it are whole at every instant. The temporary name borrows the random part of the
+    // new file's temporary `temporary`.
+    const auto keepPrevious = [&](const std::string& path, const std::string& temporary) {
         const WriteFault fault = faultAt(WriteStep::KeepPrevious, path);
         if (fault == WriteFault::Crash) {
             return StepResult::Crashed;
         }
-        if (fault == WriteFault::Fail || (::unlink(previous.c_str()) != 0 && errno != ENOENT) ||
-            ::link(path.c_str(), previous.c_str()) != 0) {
-            // The new file matters more than the old one: the save goes on without it.
-            log("cannot keep the previous generation of %s (%s); it is replaced without one", path.c_str(),
-                std::strerror(errno));
+        const std::string previous = previousGenerationPath(path);
+        std::string secondName = temporaryPatternFor(previous);
+        secondName.replace(secondName.size() - kTemporaryRandomLength, kTemporaryRandomLength, temporary,
+                           temporary.size() - kTemporaryRandomLength, kTemporaryRandomLength);
+        if (fault == WriteFault::None) {
+            if (::link(path.c_str(), secondName.c_str()) != 0) {
+                if (errno == ENOENT) {
+                    return StepResult::Done;  // nothing saved yet, nothing to keep
+                }
+            } else if (::rename(secondName.c_str(), previous.c_str()) == 0) {
+                // When the generation kept is the file itself already (a save stopped between keeping
+                // and renaming), the rename succeeds without doing anything: the second name goes.
+                ::unlink(secondName.c_str());
+                return StepResult::Done;
+            }
         }
+        // The new file matters more than the old one: the save goes on without it.
+        const int error = errno;
+        ::unlink(secondName.c_str());
+        log("cannot keep the previous generation of %s (%s); it is replaced without one", path.c_str(),
+            std::strerror(error));
         return StepResult::Done;
     };
 
@@ -410,6 +420,9 @@ bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
         }
     }
     if (result == StepResult::Done) {
+        result = startWriteback(descriptors);
+    }
+    if (result == StepResult::Done) {
         result = syncTemporaries(descriptors);
     }
     for (std::size_t i = 0; i < descriptors.size(); ++i) {
@@ -420,9 +433,8 @@ bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
     std::size_t renamed = 0;
     while (result == StepResult::Done && renamed < files.size()) {
         const FileToWrite& file = files[renamed];
-        struct stat existing {};
-        if (file.keepPrevious && ::stat(file.path.c_str(), &existing) == 0) {
-            result = keepPrevious(file.path);
+        if (file.keepPrevious) {
+            result = keepPrevious(file.path, temporaries[renamed]);
             if (result != StepResult::Done) {
                 break;
             }

@@ -150,6 +150,17 @@ TEST_F(FileUtilsTest, AFailedAtomicWriteKeepsThePreviousFileWhole) {
     }
 }
 
+// Starting the writeback early is only a head start: a refusal there neither fails the write nor logs.
+TEST_F(FileUtilsTest, ARefusedWritebackStartStillWritesTheFile) {
+    const std::string path = root.path() + "progress.plist";
+    files_->setWriteFailureForTesting(FileUtils::WriteStep::StartWriteback);
+    LogCapture log;
+    EXPECT_TRUE(files_->writeFileAtomically(path, std::string("new content")));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(readText(path), "new content");
+    EXPECT_EQ(leftovers(root.path(), "progress.plist").size(), 2u);  // only first/ and second/
+}
+
 TEST_F(FileUtilsTest, RealWriteFailuresAreReportedAndLeaveNothingBehind) {
     const std::string missingDirectory = root.path() + "absent/file.plist";
     const std::string directoryInTheWay = root.path() + "second";

@@ -255,7 +255,7 @@ TEST_F(ProgressSafetyTest, AFaultAtEveryStepOfASaveLosesNothingSavedBefore) {
     save(saved);
     steps = 0;
     save(saved);
-    ASSERT_GE(steps, 3 * 5 + 1);  // create, write, sync, keep, rename for each file, and the directory
+    ASSERT_GE(steps, 3 * 6 + 1);  // create, write, start writeback, sync, keep, rename each; the directory
 
     struct Fault {
         const char* name;
@@ -288,9 +288,10 @@ TEST_F(ProgressSafetyTest, AFaultAtEveryStepOfASaveLosesNothingSavedBefore) {
             const int best =
                 std::max(bank->getBestScoreInLevel(saved.level), bank->getBestScoreInLevel(next.level));
             EXPECT_TRUE(best == saved.bestScore || best == next.bestScore) << best;
-            // And the player's next save goes through.
+            // And the player's next save goes through, leaving nothing of the stopped one behind.
             save(next);
             EXPECT_EQ(relaunch(), next);
+            EXPECT_TRUE(temporaries().empty()) << ::testing::PrintToString(temporaries());
         }
     }
 }

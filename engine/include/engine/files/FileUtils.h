@@ -19,10 +19,20 @@ namespace engine {
 // reads files off the main thread).
 class FileUtils {
 public:
-    // The steps of an atomic write, for tests that inject a failure at one of them. KeepPrevious is
-    // the hard link that keeps the file being replaced as its previous generation; SyncDirectory the
-    // one directory sync that makes the renames last; Remove is removeFile.
-    enum class WriteStep { CreateTemporary, Write, Sync, Rename, KeepPrevious, SyncDirectory, Remove };
+    // The steps of an atomic write, for tests that inject a failure at one of them. StartWriteback is
+    // the request that starts writing a temporary out before the syncs (a failure there is ignored);
+    // KeepPrevious the hard link that keeps the file being replaced as its previous generation;
+    // SyncDirectory the one directory sync that makes the renames last; Remove is removeFile.
+    enum class WriteStep {
+        CreateTemporary,
+        Write,
+        StartWriteback,
+        Sync,
+        Rename,
+        KeepPrevious,
+        SyncDirectory,
+        Remove
+    };
     // What an injected fault does at a step: nothing, a failure (errno as the hook sets it; a failed
     // Write first writes half the bytes, as a full disk does), or a crash: the write stops there and
     // leaves everything as a killed process would.
@@ -87,11 +97,12 @@ public:
     // failure the previous file stays whole, the temporary is removed, one line is logged and the
     // result is false.
     bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t size);
-    // Replaces several files, each atomically: every temporary is written and synced (fdatasync)
-    // first, so that a failure there changes nothing; then, in order, each file's previous generation
-    // is kept when asked (a hard link) and its temporary renamed over it; one sync per directory ends
-    // the save. A kill at any point leaves each file whole, old or new, and its previous generation
-    // whole. False, with one log line, on any failure; files renamed before it stay new.
+    // Replaces several files, each atomically: every temporary is written, its writeback started, and
+    // then each synced (fdatasync) in turn, all before any rename, so that a failure there changes nothing;
+    // then, in order, each file's previous generation is kept when asked (a hard link) and its temporary
+    // renamed over it; one sync per directory ends the save. A kill at any point leaves each file whole, old
+    // or new, and its previous generation whole. False, with one log line, on any failure; files renamed
+    // before it stay new.
     bool writeFilesAtomically(const std::vector<FileToWrite>& files);
     // Where writeFilesAtomically keeps the previous generation of `path`.
     static std::string previousGenerationPath(const std::string& path) { return path + ".bak"; }
