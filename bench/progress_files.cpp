@@ -102,8 +102,17 @@ bool writePlain(const std::string& folder, const std::vector<std::string>& conte
     return true;
 }
 
-// Each iteration times the game's save (the figure Google Benchmark reports) and then the plain
-// write of the same bytes; the counters are medians over all iterations of this run.
+std::vector<std::string> progressFileContents(const std::string& folder) {
+    std::vector<std::string> contents;
+    for (const char* name : kProgressFiles) {
+        contents.push_back(testfiles::readText(folder + name));
+    }
+    return contents;
+}
+
+// Each iteration changes what a level's end changes (the balance, the level, its best score and
+// stars: an entry of each file), times the game's save (the figure Google Benchmark reports) and then
+// the plain write of the bytes the save wrote; the counters are medians over all iterations.
 void BM_SaveProgressAgainstPlainWrites(benchmark::State& state) {
     const std::string folder = folderWithFilledBank(state);
     if (folder.empty()) {
@@ -111,32 +120,39 @@ void BM_SaveProgressAgainstPlainWrites(benchmark::State& state) {
     }
     VariableBank* bank = VariableBank::sharedBank();
     bank->saveInfoToFile();
-    std::vector<std::string> contents;
-    for (const char* name : kProgressFiles) {
-        contents.push_back(testfiles::readText(folder + name));
-    }
+    writePlain(folder, progressFileContents(folder));
     std::vector<double> gameSeconds;
     std::vector<double> plainSeconds;
     std::vector<double> gameCpuSeconds;
     std::vector<double> gameUserSeconds;
     std::vector<double> plainCpuSeconds;
+    int iteration = 0;
     for (auto _ : state) {
+        ++iteration;
+        bank->setCoins(12345 + iteration);
+        bank->setLevel(1 + iteration % 299);  // level 300 stays as filled, to check the load below
+        bank->setBestScoreInLevel(1000000 + iteration);
+        bank->setBestStarsInLevel(1 + iteration % 3);
         const CpuSeconds cpuBefore = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         bank->saveInfoToFile();
         const auto saved = std::chrono::steady_clock::now();
         const CpuSeconds cpuAfter = processCpuSeconds();
+        const std::vector<std::string> contents = progressFileContents(folder);
+        const CpuSeconds cpuBeforePlain = processCpuSeconds();
+        const auto plainStart = std::chrono::steady_clock::now();
         if (!writePlain(folder, contents)) {
             state.SkipWithError("the plain write failed");
             break;
         }
         const auto written = std::chrono::steady_clock::now();
         const CpuSeconds cpuPlain = processCpuSeconds();
-        plainCpuSeconds.push_back(cpuPlain.user + cpuPlain.system - cpuAfter.user - cpuAfter.system);
+        plainCpuSeconds.push_back(cpuPlain.user + cpuPlain.system - cpuBeforePlain.user -
+                                  cpuBeforePlain.system);
         engine::AutoreleasePool::shared().drain();
         state.SetIterationTime(secondsOf(saved - start));
         gameSeconds.push_back(secondsOf(saved - start));
-        plainSeconds.push_back(secondsOf(written - saved));
+        plainSeconds.push_back(secondsOf(written - plainStart));
         gameCpuSeconds.push_back(cpuAfter.user + cpuAfter.system - cpuBefore.user - cpuBefore.system);
         gameUserSeconds.push_back(cpuAfter.user - cpuBefore.user);
     }

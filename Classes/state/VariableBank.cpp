@@ -458,7 +458,7 @@ void VariableBank::saveInfoToFile() {
     std::string xml[3];
     std::vector<engine::FileUtils::FileToWrite> writes;
     for (std::size_t i = 0; i < 3; ++i) {
-        if (!engine::PropertyList::serialize(CommonFunction::encryptDictionary(files[i].second), xml[i])) {
+        if (!engine::PropertyList::serialize(sealedFiles_[i].seal(files[i].second), xml[i])) {
             continue;  // logged by the writer; the file on disk stays as it is
         }
         // A primary that the last load found damaged is not kept as the previous generation: the one

@@ -14,6 +14,7 @@
 #include "state/EffectType.h"
 #include "state/EnterType.h"
 #include "state/GameState.h"
+#include "state/SealedDictionaryCache.h"
 
 // A field with a virtual accessor pair named after it: `getName()` returns it (a copy for texts),
 // `setName(value)` only stores it.
@@ -227,6 +228,8 @@ private:
     int valueMask_ = 0;
     // Progress files whose primary the last load found damaged or missing.
     std::set<std::string> damagedPrimaries_;
+    // The enciphered variables, level scores and level stars of the last save.
+    SealedDictionaryCache sealedFiles_[3];
 };
 
 #undef REEF_BANK_FIELD

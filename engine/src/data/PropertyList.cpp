@@ -353,14 +353,15 @@ private:
             error = "values nested too deeply";
             return false;
         }
+        // Strings first: nearly every value is one.
+        if (const auto* string = dynamic_cast<const String*>(value)) {
+            return writeScalar(*string, depth);
+        }
         if (const auto* dictionary = dynamic_cast<const Dictionary*>(value)) {
             return writeDictionary(*dictionary, depth);
         }
         if (const auto* array = dynamic_cast<const Array*>(value)) {
             return writeArray(*array, depth);
-        }
-        if (const auto* string = dynamic_cast<const String*>(value)) {
-            return writeScalar(*string, depth);
         }
         error = value ? "an object that is not a dictionary, array or string" : "a null value";
         return false;
