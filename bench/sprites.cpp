@@ -47,7 +47,7 @@ public:
             this->indices.push_back(base + indices[i]);
         }
     }
-    std::unique_ptr<engine::RenderTexture2DHandle> createTexture(int, int, const std::uint8_t*) override {
+    std::unique_ptr<engine::RenderTexture2DHandle> createTexture(engine::PixelBandSource&) override {
         return nullptr;
     }
     std::unique_ptr<engine::RenderTexture2DHandle> createTargetTexture(int, int) override { return nullptr; }

@@ -4,6 +4,30 @@
 
 namespace engine {
 
+namespace {
+
+// Pixels already in memory, handed out in place.
+class PixelsInMemory : public PixelBandSource {
+public:
+    PixelsInMemory(int width, int height, const std::uint8_t* rgba)
+        : PixelBandSource(width, height), rgba_(rgba) {}
+
+private:
+    const std::uint8_t* produceRows(int firstRow, int) override {
+        return rgba_ + static_cast<std::size_t>(firstRow) * getWidth() * 4;
+    }
+
+    const std::uint8_t* rgba_;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderTexture2DHandle> Renderer::createTexture(int width, int height,
+                                                               const std::uint8_t* rgba) {
+    PixelsInMemory pixels(width, height, rgba);
+    return createTexture(pixels);
+}
+
 void Renderer::drawGrid(RenderTexture2DHandle* texture, const Vertex* corners, int columns, int rows,
                         BlendMode blend) {
     if (columns < 1 || rows < 1) {

@@ -46,8 +46,22 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& nam
         log("texture %s: %s", nameForLog.c_str(), image.isEmpty() ? "no pixels" : "no renderer to upload to");
         return nullptr;
     }
-    std::unique_ptr<RenderTexture2DHandle> handle =
-        renderer->createTexture(image.getWidth(), image.getHeight(), image.getPixels().data());
+    return adopt(renderer->createTexture(image.getWidth(), image.getHeight(), image.getPixels().data()),
+                 nameForLog);
+}
+
+Texture2D* Texture2D::createWithBands(PixelBandSource& pixels, const std::string& nameForLog) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer) {
+        log("texture %s: no renderer to upload to", nameForLog.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<RenderTexture2DHandle> handle = renderer->createTexture(pixels);
+    // A picture found damaged on the way has had its log line already.
+    return pixels.hasFailed() ? nullptr : adopt(std::move(handle), nameForLog);
+}
+
+Texture2D* Texture2D::adopt(std::unique_ptr<RenderTexture2DHandle> handle, const std::string& nameForLog) {
     if (!handle) {
         log("texture %s: the renderer refused it", nameForLog.c_str());
         return nullptr;

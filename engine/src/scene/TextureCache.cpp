@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/PixelBandSource.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scheduler/MainThreadQueue.h"
@@ -72,11 +73,12 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (found != textures_.end() && found->second->getHandle()->isAlive()) {
         return found->second;
     }
-    Image image;
-    if (!image.loadFile(fullPath)) {
+    // Straight from the file into the texture: the whole decoded picture is never held in memory.
+    std::unique_ptr<PixelBandSource> pixels = PixelBandSource::openFile(fullPath);
+    if (!pixels) {
         return nullptr;
     }
-    Texture2D* texture = Texture2D::createWithImage(image, fullPath);
+    Texture2D* texture = Texture2D::createWithBands(*pixels, fullPath);
     if (texture) {
         textures_[fullPath] = texture;
     }

@@ -29,9 +29,9 @@ public:
         calls.push_back({texture, indexCount / 3, blend});
         inner_.drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
     }
-    std::unique_ptr<RenderTexture2DHandle> createTexture(int width, int height,
-                                                         const std::uint8_t* rgba) override {
-        return inner_.createTexture(width, height, rgba);
+    using Renderer::createTexture;
+    std::unique_ptr<RenderTexture2DHandle> createTexture(PixelBandSource& pixels) override {
+        return inner_.createTexture(pixels);
     }
     std::unique_ptr<RenderTexture2DHandle> createTargetTexture(int width, int height) override {
         return inner_.createTargetTexture(width, height);

@@ -29,9 +29,15 @@ public:
         batches.push_back({texture, std::vector<engine::Vertex>(vertices, vertices + vertexCount),
                            std::vector<int>(indices, indices + indexCount), blend});
     }
-    std::unique_ptr<engine::RenderTexture2DHandle> createTexture(int width, int height,
-                                                                 const std::uint8_t*) override {
-        return std::make_unique<Handle>(width, height);
+    using engine::Renderer::createTexture;
+    // Takes every band, as a real backend does, so that damage a picture's last band reveals still fails.
+    std::unique_ptr<engine::RenderTexture2DHandle> createTexture(engine::PixelBandSource& pixels) override {
+        while (pixels.getRowsLeft() > 0) {
+            if (!pixels.nextBand(pixels.getRowsLeft())) {
+                return nullptr;
+            }
+        }
+        return std::make_unique<Handle>(pixels.getWidth(), pixels.getHeight());
     }
     std::unique_ptr<engine::RenderTexture2DHandle> createTargetTexture(int width, int height) override {
         return std::make_unique<Handle>(width, height);

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class PixelBandSource;
+
 // Decoded pixels: straight-alpha RGBA8888, rows top to bottom. A plain value; safe to build on any
 // thread (texture loading decodes on a worker).
 class Image {
@@ -23,11 +25,15 @@ public:
 
     // Decodes the file at `path` (a full path): a texture archive (name ending ".pvr.ccz") or a PNG
     // picture, the only two kinds the game ships. False, with one log line naming the file, when it
-    // cannot; the image is then empty.
+    // cannot; the image is then empty. (A picture bound for a texture goes there band by band instead:
+    // PixelBandSource::openFile.)
     bool loadFile(const std::string& path);
     // Decodes an in-memory PNG picture; anything else (checked by its signature) is refused. CRC
     // errors, truncation and sides above kMaxSide are failures. `nameForLog` names it in the log line.
     bool loadEncoded(const std::uint8_t* data, std::size_t size, const std::string& nameForLog);
+    // Takes the rows `pixels` has left; false (the source said why) when a band fails, and the image is
+    // then empty.
+    bool loadBands(PixelBandSource& pixels);
     // Writes the pixels as a PNG file; false, with a log line, when the file cannot be written.
     bool savePng(const std::string& path) const;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/PixelBandSource.h"
 
 namespace engine {
 
@@ -66,8 +67,11 @@ public:
     virtual void drawGrid(RenderTexture2DHandle* texture, const Vertex* corners, int columns, int rows,
                           BlendMode blend);
     // Uploads straight-alpha RGBA8888 pixels (rows top to bottom); null when the backend refuses.
-    virtual std::unique_ptr<RenderTexture2DHandle> createTexture(int width, int height,
-                                                                 const std::uint8_t* rgba) = 0;
+    std::unique_ptr<RenderTexture2DHandle> createTexture(int width, int height, const std::uint8_t* rgba);
+    // Makes a texture of the source's size and fills it band by band as the source decodes, taking every
+    // row. Null when the backend refuses or a band fails (the source has then said why); nothing of a
+    // texture that failed part-way is left.
+    virtual std::unique_ptr<RenderTexture2DHandle> createTexture(PixelBandSource& pixels) = 0;
     // Makes a texture, cleared to transparent, that can be drawn into with pushTarget; null when
     // the backend refuses.
     virtual std::unique_ptr<RenderTexture2DHandle> createTargetTexture(int width, int height) = 0;

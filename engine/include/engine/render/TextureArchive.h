@@ -1,9 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/render/PixelBandSource.h"
 
 namespace engine {
 
@@ -34,6 +38,9 @@ public:
     static bool decode(const std::vector<std::uint8_t>& archive, const std::string& nameForLog, Image& image);
     // Reads and decodes the archive file at `path` (a full path), as decode does.
     static bool readFile(const std::string& path, Image& image);
+    // Reads the archive file at `path` (a full path) and checks its header, for decoding a band of rows
+    // at a time; the checksum is compared on the last band. Null, with one log line, as decode.
+    static std::unique_ptr<PixelBandSource> openFile(const std::string& path);
 
     // Compresses and enciphers `image` under `key` with a fresh random nonce. Empty for an empty
     // image or one larger than Image::kMaxSide pixels a side.
@@ -47,6 +54,13 @@ public:
     static bool writeFile(const std::string& path, const Image& image, const TextureArchiveKey& key);
     static bool writeFile(const std::string& path, const Image& image, const TextureArchiveKey& key,
                           const TextureArchiveNonce& nonce);
+
+private:
+    // A band decoder over the archive in `archive`, or at `data` (kept alive by the caller) when that is
+    // empty, under the process-wide key.
+    static std::unique_ptr<PixelBandSource> open(const std::uint8_t* data, std::size_t size,
+                                                 std::vector<std::uint8_t> archive,
+                                                 const std::string& nameForLog);
 };
 
 }  // namespace engine

@@ -19,6 +19,9 @@ public:
     // Uploads `image` through Director::getInstance()->getRenderer(). Null, with one log line naming
     // `nameForLog`, when the image is empty, no renderer is set or the backend refuses.
     static Texture2D* createWithImage(const Image& image, const std::string& nameForLog);
+    // Uploads the picture `pixels` decodes, band by band as it decodes. Null when no renderer is set,
+    // the backend refuses (one log line naming `nameForLog`) or a band fails (the source's own line).
+    static Texture2D* createWithBands(PixelBandSource& pixels, const std::string& nameForLog);
     // A blank texture that can be drawn into (render targets), `widthPixels` × `heightPixels`; null,
     // with a log line, when the renderer refuses.
     static Texture2D* createTarget(int widthPixels, int heightPixels);
@@ -43,6 +46,8 @@ private:
     explicit Texture2D(std::unique_ptr<RenderTexture2DHandle> handle);
     ~Texture2D() override;
     std::size_t bytes() const;
+    // The texture over `handle`, or null with the log line of a refusal when there is none.
+    static Texture2D* adopt(std::unique_ptr<RenderTexture2DHandle> handle, const std::string& nameForLog);
 
     std::unique_ptr<RenderTexture2DHandle> handle_;
     int pixelsWide_;

@@ -425,11 +425,11 @@ std::unique_ptr<SdlTexture> SdlRenderer::makeTexture(int width, int height, int 
     return std::make_unique<SdlTexture>(texture, width, height, access == SDL_TEXTUREACCESS_TARGET, link_);
 }
 
-std::unique_ptr<RenderTexture2DHandle> SdlRenderer::createTexture(int width, int height,
-                                                                  const std::uint8_t* rgba) {
-    // A renderer that keeps RGBA textures takes the pixels as they are: no copy of a picture, which
-    // can be tens of megabytes, is made on the way. The software renderer blits ARGB fastest, so
-    // there the pixels go over in bands of rows, each converted on its own.
+std::unique_ptr<RenderTexture2DHandle> SdlRenderer::createTexture(PixelBandSource& pixels) {
+    // A renderer that keeps RGBA textures takes each band as it comes. The software renderer blits
+    // ARGB fastest, so there each band is converted on its way.
+    const int width = pixels.getWidth();
+    const int height = pixels.getHeight();
     const bool asTheyAre = !software_ && supportsFormat(SDL_PIXELFORMAT_RGBA32);
     std::unique_ptr<SdlTexture> texture =
         makeTexture(width, height, SDL_TEXTUREACCESS_STATIC,
@@ -438,32 +438,33 @@ std::unique_ptr<RenderTexture2DHandle> SdlRenderer::createTexture(int width, int
         return nullptr;
     }
     const int pitch = width * 4;
-    bool uploaded = true;
-    if (asTheyAre) {
-        uploaded = SDL_UpdateTexture(texture->getSdlTexture(), nullptr, rgba, pitch) == 0;
-    } else {
-        constexpr int kBandBytes = 256 * 1024;
-        const int bandRows = std::max(1, std::min(height, kBandBytes / pitch));
-        std::vector<std::uint8_t> argb(static_cast<std::size_t>(pitch) * bandRows);
-        for (int top = 0; top < height && uploaded; top += bandRows) {
-            const int rows = std::min(bandRows, height - top);
-            const SDL_Rect band{0, top, width, rows};
-            uploaded = SDL_ConvertPixels(width, rows, SDL_PIXELFORMAT_RGBA32,
-                                         rgba + static_cast<std::size_t>(top) * pitch, pitch,
-                                         SDL_PIXELFORMAT_ARGB8888, argb.data(), pitch) == 0 &&
-                       SDL_UpdateTexture(texture->getSdlTexture(), &band, argb.data(), pitch) == 0;
+    const int bandRows = std::min(height, PixelBandSource::bandRowsFor(width));
+    std::vector<std::uint8_t> argb(asTheyAre ? 0 : static_cast<std::size_t>(pitch) * bandRows);
+    bool opaque = true;
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        const std::uint8_t* rgba = pixels.nextBand(rows);
+        if (!rgba) {
+            return nullptr;  // the source has said why; the texture goes with its handle
         }
-    }
-    if (!uploaded) {
-        log("renderer: cannot upload a %d x %d texture: %s", width, height, SDL_GetError());
-        return nullptr;
+        const SDL_Rect band{0, top, width, rows};
+        const bool uploaded =
+            asTheyAre ? SDL_UpdateTexture(texture->getSdlTexture(), &band, rgba, pitch) == 0
+                      : SDL_ConvertPixels(width, rows, SDL_PIXELFORMAT_RGBA32, rgba, pitch,
+                                          SDL_PIXELFORMAT_ARGB8888, argb.data(), pitch) == 0 &&
+                            SDL_UpdateTexture(texture->getSdlTexture(), &band, argb.data(), pitch) == 0;
+        if (!uploaded) {
+            log("renderer: cannot upload a %d x %d texture: %s", width, height, SDL_GetError());
+            return nullptr;
+        }
+        if (software_) {
+            const std::size_t bytes = static_cast<std::size_t>(pitch) * rows;
+            for (std::size_t alpha = 3; alpha < bytes && opaque; alpha += 4) {
+                opaque = rgba[alpha] == 255;
+            }
+        }
     }
     if (software_) {
-        bool opaque = true;
-        const std::size_t bytes = static_cast<std::size_t>(pitch) * height;
-        for (std::size_t alpha = 3; alpha < bytes && opaque; alpha += 4) {
-            opaque = rgba[alpha] == 255;
-        }
         texture->setOpaque(opaque);
         SDL_SetTextureUserData(texture->getSdlTexture(), texture.get());
     }

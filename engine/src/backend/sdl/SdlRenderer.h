@@ -39,8 +39,8 @@ public:
                        const int* indices, int indexCount, BlendMode blend) override;
     void drawGrid(RenderTexture2DHandle* texture, const Vertex* corners, int columns, int rows,
                   BlendMode blend) override;
-    std::unique_ptr<RenderTexture2DHandle> createTexture(int width, int height,
-                                                         const std::uint8_t* rgba) override;
+    using Renderer::createTexture;
+    std::unique_ptr<RenderTexture2DHandle> createTexture(PixelBandSource& pixels) override;
     std::unique_ptr<RenderTexture2DHandle> createTargetTexture(int width, int height) override;
     void pushTarget(RenderTexture2DHandle* target) override;
     void popTarget() override;
