@@ -115,16 +115,11 @@ const std::uint8_t* PngDecoder::produceRows(int firstRow, int rows) {
         // The last row answers "end of image" instead of success.
         const int status = spng_decode_row(context_, band_.data() + row * rowBytes, rowBytes);
         if (status != 0 && status != SPNG_EOI) {
-            return fail(status);
+            log("image: cannot decode %s: %s", name_.c_str(), spng_strerror(status));
+            return nullptr;
         }
     }
     return band_.data();
-}
-
-const std::uint8_t* PngDecoder::fail(int status) {
-    log("image: cannot decode %s: %s", name_.c_str(), spng_strerror(status));
-    band_ = {};
-    return nullptr;
 }
 
 }  // namespace engine

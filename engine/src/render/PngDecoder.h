@@ -30,15 +30,14 @@ private:
     PngDecoder(int width, int height, spng_ctx* context, std::vector<std::uint8_t> encoded,
                const std::string& nameForLog);
     static std::unique_ptr<PixelBandSource> open(const std::uint8_t* data, std::size_t size,
-                                                 std::vector<std::uint8_t> keep, const std::string& nameForLog);
+                                                 std::vector<std::uint8_t> keep,
+                                                 const std::string& nameForLog);
     const std::uint8_t* produceRows(int firstRow, int rows) override;
-    // Logs why decoding stopped; null for produceRows to hand on.
-    const std::uint8_t* fail(int status);
 
     spng_ctx* context_;
     std::vector<std::uint8_t> encoded_;  // the file's bytes, when the decoder holds them
     std::string name_;
-    bool whole_ = false;                 // band_ holds the whole picture (interlaced)
+    bool whole_ = false;  // band_ holds the whole picture (interlaced)
     std::vector<std::uint8_t> band_;
 };
 

@@ -42,7 +42,7 @@ void writeLittle16(std::uint8_t* bytes, std::uint16_t value) {
 }
 
 bool encipher(const TextureArchiveKey& key, const std::uint8_t* nonce, const std::uint8_t* input,
-                        std::size_t size, std::uint8_t* output) {
+              std::size_t size, std::uint8_t* output) {
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
     if (!context) {
         return false;
@@ -61,16 +61,6 @@ bool encipher(const TextureArchiveKey& key, const std::uint8_t* nonce, const std
     ok = ok && EVP_EncryptFinal_ex(context, output + size, &finalWritten) == 1;
     EVP_CIPHER_CTX_free(context);
     return ok;
-}
-
-// Decodes every row of `pixels` into `image`, which a failure leaves as it was.
-bool replaceOnSuccess(std::unique_ptr<PixelBandSource> pixels, Image& image) {
-    Image decoded;
-    if (!pixels || !decoded.loadBands(*pixels)) {
-        return false;
-    }
-    image = std::move(decoded);
-    return true;
 }
 
 }  // namespace
@@ -93,8 +83,8 @@ bool TextureArchive::isArchiveName(const std::string& path) {
 }
 
 std::unique_ptr<PixelBandSource> TextureArchive::open(const std::uint8_t* data, std::size_t size,
-                                                     std::vector<std::uint8_t> archive,
-                                                     const std::string& nameForLog) {
+                                                      std::vector<std::uint8_t> archive,
+                                                      const std::string& nameForLog) {
     std::optional<TextureArchiveKey> key;
     {
         std::lock_guard<std::mutex> lock(keyMutex);
@@ -105,7 +95,13 @@ std::unique_ptr<PixelBandSource> TextureArchive::open(const std::uint8_t* data, 
 
 bool TextureArchive::decode(const std::vector<std::uint8_t>& archive, const std::string& nameForLog,
                             Image& image) {
-    return replaceOnSuccess(open(archive.data(), archive.size(), {}, nameForLog), image);
+    std::unique_ptr<PixelBandSource> pixels = open(archive.data(), archive.size(), {}, nameForLog);
+    Image decoded;
+    if (!pixels || !decoded.loadBands(*pixels)) {
+        return false;
+    }
+    image = std::move(decoded);
+    return true;
 }
 
 std::unique_ptr<PixelBandSource> TextureArchive::openFile(const std::string& path) {
@@ -128,10 +124,6 @@ std::unique_ptr<PixelBandSource> TextureArchive::openFile(const std::string& pat
     const std::uint8_t* data = bytes.data();
     const std::size_t length = bytes.size();
     return open(data, length, std::move(bytes), path);
-}
-
-bool TextureArchive::readFile(const std::string& path, Image& image) {
-    return replaceOnSuccess(openFile(path), image);
 }
 
 std::vector<std::uint8_t> TextureArchive::encode(const Image& image, const TextureArchiveKey& key) {
@@ -168,8 +160,7 @@ std::vector<std::uint8_t> TextureArchive::encode(const Image& image, const Textu
     writeLittle32(header + kChecksumOffset,
                   static_cast<std::uint32_t>(crc32(0L, pixels.data(), static_cast<uInt>(pixels.size()))));
     writeLittle32(header + kBodyLengthOffset, static_cast<std::uint32_t>(compressedSize));
-    if (!encipher(key, header + kNonceOffset, compressed.data(), compressedSize,
-                            header + kHeaderSize)) {
+    if (!encipher(key, header + kNonceOffset, compressed.data(), compressedSize, header + kHeaderSize)) {
         return {};
     }
     archive.resize(kHeaderSize + compressedSize);

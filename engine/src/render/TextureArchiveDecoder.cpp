@@ -54,7 +54,8 @@ std::unique_ptr<PixelBandSource> TextureArchiveDecoder::open(const TextureArchiv
         log("texture archive %s: body is %zu bytes, header says %u", name, size - kHeaderSize, bodyLength);
         return nullptr;
     }
-    if (static_cast<std::size_t>(bodyLength) * kMostDeflateRatio < static_cast<std::size_t>(width) * height * 4) {
+    if (static_cast<std::size_t>(bodyLength) * kMostDeflateRatio <
+        static_cast<std::size_t>(width) * height * 4) {
         log("texture archive %s: a body of %u bytes cannot hold %u x %u pixels", name, bodyLength, width,
             height);
         return nullptr;
@@ -97,8 +98,8 @@ bool TextureArchiveDecoder::decipherNextSlice() {
     // Counter mode writes exactly as many bytes as it reads; the spare block only keeps EVP's contract.
     slice_.resize(kSliceBytes + 16);
     int written = 0;
-    if (EVP_DecryptUpdate(cipher_, slice_.data(), &written, body_ + bodyDeciphered_, static_cast<int>(length)) !=
-            1 ||
+    if (EVP_DecryptUpdate(cipher_, slice_.data(), &written, body_ + bodyDeciphered_,
+                          static_cast<int>(length)) != 1 ||
         written != static_cast<int>(length)) {
         return false;
     }

@@ -339,7 +339,7 @@ TEST_F(AssetManifestTest, WheelSegmentsRunClockwiseFromThePointer) {
     engine::SpriteFrame* wheel = engine::SpriteFrameCache::getInstance()->spriteFrameByName("spin_wheel.png");
     ASSERT_NE(wheel, nullptr);
     engine::Image texture;
-    ASSERT_TRUE(engine::TextureArchive::readFile(fullPath("spin.pvr.ccz"), texture));
+    ASSERT_TRUE(texture.loadFile(fullPath("spin.pvr.ccz")));
     // The wheel's centre is the untrimmed picture's: the kept rectangle's centre less its offset (y up).
     const engine::Rect& rect = wheel->getRectInPixels();
     const double centreX = rect.origin.x + rect.size.width / 2 - wheel->getOffsetInPixels().x;
