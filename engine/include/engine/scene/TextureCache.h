@@ -27,10 +27,11 @@ public:
     // The cache of the process (created on first use, never destroyed).
     static TextureCache* getInstance();
 
-    // The texture of `path`, loading it on first use. Null, with one log line naming the file, when it
-    // is missing or cannot be decoded or uploaded.
+    // The texture of `path`, loading it on first use, decoded a band of rows at a time straight into the
+    // texture. Null, with one log line naming the file, when it is missing or cannot be decoded or
+    // uploaded.
     Texture2D* addImage(const std::string& path);
-    // Decodes `path` on the worker thread, then uploads it and calls `callback` with the texture on
+    // Decodes `path` whole on the worker thread (the pictures loaded so are small), then uploads it and calls `callback` with the texture on
     // the main thread (through the director's main-thread queue, at a later frame). An already loaded
     // texture is handed over the same way. A file that cannot be loaded logs one line and the callback
     // is not called. The callback must keep alive whatever it uses (capture RefPtr, not raw pointers).
