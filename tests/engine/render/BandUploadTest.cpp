@@ -14,6 +14,7 @@
 #include "engine/render/TextureArchive.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 #include "support/ScratchDirectory.h"
 #include "support/TestFiles.h"
@@ -248,6 +249,7 @@ TEST_F(BandUploadTest, APictureFoundDamagedPartWayLeavesNoTexture) {
         renderer.bandsBeforeTheEnd = 0;
         EXPECT_EQ(TextureCache::getInstance()->addImage(path), nullptr) << c.name;
         EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u) << c.name;
+        EXPECT_EQ(Texture2D::getLiveCount(), 0u) << c.name;
         if (c.bandsBeforeTheEnd < 0) {
             EXPECT_GT(renderer.bandsBeforeTheEnd, 0) << c.name;
             EXPECT_LT(renderer.bandsBeforeTheEnd, 4) << c.name;
