@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,19 @@ namespace {
 
 // Deeper nesting than this is refused rather than risking the stack on a hostile file.
 constexpr int kMaxDepth = 256;
+
+// The bytes a written text carries as they stand: printable ASCII but the three markup characters,
+// tab and line feed. A table, since every byte of every text is looked up.
+constexpr std::array<bool, 256> plainTextBytes() {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7f; ++c) {
+        plain[static_cast<std::size_t>(c)] = c != '<' && c != '>' && c != '&';
+    }
+    plain['\t'] = true;
+    plain['\n'] = true;
+    return plain;
+}
+constexpr std::array<bool, 256> kPlainTextBytes = plainTextBytes();
 
 bool isXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -432,10 +446,12 @@ private:
     }
 
     bool appendEscaped(const std::string& text) {
-        for (std::size_t at = 0; at < text.size();) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t size = text.size();
+        for (std::size_t at = 0; at < size;) {
             // Runs of printable ASCII that need no escape (all of an enciphered text) go in one append.
             std::size_t plainEnd = at;
-            while (plainEnd < text.size() && needsNoEscape(text[plainEnd])) {
+            while (plainEnd < size && kPlainTextBytes[bytes[plainEnd]]) {
                 ++plainEnd;
             }
             if (plainEnd > at) {
@@ -473,10 +489,6 @@ private:
             at += length;
         }
         return true;
-    }
-
-    static bool needsNoEscape(char c) {
-        return (c >= 0x20 && c < 0x7f && c != '<' && c != '>' && c != '&') || c == '\t' || c == '\n';
     }
 
     std::string& out_;
