@@ -116,27 +116,33 @@ SheetPacker::Layout SheetPacker::packIntoWidth(const std::vector<Size>& sizes,
 }
 
 // Keeps the free spaces maximal: every space the new frame overlaps gives way to up to four
-// spaces around it, and a space inside another one is dropped.
+// spaces around it, and a new space inside another one is dropped. A space left whole cannot lie
+// inside a new one, which is part of a space it did not lie in before.
 void SheetPacker::carve(std::vector<Space>& freeSpaces, const Space& used) {
     std::vector<Space> pieces;
+    std::vector<bool> fresh;
+    auto add = [&](const Space& space, bool isNew) {
+        pieces.push_back(space);
+        fresh.push_back(isNew);
+    };
     for (const Space& f : freeSpaces) {
         const bool overlaps = used.x < f.x + f.width && f.x < used.x + used.width &&
                               used.y < f.y + f.height && f.y < used.y + used.height;
         if (!overlaps) {
-            pieces.push_back(f);
+            add(f, false);
             continue;
         }
         if (used.x > f.x) {
-            pieces.push_back({f.x, f.y, used.x - f.x, f.height});
+            add({f.x, f.y, used.x - f.x, f.height}, true);
         }
         if (used.x + used.width < f.x + f.width) {
-            pieces.push_back({used.x + used.width, f.y, f.x + f.width - used.x - used.width, f.height});
+            add({used.x + used.width, f.y, f.x + f.width - used.x - used.width, f.height}, true);
         }
         if (used.y > f.y) {
-            pieces.push_back({f.x, f.y, f.width, used.y - f.y});
+            add({f.x, f.y, f.width, used.y - f.y}, true);
         }
         if (used.y + used.height < f.y + f.height) {
-            pieces.push_back({f.x, used.y + used.height, f.width, f.y + f.height - used.y - used.height});
+            add({f.x, used.y + used.height, f.width, f.y + f.height - used.y - used.height}, true);
         }
     }
     auto inside = [](const Space& a, const Space& b) {
@@ -145,7 +151,7 @@ void SheetPacker::carve(std::vector<Space>& freeSpaces, const Space& used) {
     freeSpaces.clear();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         bool redundant = false;
-        for (std::size_t j = 0; j < pieces.size() && !redundant; ++j) {
+        for (std::size_t j = 0; fresh[i] && j < pieces.size() && !redundant; ++j) {
             // Of two equal spaces the first stays.
             redundant = j != i && inside(pieces[i], pieces[j]) && (j < i || !inside(pieces[j], pieces[i]));
         }
