@@ -28,6 +28,8 @@ using engine::Point;
 namespace {
 
 const char* const kSheets[] = {"helpscreen1", "helpscreen2"};
+// A plain picture, not a sheet: the help lets it go when it closes.
+const char* const kBackgroundFile = "bg_help.png";
 constexpr const char* kCurrentDot = "dot_help2.png";
 constexpr const char* kOtherDot = "dot_help1.png";
 constexpr const char* kStartFrame = "btn_start.png";
@@ -94,6 +96,7 @@ HelpLayer::~HelpLayer() {
         textures->removeTextureForKey(std::string(sheet) + VariableCell::sharedBank()->getResPrefix() +
                                       ".pvr.ccz");
     }
+    textures->removeTextureForKey(kBackgroundFile);
     textures->removeUnusedTextures();
 }
 
@@ -109,7 +112,7 @@ bool HelpLayer::init() {
     const float w = visible.width;
     const float h = visible.height;
 
-    engine::Sprite* background = engine::Sprite::create("bg_help.png");
+    engine::Sprite* background = engine::Sprite::create(kBackgroundFile);
     background->setAnchorPoint(Point(0, 1));
     background->setPosition(0, h);
     addChild(background);

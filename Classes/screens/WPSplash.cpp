@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 #include "platform/BriagePlatform.h"
 #include "platform/RecommendManage.h"
 #include "screens/MainMenu.h"
@@ -27,6 +28,12 @@ constexpr int kAdmobPairALimit = 10;
 
 bool isChinese() {
     return VariableCell::sharedBank()->getCurrentLanguage() == kChinese;
+}
+
+const char* splashPictureFile() {
+    const bool ipad = BriagePlatform::isIpadConfirm();
+    return ipad ? (isChinese() ? "ipad-cn.png" : "ipad-en.png")
+                : (isChinese() ? "iphone5-cn.png" : "iphone5-en.png");
 }
 
 }  // namespace
@@ -71,6 +78,10 @@ void WPSplash::prependSearchPaths() {
     files->setSearchPaths(paths);
 }
 
+WPSplash::~WPSplash() {
+    engine::TextureCache::getInstance()->removeTextureForKey(splashPictureFile());
+}
+
 bool WPSplash::init() {
     if (!initWithColor(engine::Color4B{0, 0, 0, 100})) {
         return false;
@@ -80,10 +91,7 @@ bool WPSplash::init() {
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     }
 
-    const bool ipad = BriagePlatform::isIpadConfirm();
-    const char* image = ipad ? (isChinese() ? "ipad-cn.png" : "ipad-en.png")
-                             : (isChinese() ? "iphone5-cn.png" : "iphone5-en.png");
-    engine::Sprite* picture = engine::Sprite::create(image);
+    engine::Sprite* picture = engine::Sprite::create(splashPictureFile());
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     picture->setAnchorPoint(engine::Point(0.5f, 0.5f));
     picture->setPosition(visible.width * 0.5f, visible.height * 0.5f);

@@ -18,6 +18,8 @@ public:
     // A new scene holding one splash layer at z 0.
     static engine::Scene* scene();
     static WPSplash* create();
+    // Lets the splash picture go with the splash: nothing shows it again.
+    ~WPSplash() override;
 
     bool init() override;
     // 0.1 s after the picture shows: volume, launch count, ads.

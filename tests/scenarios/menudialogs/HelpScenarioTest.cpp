@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 #include "engine/ui/PageView.h"
 #include "screens/HelpLayer.h"
 #include "screens/MainMenu.h"
@@ -67,6 +68,10 @@ TEST_F(HelpScenario, FirstLaunchGoesFromPlayThroughFivePagesToTheGameWithTheGift
     auto* app = new GameApp(5);
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     ASSERT_TRUE(harness_->runUntil([this] { return menu() != nullptr; }, 400));
+    harness_->runFrames(2);
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    EXPECT_EQ(textures->textureForKey("iphone5-en.png"), nullptr)
+        << "the splash picture went with the splash";
     VariableBank* bank = VariableBank::sharedBank();
     ASSERT_TRUE(bank->getIsFirstTimeGame());
     const int coins = bank->getCoins();
@@ -90,8 +95,11 @@ TEST_F(HelpScenario, FirstLaunchGoesFromPlayThroughFivePagesToTheGameWithTheGift
         EXPECT_EQ(currentDot(), page);
     }
     EXPECT_TRUE(start->isVisible());
+    EXPECT_NE(textures->textureForKey("bg_help.png"), nullptr);
     harness_->tap(startAt);
     ASSERT_TRUE(waitForGameScreen());
+    harness_->runFrames(2);
+    EXPECT_EQ(textures->textureForKey("bg_help.png"), nullptr) << "the help's picture went with the help";
     EXPECT_EQ(bank->getFromType(), EnterNewGame);
     EXPECT_EQ(bank->getCoins(), coins + HelpLayer::kFirstGameGift);
     EXPECT_FALSE(bank->getIsFirstTimeGame());

@@ -39,6 +39,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options) {
     if (options.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
+    // Sprites are drawn in order, never depth-tested or stencilled: without those buffers the window
+    // takes a few megabytes less (in process memory when the GL driver renders in software).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window) {
