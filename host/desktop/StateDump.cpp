@@ -23,7 +23,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/scene/TextureCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
@@ -394,6 +396,20 @@ void addHostCalls(cJSON* root) {
     engine::HostCalls::clearRecord();
 }
 
+// What pictures the game holds: textures alive and their size, and the caches' counts. Left out of the
+// checksum: a window and a headless run may hold different drawn textures.
+cJSON* texturesJson() {
+    cJSON* textures = cJSON_CreateObject();
+    cJSON_AddNumberToObject(textures, "live", static_cast<double>(engine::Texture2D::getLiveCount()));
+    cJSON_AddNumberToObject(textures, "bytes", static_cast<double>(engine::Texture2D::getLiveBytes()));
+    cJSON_AddNumberToObject(textures, "cached",
+                            static_cast<double>(engine::TextureCache::getInstance()->getTextureCount()));
+    cJSON_AddNumberToObject(
+        textures, "frames",
+        static_cast<double>(engine::SpriteFrameCache::getInstance()->getSpriteFrameCount()));
+    return textures;
+}
+
 }  // namespace
 
 std::string StateDump::capture(std::uint64_t frame) {
@@ -403,6 +419,7 @@ std::string StateDump::capture(std::uint64_t frame) {
     cJSON_AddItemToObject(root, "bank", bankJson());
     cJSON_AddItemToObject(root, "cells", cellsJson());
     cJSON_AddItemToObject(root, "nodes", nodesJson());
+    cJSON_AddItemToObject(root, "textures", texturesJson());
     addAudio(root);
     addHostCalls(root);
     char* text = cJSON_Print(root);
