@@ -5,12 +5,13 @@
 #include "ParticleTestSupport.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Texture2D.h"
+#include "support/ForwardingRenderer.h"
 
 namespace engine {
 namespace {
 
 // Passes everything to a real renderer and notes each drawTriangles call.
-class RecordingRenderer : public Renderer {
+class RecordingRenderer : public ForwardingRenderer {
 public:
     struct Call {
         RenderTexture2DHandle* texture;
@@ -18,36 +19,15 @@ public:
         BlendMode blend;
     };
 
-    explicit RecordingRenderer(Renderer& inner) : inner_(inner) {}
-
-    std::string getDriverName() const override { return inner_.getDriverName(); }
-    Size getOutputSize() const override { return inner_.getOutputSize(); }
-    void clear(const Color4B& color) override { inner_.clear(color); }
+    using ForwardingRenderer::ForwardingRenderer;
     using Renderer::drawTriangles;
     void drawTriangles(RenderTexture2DHandle* texture, const Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount, BlendMode blend) override {
         calls.push_back({texture, indexCount / 3, blend});
-        inner_.drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
+        ForwardingRenderer::drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
     }
-    using Renderer::createTexture;
-    std::unique_ptr<RenderTexture2DHandle> createTexture(PixelBandSource& pixels) override {
-        return inner_.createTexture(pixels);
-    }
-    std::unique_ptr<RenderTexture2DHandle> createTargetTexture(int width, int height) override {
-        return inner_.createTargetTexture(width, height);
-    }
-    void pushTarget(RenderTexture2DHandle* target) override { inner_.pushTarget(target); }
-    void popTarget() override { inner_.popTarget(); }
-    void pushClip(const Rect& pixels) override { inner_.pushClip(pixels); }
-    void popClip() override { inner_.popClip(); }
-    std::vector<std::uint8_t> readPixels() override { return inner_.readPixels(); }
-    void present() override { inner_.present(); }
-    int getDrawCallCount() const override { return inner_.getDrawCallCount(); }
 
     std::vector<Call> calls;
-
-private:
-    Renderer& inner_;
 };
 
 using ParticleBatchNodeTest = ParticleSceneTest;

@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
+#include "support/ForwardingRenderer.h"
 #include "support/ScratchDirectory.h"
 #include "support/TestFiles.h"
 
@@ -58,39 +59,18 @@ private:
 
 // A renderer passing everything to another, counting the bands each texture took before it was made or
 // refused.
-class BandCountingRenderer : public Renderer {
+class BandCountingRenderer : public ForwardingRenderer {
 public:
-    explicit BandCountingRenderer(Renderer& inner) : inner_(inner) {}
-    std::string getDriverName() const override { return inner_.getDriverName(); }
-    Size getOutputSize() const override { return inner_.getOutputSize(); }
-    void clear(const Color4B& color) override { inner_.clear(color); }
-    using Renderer::drawTriangles;
-    void drawTriangles(RenderTexture2DHandle* texture, const Vertex* vertices, int vertexCount,
-                       const int* indices, int indexCount, BlendMode blend) override {
-        inner_.drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
-    }
+    using ForwardingRenderer::ForwardingRenderer;
     using Renderer::createTexture;
     std::unique_ptr<RenderTexture2DHandle> createTexture(PixelBandSource& pixels) override {
         CountedBands counted(pixels);
-        std::unique_ptr<RenderTexture2DHandle> texture = inner_.createTexture(counted);
+        std::unique_ptr<RenderTexture2DHandle> texture = ForwardingRenderer::createTexture(counted);
         bandsBeforeTheEnd = counted.delivered;
         return texture;
     }
-    std::unique_ptr<RenderTexture2DHandle> createTargetTexture(int width, int height) override {
-        return inner_.createTargetTexture(width, height);
-    }
-    void pushTarget(RenderTexture2DHandle* target) override { inner_.pushTarget(target); }
-    void popTarget() override { inner_.popTarget(); }
-    void pushClip(const Rect& pixels) override { inner_.pushClip(pixels); }
-    void popClip() override { inner_.popClip(); }
-    std::vector<std::uint8_t> readPixels() override { return inner_.readPixels(); }
-    void present() override { inner_.present(); }
-    int getDrawCallCount() const override { return inner_.getDrawCallCount(); }
 
     int bandsBeforeTheEnd = 0;
-
-private:
-    Renderer& inner_;
 };
 
 class BandUploadTest : public ::testing::Test {
