@@ -37,6 +37,7 @@ struct PngFixture {
     std::uint32_t height = 2;
     std::uint8_t bitDepth = 8;
     std::uint8_t colourType = 6;
+    std::uint8_t interlace = 0;
     Bytes rows;                                             // filter byte + samples, row after row
     std::vector<std::pair<const char*, Bytes>> beforeData;  // PLTE, tRNS, ancillary chunks
 
@@ -45,7 +46,7 @@ struct PngFixture {
         Bytes header;
         appendBig32(header, width);
         appendBig32(header, height);
-        header.insert(header.end(), {bitDepth, colourType, 0, 0, 0});
+        header.insert(header.end(), {bitDepth, colourType, 0, 0, interlace});
         appendChunk(png, "IHDR", header);
         for (const auto& chunk : beforeData) {
             appendChunk(png, chunk.first, chunk.second);
@@ -88,6 +89,11 @@ TEST_F(ImageDecodeTest, EveryPngColourTypeComesOutAsStraightRgba) {
     };
     PngFixture rgba;
     rgba.rows = {0, 255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 0, 255, 0, 1, 2, 3, 4};
+    // Adam7 passes of the same 2 x 2 pixels: (0, 0) in the first, (1, 0) in the sixth, the bottom row in
+    // the seventh.
+    PngFixture interlaced;
+    interlaced.interlace = 1;
+    interlaced.rows = {0, 255, 0, 0, 255, 0, 0, 255, 0, 128, 0, 0, 0, 255, 0, 1, 2, 3, 4};
     PngFixture grey16;
     grey16.bitDepth = 16;
     grey16.colourType = 0;
@@ -99,6 +105,7 @@ TEST_F(ImageDecodeTest, EveryPngColourTypeComesOutAsStraightRgba) {
     palette.rows = {0, 0b00010000, 0, 0b01000000};  // indices 0 1 / 1 0
     const std::vector<Case> cases = {
         {"rgba8", rgba, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 1, 2, 3, 4}},
+        {"rgba8-interlaced", interlaced, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 1, 2, 3, 4}},
         {"grey16", grey16, {255, 255, 255, 255, 0, 0, 0, 255, 128, 128, 128, 255, 64, 64, 64, 255}},
         {"palette-with-transparency",
          palette,
@@ -107,7 +114,8 @@ TEST_F(ImageDecodeTest, EveryPngColourTypeComesOutAsStraightRgba) {
     for (const Case& c : cases) {
         const Bytes file = c.png.build();
         Image image;
-        ASSERT_TRUE(image.loadEncoded(file.data(), file.size(), c.name)) << c.name << (logLines.empty() ? "" : logLines.back());
+        ASSERT_TRUE(image.loadEncoded(file.data(), file.size(), c.name))
+            << c.name << (logLines.empty() ? "" : logLines.back());
         EXPECT_EQ(image.getWidth(), 2) << c.name;
         EXPECT_EQ(image.getHeight(), 2) << c.name;
         EXPECT_EQ(image.getPixels(), c.expected) << c.name;
