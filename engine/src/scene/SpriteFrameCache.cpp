@@ -92,7 +92,7 @@ void SpriteFrameCache::addSheet(const std::string& plist, Texture2D* texture) {
     const Size textureSize = texture->getContentSizeInPixels();
     Sheet added;
     added.texture = texture;
-    added.order = ++sheetsAdded_;
+    added.order = firstAdded_.emplace(fullPath, firstAdded_.size()).first->second;
     added.cachedTexture = TextureCache::getInstance()->containsTexture(texture);
     for (const Dictionary::Entry& entry : *frames) {
         const auto* frameInfo = dynamic_cast<const Dictionary*>(entry.value.get());
@@ -118,7 +118,10 @@ void SpriteFrameCache::addSheet(const std::string& plist, Texture2D* texture) {
         }
         SpriteFrame* frame = SpriteFrame::createWithTextureInPixels(texture, rect, offset, sourceSize);
         frame->setName(entry.key);
-        frames_[entry.key] = frame;
+        const Sheet* shown = firstSheetWith(entry.key);
+        if (!shown || shown->order > added.order) {
+            frames_[entry.key] = frame;
+        }
         added.frames[entry.key] = frame;
     }
     sheets_[fullPath] = std::move(added);
@@ -183,18 +186,22 @@ void SpriteFrameCache::removeSheet(std::map<std::string, Sheet>::iterator sheet)
         if (shown == frames_.end() || shown->second != frame) {
             continue;  // another sheet's frame, or one added by hand, has the name now
         }
-        const Sheet* latest = nullptr;
-        for (const auto& [path, other] : sheets_) {
-            if (other.frames.count(name) && (!latest || other.order > latest->order)) {
-                latest = &other;
-            }
-        }
-        if (latest) {
-            shown->second = latest->frames.at(name);
+        if (const Sheet* next = firstSheetWith(name)) {
+            shown->second = next->frames.at(name);
         } else {
             frames_.erase(shown);
         }
     }
+}
+
+const SpriteFrameCache::Sheet* SpriteFrameCache::firstSheetWith(const std::string& name) const {
+    const Sheet* first = nullptr;
+    for (const auto& [path, sheet] : sheets_) {
+        if (sheet.frames.count(name) && (!first || sheet.order < first->order)) {
+            first = &sheet;
+        }
+    }
+    return first;
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
@@ -204,6 +211,7 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     sheets_.clear();
+    firstAdded_.clear();
     droppedSheetsWaiting_ = false;
 }
 

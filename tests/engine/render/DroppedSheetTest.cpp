@@ -164,24 +164,44 @@ TEST_F(DroppedSheetTest, TwoScreensOnOneSheet) {
     EXPECT_TRUE(sheetFreed());
 }
 
-TEST_F(DroppedSheetTest, ASharedFrameNameFallsBackToTheSheetThatStays) {
+TEST_F(DroppedSheetTest, ASharedFrameNameKeepsToTheSheetAddedFirst) {
+    // The game keeps a blue sheet; a screen's red sheet, opened and dropped later, shares "panel.png".
     stage.writePng("resident-hd.png", 8, 8, [](int, int) { return kBlue; });
     const std::string resident =
         stage.writeText("resident-hd.plist", sheetText("resident-hd.png", {"panel.png"}));
     frames->addSpriteFramesWithFile(resident);
     frames->addSpriteFramesWithFile(sheet);
-    Sprite* panel = show("panel.png");
+    Sprite* made = show("panel.png");  // made while the screen's sheet is there, kept after it closes
     stage.drawFrame();
-    expectColorNear(stage.colorAt(8, 8), kRed, "the sheet added last wins");
+    expectColorNear(stage.colorAt(8, 8), kBlue, "the sheet the game keeps shows the shared name");
+    EXPECT_NE(made->getTexture(), frames->spriteFrameByName("button.png")->getTexture());
 
-    panel->removeFromParent();
     dropTexture();
     runFrames(1);
-    EXPECT_FALSE(frames->hasSheet(sheet));
-    EXPECT_FALSE(frames->hasSpriteFrame("button.png"));
+    EXPECT_FALSE(frames->hasSheet(sheet)) << "a sprite of the shared name does not hold the screen's sheet";
+    EXPECT_EQ(Texture2D::getLiveCount(), texturesBefore + 1) << "only the kept sheet's texture is left";
+    stage.drawFrame();
+    expectColorNear(stage.colorAt(8, 8), kBlue, "and still draws");
+}
+
+TEST_F(DroppedSheetTest, ASharedFrameNameFallsBackAndComesBackWithItsFirstSheet) {
+    // Around the background the game drops its kept sheet and adds it again while a screen's sheet
+    // with a shared name is open: the name falls back to the screen's frame and then returns.
+    stage.writePng("resident-hd.png", 8, 8, [](int, int) { return kBlue; });
+    const std::string resident =
+        stage.writeText("resident-hd.plist", sheetText("resident-hd.png", {"panel.png"}));
+    frames->addSpriteFramesWithFile(resident);
+    frames->addSpriteFramesWithFile(sheet);
+    frames->removeSpriteFramesFromFile(resident);
+    Sprite* panel = show("panel.png");
+    stage.drawFrame();
+    expectColorNear(stage.colorAt(8, 8), kRed, "the open screen's frame stands in");
+    panel->removeFromParent();
+
+    frames->addSpriteFramesWithFile(resident);
     show("panel.png");
     stage.drawFrame();
-    expectColorNear(stage.colorAt(8, 8), kBlue, "the staying sheet's frame is back");
+    expectColorNear(stage.colorAt(8, 8), kBlue, "the kept sheet has its name back");
 }
 
 TEST_F(DroppedSheetTest, ASheetOfAGoneRendererIsAddedAgainFromAFreshTexture) {

@@ -6,6 +6,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/scene/TextureCache.h"
 #include "screens/GameOverLayer.h"
 #include "screens/NoCoinLayer.h"
 #include "screens/WinLayer.h"
@@ -20,10 +21,12 @@ bool holdsSheet(const char* name) {
     return frames()->hasSheet(VariableCell::sharedBank()->getPlistFile(name));
 }
 
-// Pixels of the texture a frame is cut from, at 4 bytes a pixel.
-std::size_t textureBytesOf(const char* frame) {
-    const engine::Texture2D* texture = frames()->spriteFrameByName(frame)->getTexture();
-    return static_cast<std::size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4;
+// Pixels of the sheet's texture, at 4 bytes a pixel (the sheets share frame names, so the texture is
+// found by its file).
+std::size_t textureBytesOf(const char* name) {
+    const engine::Texture2D* texture = engine::TextureCache::getInstance()->textureForKey(
+        std::string(name) + VariableCell::sharedBank()->getResPrefix() + ".pvr.ccz");
+    return texture ? static_cast<std::size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4 : 0;
 }
 
 class SheetReleaseScenario : public BoardScenario {
@@ -49,7 +52,7 @@ TEST_F(SheetReleaseScenario, TheWinDialogsSheetsGoWhenItClosesEvenAfterADialogOv
     ASSERT_NE(winLevel(), nullptr);
     ASSERT_TRUE(holdsSheet("winscreen") && holdsSheet("gameover") && holdsSheet("losescreen"));
     const std::size_t sheetBytes =
-        textureBytesOf("star1.png") + textureBytesOf("bg_title_over.png") + textureBytesOf("buy_replay.png");
+        textureBytesOf("winscreen") + textureBytesOf("gameover") + textureBytesOf("losescreen");
     const std::size_t bytesOpen = engine::Texture2D::getLiveBytes();
 
     // Too few coins for a replay: the not-enough-coins dialog opens over the win dialog on the same

@@ -11,8 +11,11 @@
 namespace engine {
 
 // Sprite frames by name, filled from sprite sheets (property lists described in docs/formats.md).
-// Sheets may share frame names: a name resolves to the frame of the sheet added last that has it, and
-// to the next one when that sheet goes. Main thread only.
+// Sheets may share frame names: a name resolves to the frame of the sheet, of those held, that was
+// first added in the run (added again, a sheet keeps its place), and to the next one when that sheet
+// goes. So a screen that comes and goes with a sheet of its own never takes over the frames of a sheet
+// the game keeps: a sprite the game makes meanwhile does not hold the screen's sheet alive after the
+// screen has gone. Main thread only.
 //
 // A sheet's frames keep its texture alive. Once the texture has left the texture cache (a screen that
 // closes drops its sheet's texture by key), the sheet is let go of at the first sweep after nothing but
@@ -43,7 +46,7 @@ public:
     // Removes the frames the sheet `plist` added (the sheet can then be added again).
     void removeSpriteFramesFromFile(const std::string& plist);
     void removeSpriteFrameByName(const std::string& name);
-    // Removes every frame and forgets every sheet.
+    // Removes every frame and forgets every sheet, and the order they came in.
     void removeSpriteFrames();
     std::size_t getSpriteFrameCount() const { return frames_.size(); }
     // Whether the sheet `plist` is held (its frames may be in use after its texture was dropped).
@@ -59,7 +62,8 @@ private:
         RefPtr<Texture2D> texture;
         // The sheet's own frames by name, also those another sheet's frame covers in the lookup.
         std::map<std::string, RefPtr<SpriteFrame>> frames;
-        // When it was added: of two sheets with a frame name, the later one's frame is looked up.
+        // When its file was first added: of two sheets with a frame name, the earlier one's frame is
+        // looked up.
         std::uint64_t order = 0;
         // Whether the texture came from the texture cache, and whether it has left it since.
         bool cachedTexture = false;
@@ -76,11 +80,14 @@ private:
     // Forgets the sheet and takes its frames out of the lookup, where the frames of the other sheets
     // with the same names come back.
     void removeSheet(std::map<std::string, Sheet>::iterator sheet);
+    // The held sheet whose frame called `name` the lookup shows; null when no held sheet has one.
+    const Sheet* firstSheetWith(const std::string& name) const;
 
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     // Every sheet added, by the sheet's full path.
     std::map<std::string, Sheet> sheets_;
-    std::uint64_t sheetsAdded_ = 0;
+    // The place of every sheet file ever added, in the order they were first added.
+    std::map<std::string, std::uint64_t> firstAdded_;
     // The texture cache's removal count last looked at, and whether a dropped sheet waits for its users.
     std::uint64_t textureRemovalsSeen_ = 0;
     bool droppedSheetsWaiting_ = false;
