@@ -81,7 +81,8 @@ std::map<std::string, std::string> captureDataFiles(const std::string& dir) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
         const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file(error) || name == kWindowSizeFile) {
+        // Hidden files (a save's temporaries and spares) are no part of the state a run starts from.
+        if (!entry.is_regular_file(error) || name == kWindowSizeFile || name[0] == '.') {
             continue;
         }
         const std::uintmax_t size = entry.file_size(error);

@@ -114,6 +114,8 @@ void FileUtils::setWritablePath(const std::string& directory) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         writablePath_ = path;
+        // A new start: what an earlier run left on disk is not known to be synced.
+        trustedSpares_.clear();
     }
     removeInterruptedWrites(path);
 }
@@ -262,11 +264,22 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
-// ".<name>.tmp-XXXXXX" beside the file, so the rename stays in one directory.
-std::string temporaryPatternFor(const std::string& path) {
+// ".<prefix><name><suffix>" beside the file, so that renames stay in one directory.
+std::string hiddenNameBeside(const std::string& path, const std::string& suffix) {
     const std::size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return directoryOf(path) + "." + name + kTemporaryMark + std::string(kTemporaryRandomLength, 'X');
+    return directoryOf(path) + "." + name + suffix;
+}
+
+// ".<name>.tmp-XXXXXX", for mkstemp.
+std::string temporaryPatternFor(const std::string& path) {
+    return hiddenNameBeside(path, kTemporaryMark + std::string(kTemporaryRandomLength, 'X'));
+}
+
+// ".<name>.spare": a retired generation of a file that keeps its previous one, whose blocks the next
+// save of the file writes over instead of allocating new ones and freeing old ones.
+std::string sparePathFor(const std::string& path) {
+    return hiddenNameBeside(path, ".spare");
 }
 
 bool isInterruptedWriteName(const std::string& name) {
@@ -275,9 +288,37 @@ bool isInterruptedWriteName(const std::string& name) {
            name.compare(name.size() - tail, kTemporaryMarkLength, kTemporaryMark) == 0;
 }
 
+// Swaps the files at `a` and `b` in one step. False, with errno set, when it cannot: ENOENT when one
+// is missing; see cannotExchangeHere for systems and file systems without the call.
+bool exchangeFiles(const std::string& a, const std::string& b) {
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+#else
+    errno = ENOSYS;
+    return false;
+#endif
+}
+
+bool cannotExchangeHere(int error) {
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
 enum class StepResult { Done, Failed, Crashed };
 
+// One file of a save on its way: where its new bytes are written (a fresh temporary, or its spare
+// written over), cleared once nothing is left there to clean up.
+struct Replacement {
+    std::string temporary;
+    int descriptor = -1;
+    bool replacesRegularFile = false;
+};
+
 }  // namespace
+
+bool FileUtils::takeTrustedSpare(const std::string& spare) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return trustedSpares_.erase(spare) > 0;
+}
 
 bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
     WriteFaultHook hook;
@@ -307,75 +348,116 @@ bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
         return StepResult::Failed;
     };
 
-    // Writes one file's temporary whole; its descriptor stays open for the sync.
-    const auto writeTemporary = [&](const FileToWrite& file, std::string& temporary, int& descriptor) {
-        temporary = temporaryPatternFor(file.path);
+    // Opens the file's spare to be written over, when this process has seen it retired and the
+    // directory synced since (so that no name but its own can, even after a power cut, lead to those
+    // blocks) and it still has no other name.
+    const auto openTrustedSpare = [&](const FileToWrite& file, Replacement& replacement) {
+        const std::string spare = sparePathFor(file.path);
+        if (!file.keepPrevious || !takeTrustedSpare(spare)) {
+            return false;
+        }
+        const int descriptor = ::open(spare.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info {};
+        if (descriptor >= 0 && ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_nlink == 1) {
+            replacement.temporary = spare;
+            replacement.descriptor = descriptor;
+            return true;
+        }
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        return false;
+    };
+
+    // Writes one file's new bytes whole; the descriptor stays open for the sync.
+    const auto writeTemporary = [&](const FileToWrite& file, Replacement& replacement) {
         WriteFault fault = faultAt(WriteStep::CreateTemporary, file.path);
         if (fault == WriteFault::Crash) {
-            temporary.clear();
             return StepResult::Crashed;
         }
-        descriptor = fault == WriteFault::Fail ? -1 : ::mkstemp(temporary.data());
-        if (descriptor < 0) {
-            temporary.clear();
+        if (fault == WriteFault::Fail) {
             return fail(file.path, "creating a temporary file");
+        }
+        if (!openTrustedSpare(file, replacement)) {
+            std::string temporary = temporaryPatternFor(file.path);
+            const int descriptor = ::mkstemp(temporary.data());
+            if (descriptor < 0) {
+                return fail(file.path, "creating a temporary file");
+            }
+            replacement.temporary = temporary;
+            replacement.descriptor = descriptor;
         }
         // Keep the permissions of the file being replaced; a new file gets the usual rw-r--r--.
         struct stat previous {};
-        ::fchmod(descriptor, ::stat(file.path.c_str(), &previous) == 0 ? (previous.st_mode & 07777) : 0644);
+        const bool replacesFile = ::stat(file.path.c_str(), &previous) == 0;
+        replacement.replacesRegularFile = replacesFile && S_ISREG(previous.st_mode);
+        ::fchmod(replacement.descriptor, replacesFile ? (previous.st_mode & 07777) : 0644);
         fault = faultAt(WriteStep::Write, file.path);
         if (fault != WriteFault::None) {
             // A full disk takes part of the bytes before it refuses the rest.
             const int error = errno;
-            writeAll(descriptor, static_cast<const char*>(file.bytes), file.size / 2);
+            writeAll(replacement.descriptor, static_cast<const char*>(file.bytes), file.size / 2);
             errno = error;
             return fault == WriteFault::Crash ? StepResult::Crashed : fail(file.path, "writing");
         }
-        if (!writeAll(descriptor, static_cast<const char*>(file.bytes), file.size)) {
+        // A spare is written over from its start and cut to the new size.
+        if (::lseek(replacement.descriptor, 0, SEEK_END) > static_cast<off_t>(file.size) &&
+            ::ftruncate(replacement.descriptor, static_cast<off_t>(file.size)) != 0) {
+            return fail(file.path, "writing");
+        }
+        if (::lseek(replacement.descriptor, 0, SEEK_SET) != 0 ||
+            !writeAll(replacement.descriptor, static_cast<const char*>(file.bytes), file.size)) {
             return fail(file.path, "writing");
         }
         return StepResult::Done;
     };
 
-    // Starts the writeback of every temporary before waiting for any, so that the device gets the
-    // data of the whole save at once and the later syncs mostly find it written. Only a head start:
-    // the sync of each temporary is what makes it last, so a refusal here changes nothing.
-    const auto startWriteback = [&](const std::vector<int>& descriptors) {
-        for (std::size_t i = 0; i < descriptors.size(); ++i) {
+    // Starts the writeback of every file's new bytes before waiting for any, so that the device gets
+    // the data of the whole save at once and the later syncs mostly find it written. Only a head
+    // start: the sync of each is what makes it last, so a refusal here changes nothing.
+    const auto startWriteback = [&](const std::vector<Replacement>& replacements) {
+        for (std::size_t i = 0; i < replacements.size(); ++i) {
             const WriteFault fault = faultAt(WriteStep::StartWriteback, files[i].path);
             if (fault == WriteFault::Crash) {
                 return StepResult::Crashed;
             }
 #ifdef SYNC_FILE_RANGE_WRITE
             if (fault == WriteFault::None) {
-                ::sync_file_range(descriptors[i], 0, 0, SYNC_FILE_RANGE_WRITE);
+                ::sync_file_range(replacements[i].descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
             }
 #endif
         }
         return StepResult::Done;
     };
 
-    // Syncs every temporary (fdatasync: the data and the size, all a rename needs) before any rename,
-    // so that a failure here changes nothing; one after the other on this thread, since a thread per
-    // file costs more than the waits it would overlap.
-    const auto syncTemporaries = [&](const std::vector<int>& descriptors) {
-        for (std::size_t i = 0; i < descriptors.size(); ++i) {
+    // Syncs every file's new bytes (fdatasync: the data and the size, all a rename needs) before any
+    // rename, so that a failure here changes nothing; one after the other on this thread, since a
+    // thread per file costs more than the waits it would overlap.
+    const auto syncTemporaries = [&](const std::vector<Replacement>& replacements) {
+        for (std::size_t i = 0; i < replacements.size(); ++i) {
             const WriteFault fault = faultAt(WriteStep::Sync, files[i].path);
             if (fault == WriteFault::Crash) {
                 return StepResult::Crashed;
             }
-            if (fault == WriteFault::Fail || ::fdatasync(descriptors[i]) != 0) {
+            if (fault == WriteFault::Fail || ::fdatasync(replacements[i].descriptor) != 0) {
                 return fail(files[i].path, "syncing");
             }
         }
         return StepResult::Done;
     };
 
-    // Keeps the file at `path` as its previous generation: a second name for the same bytes, made
-    // under a temporary name and renamed over the generation before, so that the file and a previous
-    // generation of it are whole at every instant. The temporary name borrows the random part of the
-    // new file's temporary `temporary`.
-    const auto keepPrevious = [&](const std::string& path, const std::string& temporary) {
+    const auto logNotKept = [](const std::string& path, int error) {
+        // The new file matters more than the old one: the save goes on without it.
+        log("cannot keep the previous generation of %s (%s); it is replaced without one", path.c_str(),
+            std::strerror(error));
+    };
+
+    // Where files cannot be swapped in one step: the file at `path` is kept as its previous
+    // generation by a second name, made under a temporary name (borrowing the random part of the new
+    // file's temporary) and renamed over the generation before, so that the file and a previous
+    // generation of it are whole at every instant.
+    const auto keepByLink = [&](const std::string& path, const std::string& temporary) {
         const WriteFault fault = faultAt(WriteStep::KeepPrevious, path);
         if (fault == WriteFault::Crash) {
             return StepResult::Crashed;
@@ -396,64 +478,104 @@ bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
                 return StepResult::Done;
             }
         }
-        // The new file matters more than the old one: the save goes on without it.
         const int error = errno;
         ::unlink(secondName.c_str());
-        log("cannot keep the previous generation of %s (%s); it is replaced without one", path.c_str(),
-            std::strerror(error));
+        logNotKept(path, error);
         return StepResult::Done;
     };
 
-    std::vector<std::string> temporaries;
-    std::vector<int> descriptors;
+    // After the new file has been swapped in, `replacement` holds the file it replaced: that becomes
+    // the previous generation, swapped with the one before, which is retired as the spare.
+    std::vector<std::string> retiredSpares;
+    const auto keepReplaced = [&](const FileToWrite& file, Replacement& replacement) {
+        WriteFault fault = faultAt(WriteStep::KeepPrevious, file.path);
+        if (fault == WriteFault::Crash) {
+            return StepResult::Crashed;
+        }
+        const std::string previous = previousGenerationPath(file.path);
+        if (fault == WriteFault::Fail || !exchangeFiles(replacement.temporary, previous)) {
+            if (fault == WriteFault::None && errno == ENOENT &&
+                ::rename(replacement.temporary.c_str(), previous.c_str()) == 0) {
+                replacement.temporary.clear();  // the first generation kept: no spare yet
+                return StepResult::Done;
+            }
+            logNotKept(file.path, errno);
+        }
+        fault = faultAt(WriteStep::KeepSpare, file.path);
+        if (fault == WriteFault::Crash) {
+            return StepResult::Crashed;
+        }
+        const std::string spare = sparePathFor(file.path);
+        if (fault == WriteFault::Fail ||
+            (replacement.temporary != spare && ::rename(replacement.temporary.c_str(), spare.c_str()) != 0)) {
+            ::unlink(replacement.temporary.c_str());  // no spare: the next save writes a new temporary
+        } else {
+            retiredSpares.push_back(spare);
+        }
+        replacement.temporary.clear();
+        return StepResult::Done;
+    };
+
+    // Puts one file's new bytes in its place.
+    const auto putInPlace = [&](const FileToWrite& file, Replacement& replacement) {
+        const WriteFault fault = faultAt(WriteStep::Rename, file.path);
+        if (fault == WriteFault::Crash) {
+            return StepResult::Crashed;
+        }
+        if (fault == WriteFault::Fail) {
+            return fail(file.path, "renaming");
+        }
+        if (file.keepPrevious && replacement.replacesRegularFile) {
+            if (exchangeFiles(replacement.temporary, file.path)) {
+                return keepReplaced(file, replacement);
+            }
+            if (!cannotExchangeHere(errno)) {
+                return fail(file.path, "renaming");
+            }
+            if (keepByLink(file.path, replacement.temporary) == StepResult::Crashed) {
+                return StepResult::Crashed;
+            }
+        }
+        if (::rename(replacement.temporary.c_str(), file.path.c_str()) != 0) {
+            return fail(file.path, "renaming");
+        }
+        replacement.temporary.clear();
+        return StepResult::Done;
+    };
+
+    std::vector<Replacement> replacements;
     StepResult result = StepResult::Done;
     for (const FileToWrite& file : files) {
-        std::string temporary;
-        int descriptor = -1;
-        result = writeTemporary(file, temporary, descriptor);
-        if (!temporary.empty()) {
-            temporaries.push_back(temporary);
-            descriptors.push_back(descriptor);
+        Replacement replacement;
+        result = writeTemporary(file, replacement);
+        if (!replacement.temporary.empty()) {
+            replacements.push_back(replacement);
         }
         if (result != StepResult::Done) {
             break;
         }
     }
     if (result == StepResult::Done) {
-        result = startWriteback(descriptors);
+        result = startWriteback(replacements);
     }
     if (result == StepResult::Done) {
-        result = syncTemporaries(descriptors);
+        result = syncTemporaries(replacements);
     }
-    for (std::size_t i = 0; i < descriptors.size(); ++i) {
-        if (::close(descriptors[i]) != 0 && result == StepResult::Done) {
+    for (std::size_t i = 0; i < replacements.size(); ++i) {
+        if (::close(replacements[i].descriptor) != 0 && result == StepResult::Done) {
             result = fail(files[i].path, "closing");
         }
     }
-    std::size_t renamed = 0;
-    while (result == StepResult::Done && renamed < files.size()) {
-        const FileToWrite& file = files[renamed];
-        if (file.keepPrevious) {
-            result = keepPrevious(file.path, temporaries[renamed]);
-            if (result != StepResult::Done) {
-                break;
-            }
-        }
-        const WriteFault fault = faultAt(WriteStep::Rename, file.path);
-        if (fault == WriteFault::Crash) {
-            result = StepResult::Crashed;
-        } else if (fault == WriteFault::Fail ||
-                   ::rename(temporaries[renamed].c_str(), file.path.c_str()) != 0) {
-            result = fail(file.path, "renaming");
-        } else {
-            ++renamed;
-        }
+    for (std::size_t i = 0; result == StepResult::Done && i < files.size(); ++i) {
+        result = putInPlace(files[i], replacements[i]);
     }
     if (result == StepResult::Crashed) {
         return false;  // a killed process cleans nothing up: start-up does
     }
-    for (std::size_t i = renamed; i < temporaries.size(); ++i) {
-        ::unlink(temporaries[i].c_str());
+    for (const Replacement& replacement : replacements) {
+        if (!replacement.temporary.empty()) {
+            ::unlink(replacement.temporary.c_str());
+        }
     }
     if (result == StepResult::Failed) {
         log("cannot write %s: %s failed (%s); the previous file is kept", failedPath.c_str(), failedStep,
@@ -487,6 +609,9 @@ bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
             return false;
         }
     }
+    // Only now is each retired spare named by nothing else on disk either.
+    std::lock_guard<std::mutex> lock(mutex_);
+    trustedSpares_.insert(retiredSpares.begin(), retiredSpares.end());
     return true;
 }
 

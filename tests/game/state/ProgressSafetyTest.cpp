@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -240,8 +243,8 @@ TEST_F(ProgressSafetyTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {
 }
 
 // A failure (no space, a short write, a failed sync or rename) or a kill at every step of the save of
-// the three files: each file reads back whole as the last save or the one before it, nothing older,
-// and the next start leaves no temporary behind.
+// the three files: each file and its previous generation read back whole as the last save or the one
+// before it, nothing older, and the next start leaves no temporary behind.
 TEST_F(ProgressSafetyTest, AFaultAtEveryStepOfASaveLosesNothingSavedBefore) {
     const Progress saved{8, 1200, 8800};
     const Progress next{9, 1100, 9900};
@@ -255,7 +258,8 @@ TEST_F(ProgressSafetyTest, AFaultAtEveryStepOfASaveLosesNothingSavedBefore) {
     save(saved);
     steps = 0;
     save(saved);
-    ASSERT_GE(steps, 3 * 6 + 1);  // create, write, start writeback, sync, keep, rename each; the directory
+    // Create, write, start writeback, sync, put in place, keep, retire the spare: each file; the directory.
+    ASSERT_GE(steps, 3 * 7 + 1);
 
     struct Fault {
         const char* name;
@@ -265,35 +269,106 @@ TEST_F(ProgressSafetyTest, AFaultAtEveryStepOfASaveLosesNothingSavedBefore) {
     const Fault faults[] = {{"no space", FileUtils::WriteFault::Fail, ENOSPC},
                             {"i/o error", FileUtils::WriteFault::Fail, EIO},
                             {"kill", FileUtils::WriteFault::Crash, 0}};
-    for (const Fault& fault : faults) {
-        for (int failing = 1; failing <= steps; ++failing) {
-            SCOPED_TRACE(std::string(fault.name) + " at step " + std::to_string(failing));
-            save(saved);
-            int step = 0;
-            FileUtils::getInstance()->setWriteFaultHookForTesting(
-                [&](FileUtils::WriteStep, const std::string&, int& error) {
-                    error = fault.error;
-                    return ++step == failing ? fault.fault : FileUtils::WriteFault::None;
-                });
-            save(next);
-            FileUtils::getInstance()->setWriteFaultHookForTesting({});
-            FileUtils::getInstance()->setWritablePath(directory_);  // the next start
-            EXPECT_TRUE(temporaries().empty()) << ::testing::PrintToString(temporaries());
-            const Progress after = relaunch();
-            EXPECT_TRUE(after.level == saved.level || after.level == next.level) << after;
-            EXPECT_TRUE(after.coins == saved.coins || after.coins == next.coins) << after;
-            // Per file, old or new: the level file's entry is there under one of the two levels.
-            VariableBank* bank = VariableBank::sharedBank();
-            bank->resetInfoFromFile();
-            const int best =
-                std::max(bank->getBestScoreInLevel(saved.level), bank->getBestScoreInLevel(next.level));
-            EXPECT_TRUE(best == saved.bestScore || best == next.bestScore) << best;
-            // And the player's next save goes through, leaving nothing of the stopped one behind.
-            save(next);
-            EXPECT_EQ(relaunch(), next);
-            EXPECT_TRUE(temporaries().empty()) << ::testing::PrintToString(temporaries());
+    const auto isSavedOrNext = [&](const Progress& progress) {
+        return (progress.level == saved.level || progress.level == next.level) &&
+               (progress.coins == saved.coins || progress.coins == next.coins);
+    };
+    // A save in a run writes over the spares the save before retired; the first save after a start
+    // writes new temporaries.
+    for (const bool firstAfterStart : {false, true}) {
+        for (const Fault& fault : faults) {
+            for (int failing = 1; failing <= steps; ++failing) {
+                SCOPED_TRACE(std::string(fault.name) + " at step " + std::to_string(failing) +
+                             (firstAfterStart ? ", first save after a start" : ""));
+                save(saved);
+                if (firstAfterStart) {
+                    FileUtils::getInstance()->setWritablePath(directory_);
+                }
+                int step = 0;
+                FileUtils::getInstance()->setWriteFaultHookForTesting(
+                    [&](FileUtils::WriteStep, const std::string&, int& error) {
+                        error = fault.error;
+                        return ++step == failing ? fault.fault : FileUtils::WriteFault::None;
+                    });
+                save(next);
+                FileUtils::getInstance()->setWriteFaultHookForTesting({});
+                FileUtils::getInstance()->setWritablePath(directory_);  // the next start
+                EXPECT_TRUE(temporaries().empty()) << ::testing::PrintToString(temporaries());
+                const Progress after = relaunch();
+                EXPECT_TRUE(isSavedOrNext(after)) << after;
+                // Per file, old or new: the level file's entry is there under one of the two levels.
+                VariableBank* bank = VariableBank::sharedBank();
+                bank->resetInfoFromFile();
+                const int best =
+                    std::max(bank->getBestScoreInLevel(saved.level), bank->getBestScoreInLevel(next.level));
+                EXPECT_TRUE(best == saved.bestScore || best == next.bestScore) << best;
+                // The previous generations are whole too: without the files, they give one of the two.
+                for (const char* each : kProgressFiles) {
+                    std::filesystem::remove(path(each));
+                }
+                const Progress kept = relaunch();
+                EXPECT_TRUE(isSavedOrNext(kept)) << kept;
+                // And the player's next save goes through, leaving nothing of the stopped one behind.
+                save(next);
+                EXPECT_EQ(relaunch(), next);
+                EXPECT_TRUE(temporaries().empty()) << ::testing::PrintToString(temporaries());
+            }
         }
     }
+}
+
+// Saves in a run write over the generation they retire (the file's spare) instead of making new files
+// and freeing old ones, but only a spare that nothing else can reach: not one with a second name, nor
+// one left by an earlier run before a save of this run has retired it again.
+TEST_F(ProgressSafetyTest, ASaveWritesOverItsSpareOnlyWhenNothingElseCanReachIt) {
+    // Each progress file, its previous generation and its spare, by inode.
+    const auto inodes = [this](bool expectSingleNames) {
+        std::map<std::string, ino_t> numbers;
+        for (const char* each : kProgressFiles) {
+            for (const std::string& name :
+                 {std::string(each), std::string(each) + ".bak", "." + std::string(each) + ".spare"}) {
+                struct stat info {};
+                EXPECT_EQ(::stat(path(name).c_str(), &info), 0) << name;
+                EXPECT_TRUE(!expectSingleNames || info.st_nlink == 1u) << name;
+                numbers[name] = info.st_ino;
+            }
+        }
+        return numbers;
+    };
+    const auto numbersOf = [](const std::map<std::string, ino_t>& numbers) {
+        std::set<ino_t> set;
+        for (const auto& entry : numbers) {
+            set.insert(entry.second);
+        }
+        return set;
+    };
+    save({1, 10, 100});
+    save({2, 20, 200});
+    save({3, 30, 300});
+    const auto ring = inodes(true);
+    EXPECT_EQ(numbersOf(ring).size(), 9u);
+    save({4, 40, 400});
+    const auto turned = inodes(true);
+    EXPECT_EQ(numbersOf(turned), numbersOf(ring)) << "the same nine files, turned round";
+    EXPECT_EQ(turned.at(VariableBank::kVariableFileName),
+              ring.at("." + std::string(VariableBank::kVariableFileName) + ".spare"));
+    EXPECT_EQ(relaunch(), (Progress{4, 40, 400}));
+
+    const std::string mine = path("mine");
+    std::filesystem::create_hard_link(path("." + std::string(VariableBank::kVariableFileName) + ".spare"),
+                                      mine);
+    const std::string before = readText(mine);
+    save({5, 50, 500});
+    EXPECT_EQ(readText(mine), before) << "a spare with a second name is left alone";
+    EXPECT_EQ(relaunch(), (Progress{5, 50, 500}));
+
+    FileUtils::getInstance()->setWritablePath(directory_);
+    const std::set<ino_t> beforeTheFirstSave = numbersOf(inodes(false));
+    save({6, 60, 600});
+    for (const char* each : kProgressFiles) {
+        EXPECT_EQ(beforeTheFirstSave.count(inodes(false).at(each)), 0u) << each << " is a new file";
+    }
+    EXPECT_EQ(relaunch(), (Progress{6, 60, 600}));
 }
 
 }  // namespace

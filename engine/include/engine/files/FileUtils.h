@@ -20,9 +20,10 @@ namespace engine {
 class FileUtils {
 public:
     // The steps of an atomic write, for tests that inject a failure at one of them. StartWriteback is
-    // the request that starts writing a temporary out before the syncs (a failure there is ignored);
-    // KeepPrevious the hard link that keeps the file being replaced as its previous generation;
-    // SyncDirectory the one directory sync that makes the renames last; Remove is removeFile.
+    // the request that starts writing the new bytes out before the syncs (a failure there is
+    // ignored); Rename puts a file in place; KeepPrevious keeps the file it replaced as its previous
+    // generation; KeepSpare retires the generation before that as the file's spare; SyncDirectory is
+    // the one directory sync that makes the renames last; Remove is removeFile.
     enum class WriteStep {
         CreateTemporary,
         Write,
@@ -30,6 +31,7 @@ public:
         Sync,
         Rename,
         KeepPrevious,
+        KeepSpare,
         SyncDirectory,
         Remove
     };
@@ -97,12 +99,16 @@ public:
     // failure the previous file stays whole, the temporary is removed, one line is logged and the
     // result is false.
     bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t size);
-    // Replaces several files, each atomically: every temporary is written, its writeback started, and
-    // then each synced (fdatasync) in turn, all before any rename, so that a failure there changes nothing;
-    // then, in order, each file's previous generation is kept when asked (a hard link) and its temporary
-    // renamed over it; one sync per directory ends the save. A kill at any point leaves each file whole, old
-    // or new, and its previous generation whole. False, with one log line, on any failure; files renamed
-    // before it stay new.
+    // Replaces several files, each atomically: the new bytes of every file are written, their
+    // writeback started, and each synced (fdatasync) in turn, all before any rename, so that a failure
+    // there changes nothing; then, in order, each file is put in place. A file that keeps its previous
+    // generation is swapped with its new bytes in one step, the file it replaced swapped with its
+    // previous generation, and the one before that retired as the file's spare ".NAME.spare", whose
+    // blocks the next save of the file in this run writes over once the directory has been synced
+    // (where files cannot be swapped, the previous generation is kept by a hard link instead). One
+    // sync per directory ends the save. A kill or a power cut at any point leaves each file whole, old
+    // or new, and a previous generation of it whole. False, with one log line, on any failure; files
+    // put in place before it stay new.
     bool writeFilesAtomically(const std::vector<FileToWrite>& files);
     // Where writeFilesAtomically keeps the previous generation of `path`.
     static std::string previousGenerationPath(const std::string& path) { return path + ".bak"; }
@@ -134,6 +140,8 @@ private:
     std::string lookUp(const std::string& filename, bool logMissing);
     template <typename Container>
     void readInto(const std::string& filename, Container& content, bool* ok);
+    // Whether `spare` may be written over, forgetting it: the next save that keeps it trusts it again.
+    bool takeTrustedSpare(const std::string& spare);
 
     mutable std::mutex mutex_;
     std::string writablePath_;
@@ -143,6 +151,8 @@ private:
     std::unordered_map<std::string, std::string> fullPathCache_;
     std::unordered_set<std::string> loggedMissing_;
     WriteFaultHook faultHook_;
+    // Spares retired by a save of this run whose directory has been synced since.
+    std::unordered_set<std::string> trustedSpares_;
 };
 
 }  // namespace engine
