@@ -522,11 +522,8 @@ bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
         if (fault == WriteFault::Crash) {
             return StepResult::Crashed;
         }
-        if (fault == WriteFault::Fail) {
-            return fail(file.path, "renaming");
-        }
         if (file.keepPrevious && replacement.replacesRegularFile) {
-            if (exchangeFiles(replacement.temporary, file.path)) {
+            if (fault == WriteFault::None && exchangeFiles(replacement.temporary, file.path)) {
                 return keepReplaced(file, replacement);
             }
             if (!cannotExchangeHere(errno)) {
@@ -535,6 +532,8 @@ bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
             if (keepByLink(file.path, replacement.temporary) == StepResult::Crashed) {
                 return StepResult::Crashed;
             }
+        } else if (fault == WriteFault::Fail) {
+            return fail(file.path, "renaming");
         }
         if (::rename(replacement.temporary.c_str(), file.path.c_str()) != 0) {
             return fail(file.path, "renaming");

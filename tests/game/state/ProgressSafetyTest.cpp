@@ -317,6 +317,29 @@ TEST_F(ProgressSafetyTest, AFaultAtEveryStepOfASaveLosesNothingSavedBefore) {
     }
 }
 
+// Where the file system cannot swap two files in one step, the previous generation is kept by a hard
+// link instead, with no spare, and a damaged file still falls back to it.
+TEST_F(ProgressSafetyTest, WithoutSwapsThePreviousGenerationIsKeptByALink) {
+    save({3, 700, 3300});
+    FileUtils::getInstance()->setWriteFaultHookForTesting(
+        [](FileUtils::WriteStep step, const std::string&, int& error) {
+            error = EINVAL;  // what renameat2 answers on such a file system
+            return step == FileUtils::WriteStep::Rename ? FileUtils::WriteFault::Fail
+                                                        : FileUtils::WriteFault::None;
+        });
+    save({3, 700, 3300});
+    save({4, 650, 4100});
+    save({5, 600, 5500});
+    FileUtils::getInstance()->setWriteFaultHookForTesting({});
+    EXPECT_EQ(relaunch(), (Progress{5, 600, 5500}));
+    for (const char* each : kProgressFiles) {
+        EXPECT_FALSE(std::filesystem::exists(path("." + std::string(each) + ".spare"))) << each;
+    }
+    EXPECT_TRUE(temporaries().empty()) << ::testing::PrintToString(temporaries());
+    writeText(path(VariableBank::kVariableFileName), "damaged beyond reading");
+    EXPECT_EQ(relaunch().level, 4);
+}
+
 // Saves in a run write over the generation they retire (the file's spare) instead of making new files
 // and freeing old ones, but only a spare that nothing else can reach: not one with a second name, nor
 // one left by an earlier run before a save of this run has retired it again.
