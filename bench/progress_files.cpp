@@ -112,8 +112,12 @@ std::vector<std::string> progressFileContents(const std::string& folder) {
 
 // Each iteration changes what a level's end changes (the balance, the level, its best score and
 // stars: an entry of each file), times the game's save (the figure Google Benchmark reports) and then
-// the plain write of the bytes the save wrote; the counters are medians over all iterations.
+// the plain write of the bytes the save wrote; the counters are medians over all iterations. With
+// first_after_start:1 every save is the first after a start: the writable directory is set again
+// before it (untimed; its median is start_ms), which syncs the directory so that the spares the save
+// before retired can be written over.
 void BM_SaveProgressAgainstPlainWrites(benchmark::State& state) {
+    const bool firstAfterStart = state.range(0) != 0;
     const std::string folder = folderWithFilledBank(state);
     if (folder.empty()) {
         return;
@@ -126,6 +130,7 @@ void BM_SaveProgressAgainstPlainWrites(benchmark::State& state) {
     std::vector<double> gameCpuSeconds;
     std::vector<double> gameUserSeconds;
     std::vector<double> plainCpuSeconds;
+    std::vector<double> startSeconds;
     int iteration = 0;
     for (auto _ : state) {
         ++iteration;
@@ -133,6 +138,11 @@ void BM_SaveProgressAgainstPlainWrites(benchmark::State& state) {
         bank->setLevel(1 + iteration % 299);  // level 300 stays as filled, to check the load below
         bank->setBestScoreInLevel(1000000 + iteration);
         bank->setBestStarsInLevel(1 + iteration % 3);
+        if (firstAfterStart) {
+            const auto starting = std::chrono::steady_clock::now();
+            engine::FileUtils::getInstance()->setWritablePath(folder);
+            startSeconds.push_back(secondsOf(std::chrono::steady_clock::now() - starting));
+        }
         const CpuSeconds cpuBefore = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         bank->saveInfoToFile();
@@ -164,6 +174,9 @@ void BM_SaveProgressAgainstPlainWrites(benchmark::State& state) {
     state.counters["game_cpu_ms"] = mean(gameCpuSeconds) * 1e3;
     state.counters["game_user_cpu_ms"] = mean(gameUserSeconds) * 1e3;
     state.counters["plain_cpu_ms"] = mean(plainCpuSeconds) * 1e3;
+    if (firstAfterStart) {
+        state.counters["start_ms"] = median(startSeconds) * 1e3;  // setting the directory, untimed above
+    }
     bank->resetInfoFromFile();
     if (bank->getBestScoreInLevel(300) != 300037) {
         state.SkipWithError("the files did not load back");
@@ -171,7 +184,13 @@ void BM_SaveProgressAgainstPlainWrites(benchmark::State& state) {
     VariableBank::destroyBank();
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_SaveProgressAgainstPlainWrites)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveProgressAgainstPlainWrites)
+    ->ArgName("first_after_start")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 void BM_SaveAndLoadProgressFiles(benchmark::State& state) {
     const std::string folder = folderWithFilledBank(state);

@@ -114,10 +114,10 @@ void FileUtils::setWritablePath(const std::string& directory) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         writablePath_ = path;
-        // A new start: what an earlier run left on disk is not known to be synced.
         trustedSpares_.clear();
     }
     removeInterruptedWrites(path);
+    trustSparesIn(path);
 }
 
 std::string FileUtils::getWritablePath() const {
@@ -276,10 +276,18 @@ std::string temporaryPatternFor(const std::string& path) {
     return hiddenNameBeside(path, kTemporaryMark + std::string(kTemporaryRandomLength, 'X'));
 }
 
+constexpr char kSpareMark[] = ".spare";
+
 // ".<name>.spare": a retired generation of a file that keeps its previous one, whose blocks the next
 // save of the file writes over instead of allocating new ones and freeing old ones.
 std::string sparePathFor(const std::string& path) {
-    return hiddenNameBeside(path, ".spare");
+    return hiddenNameBeside(path, kSpareMark);
+}
+
+bool isSpareName(const std::string& name) {
+    const std::size_t tail = sizeof kSpareMark - 1;
+    return name.size() > tail + 1 && name[0] == '.' &&
+           name.compare(name.size() - tail, tail, kSpareMark) == 0;
 }
 
 bool isInterruptedWriteName(const std::string& name) {
@@ -315,6 +323,32 @@ struct Replacement {
 
 }  // namespace
 
+void FileUtils::trustSparesIn(const std::string& directory) {
+    std::vector<std::string> spares;
+    std::error_code error;
+    for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code typeError;
+        if (isSpareName(entry->path().filename().string()) && entry->is_regular_file(typeError)) {
+            spares.push_back(entry->path().string());
+        }
+    }
+    if (spares.empty()) {
+        return;
+    }
+    // A run before this one may have retired them without the directory sync that follows: once the
+    // directory is synced, what it names on disk is what it names now.
+    const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = descriptor >= 0 && ::fsync(descriptor) == 0;
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+    if (synced) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        trustedSpares_.insert(spares.begin(), spares.end());
+    }
+}
+
 bool FileUtils::takeTrustedSpare(const std::string& spare) {
     std::lock_guard<std::mutex> lock(mutex_);
     return trustedSpares_.erase(spare) > 0;
@@ -348,9 +382,9 @@ bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
         return StepResult::Failed;
     };
 
-    // Opens the file's spare to be written over, when this process has seen it retired and the
-    // directory synced since (so that no name but its own can, even after a power cut, lead to those
-    // blocks) and it still has no other name.
+    // Opens the file's spare to be written over, when the directory has been synced since it was
+    // retired or found at start (so that no name but its own can, even after a power cut, lead to
+    // those blocks) and it still has no other name.
     const auto openTrustedSpare = [&](const FileToWrite& file, Replacement& replacement) {
         const std::string spare = sparePathFor(file.path);
         if (!file.keepPrevious || !takeTrustedSpare(spare)) {

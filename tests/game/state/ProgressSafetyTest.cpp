@@ -29,6 +29,11 @@ using testfiles::writeText;
 const char* const kProgressFiles[] = {VariableBank::kVariableFileName, VariableBank::kLevelScoreFileName,
                                       VariableBank::kLevelStarsFileName};
 
+// The name of the retired generation a save of `file` writes over.
+std::string spareOf(const std::string& file) {
+    return "." + file + ".spare";
+}
+
 // What a player would miss: the level, the balance and a best score, as one comparable value.
 struct Progress {
     int level = 0;
@@ -273,15 +278,17 @@ TEST_F(ProgressSafetyTest, AFaultAtEveryStepOfASaveLosesNothingSavedBefore) {
         return (progress.level == saved.level || progress.level == next.level) &&
                (progress.coins == saved.coins || progress.coins == next.coins);
     };
-    // A save in a run writes over the spares the save before retired; the first save after a start
-    // writes new temporaries.
-    for (const bool firstAfterStart : {false, true}) {
+    // A save writes over the spares the save before retired; without spares it writes new temporaries.
+    for (const bool withSpares : {true, false}) {
         for (const Fault& fault : faults) {
             for (int failing = 1; failing <= steps; ++failing) {
                 SCOPED_TRACE(std::string(fault.name) + " at step " + std::to_string(failing) +
-                             (firstAfterStart ? ", first save after a start" : ""));
+                             (withSpares ? "" : ", no spares"));
                 save(saved);
-                if (firstAfterStart) {
+                if (!withSpares) {
+                    for (const char* each : kProgressFiles) {
+                        std::filesystem::remove(path(spareOf(each)));
+                    }
                     FileUtils::getInstance()->setWritablePath(directory_);
                 }
                 int step = 0;
@@ -333,23 +340,23 @@ TEST_F(ProgressSafetyTest, WithoutSwapsThePreviousGenerationIsKeptByALink) {
     FileUtils::getInstance()->setWriteFaultHookForTesting({});
     EXPECT_EQ(relaunch(), (Progress{5, 600, 5500}));
     for (const char* each : kProgressFiles) {
-        EXPECT_FALSE(std::filesystem::exists(path("." + std::string(each) + ".spare"))) << each;
+        EXPECT_FALSE(std::filesystem::exists(path(spareOf(each)))) << each;
     }
     EXPECT_TRUE(temporaries().empty()) << ::testing::PrintToString(temporaries());
     writeText(path(VariableBank::kVariableFileName), "damaged beyond reading");
     EXPECT_EQ(relaunch().level, 4);
 }
 
-// Saves in a run write over the generation they retire (the file's spare) instead of making new files
-// and freeing old ones, but only a spare that nothing else can reach: not one with a second name, nor
-// one left by an earlier run before a save of this run has retired it again.
+// Saves write over the generation they retire (the file's spare) instead of making new files and
+// freeing old ones, but only a spare that nothing else can reach: not one with a second name, nor one
+// retired by a save whose directory sync never came. A start syncs the directory, so the spares an
+// earlier run left are written over too.
 TEST_F(ProgressSafetyTest, ASaveWritesOverItsSpareOnlyWhenNothingElseCanReachIt) {
     // Each progress file, its previous generation and its spare, by inode.
     const auto inodes = [this](bool expectSingleNames) {
         std::map<std::string, ino_t> numbers;
         for (const char* each : kProgressFiles) {
-            for (const std::string& name :
-                 {std::string(each), std::string(each) + ".bak", "." + std::string(each) + ".spare"}) {
+            for (const std::string& name : {std::string(each), std::string(each) + ".bak", spareOf(each)}) {
                 struct stat info {};
                 EXPECT_EQ(::stat(path(name).c_str(), &info), 0) << name;
                 EXPECT_TRUE(!expectSingleNames || info.st_nlink == 1u) << name;
@@ -365,6 +372,7 @@ TEST_F(ProgressSafetyTest, ASaveWritesOverItsSpareOnlyWhenNothingElseCanReachIt)
         }
         return set;
     };
+    const std::string variables = VariableBank::kVariableFileName;
     save({1, 10, 100});
     save({2, 20, 200});
     save({3, 30, 300});
@@ -373,25 +381,32 @@ TEST_F(ProgressSafetyTest, ASaveWritesOverItsSpareOnlyWhenNothingElseCanReachIt)
     save({4, 40, 400});
     const auto turned = inodes(true);
     EXPECT_EQ(numbersOf(turned), numbersOf(ring)) << "the same nine files, turned round";
-    EXPECT_EQ(turned.at(VariableBank::kVariableFileName),
-              ring.at("." + std::string(VariableBank::kVariableFileName) + ".spare"));
-    EXPECT_EQ(relaunch(), (Progress{4, 40, 400}));
-
-    const std::string mine = path("mine");
-    std::filesystem::create_hard_link(path("." + std::string(VariableBank::kVariableFileName) + ".spare"),
-                                      mine);
-    const std::string before = readText(mine);
+    EXPECT_EQ(turned.at(variables), ring.at(spareOf(variables)));
+    FileUtils::getInstance()->setWritablePath(directory_);  // a new start
     save({5, 50, 500});
-    EXPECT_EQ(readText(mine), before) << "a spare with a second name is left alone";
+    EXPECT_EQ(numbersOf(inodes(true)), numbersOf(ring));
     EXPECT_EQ(relaunch(), (Progress{5, 50, 500}));
 
-    FileUtils::getInstance()->setWritablePath(directory_);
-    const std::set<ino_t> beforeTheFirstSave = numbersOf(inodes(false));
+    const std::string mine = path("mine");
+    std::filesystem::create_hard_link(path(spareOf(variables)), mine);
+    const std::string before = readText(mine);
     save({6, 60, 600});
-    for (const char* each : kProgressFiles) {
-        EXPECT_EQ(beforeTheFirstSave.count(inodes(false).at(each)), 0u) << each << " is a new file";
-    }
+    EXPECT_EQ(readText(mine), before) << "a spare with a second name is left alone";
     EXPECT_EQ(relaunch(), (Progress{6, 60, 600}));
+
+    FileUtils::getInstance()->setWriteFaultHookForTesting(
+        [](FileUtils::WriteStep step, const std::string&, int&) {
+            return step == FileUtils::WriteStep::SyncDirectory ? FileUtils::WriteFault::Crash
+                                                               : FileUtils::WriteFault::None;
+        });
+    save({7, 70, 700});
+    FileUtils::getInstance()->setWriteFaultHookForTesting({});
+    const std::set<ino_t> unsynced = numbersOf(inodes(false));
+    save({8, 80, 800});
+    for (const char* each : kProgressFiles) {
+        EXPECT_EQ(unsynced.count(inodes(false).at(each)), 0u) << each << " is a new file";
+    }
+    EXPECT_EQ(relaunch(), (Progress{8, 80, 800}));
 }
 
 }  // namespace

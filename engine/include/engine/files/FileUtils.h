@@ -55,7 +55,8 @@ public:
     static FileUtils* getInstance();
 
     // Sets the directory where the game may write (the host calls it at start). Creates it when missing;
-    // logs one line when that fails. A relative directory is taken from the current directory.
+    // logs one line when that fails. A relative directory is taken from the current directory. Removes
+    // what interrupted writes left there and syncs it once when it holds spares of earlier saves.
     void setWritablePath(const std::string& directory);
     // The writable directory with a trailing slash; the current directory until the host sets one.
     std::string getWritablePath() const;
@@ -104,8 +105,8 @@ public:
     // there changes nothing; then, in order, each file is put in place. A file that keeps its previous
     // generation is swapped with its new bytes in one step, the file it replaced swapped with its
     // previous generation, and the one before that retired as the file's spare ".NAME.spare", whose
-    // blocks the next save of the file in this run writes over once the directory has been synced
-    // (where files cannot be swapped, the previous generation is kept by a hard link instead). One
+    // blocks the next save of the file writes over once the directory has been synced (where files
+    // cannot be swapped, the previous generation is kept by a hard link instead). One
     // sync per directory ends the save. A kill or a power cut at any point leaves each file whole, old
     // or new, and a previous generation of it whole. False, with one log line, on any failure; files
     // put in place before it stay new.
@@ -142,6 +143,8 @@ private:
     void readInto(const std::string& filename, Container& content, bool* ok);
     // Whether `spare` may be written over, forgetting it: the next save that keeps it trusts it again.
     bool takeTrustedSpare(const std::string& spare);
+    // Syncs `directory` once when it holds spares, and trusts them then (setWritablePath does it).
+    void trustSparesIn(const std::string& directory);
 
     mutable std::mutex mutex_;
     std::string writablePath_;
@@ -151,7 +154,7 @@ private:
     std::unordered_map<std::string, std::string> fullPathCache_;
     std::unordered_set<std::string> loggedMissing_;
     WriteFaultHook faultHook_;
-    // Spares retired by a save of this run whose directory has been synced since.
+    // Spares found at start or retired by a save, whose directory has been synced since.
     std::unordered_set<std::string> trustedSpares_;
 };
 
