@@ -1,14 +1,19 @@
 #include "BitmapFontBaker.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
+#include "SheetPacker.h"
+#include "engine/render/Image.h"
+
 namespace assetgen {
 
 namespace {
+
+constexpr int kGlyphGap = 1;
+constexpr int kLargestPage = engine::Image::kMaxSide;
 
 struct Glyph {
     char32_t codePoint;
@@ -60,26 +65,29 @@ bool BitmapFontBaker::bake(const std::string& folder, const std::string& baseNam
         cells.push_back(g);
     }
 
-    // Shelf packing in code-point order keeps the page stable when a text changes a little.
-    const int pageWidth = cells.size() > 200 ? 1024 : 512;
-    int x = 0;
-    int y = 0;
-    int shelf = 0;
+    // Glyphs with ink go into as small a page as the packer finds, of any size. Each cell already
+    // holds a transparent border (`pad` is one pixel more than the outline reaches), and one
+    // transparent pixel more between cells keeps a filtered sample of one glyph off its neighbour.
+    std::vector<SheetPacker::Size> sizes;
+    std::vector<Glyph*> inked;
     for (Glyph& g : cells) {
-        if (x + g.width + 1 > pageWidth) {
-            x = 0;
-            y += shelf;
-            shelf = 0;
+        if (g.width > 0) {
+            sizes.push_back({g.width, g.height});
+            inked.push_back(&g);
         }
-        g.x = x;
-        g.y = y;
-        x += g.width + 1;
-        shelf = std::max(shelf, g.height + 1);
     }
-    int pageHeight = 16;
-    while (pageHeight < y + shelf) {
-        pageHeight *= 2;
+    const SheetPacker::Layout layout = SheetPacker(kGlyphGap, kLargestPage).pack(sizes);
+    if (layout.width == 0) {
+        std::fprintf(stderr, "assetgen: the glyphs of %s do not fit a %d x %d page\n", baseName.c_str(),
+                     kLargestPage, kLargestPage);
+        return false;
     }
+    for (std::size_t i = 0; i < inked.size(); ++i) {
+        inked[i]->x = layout.positions[i].x;
+        inked[i]->y = layout.positions[i].y;
+    }
+    const int pageWidth = layout.width;
+    const int pageHeight = layout.height;
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pageWidth, pageHeight);
     cairo_t* cr = cairo_create(surface);
