@@ -116,5 +116,5 @@ void GameOverLayer::MenuCallback(engine::Ref* sender) {
         BriagePlatform::playSoundEffect("button_click", false, false);
     }
     VariableBank::sharedBank()->saveInfoToFile();
-    engine::Director::getInstance()->replaceScene(MainMenu::scene());
+    engine::Director::getInstance()->replaceScene([] { return MainMenu::scene(); });
 }

@@ -352,14 +352,14 @@ void MainMenu::NewGame() {
     RecommendIcon::shared()->removeDisplay(this);
     background_.reset();
     VariableBank::sharedBank()->setFromType(EnterNewGame);
-    engine::Director::getInstance()->replaceScene(GamePlayLayer::scene());
+    engine::Director::getInstance()->replaceScene([] { return GamePlayLayer::scene(); });
 }
 
 void MainMenu::ContinueGame() {
     VariableBank::sharedBank()->setFromType(EnterContinue);
     RecommendIcon::shared()->removeDisplay(this);
     background_.reset();
-    engine::Director::getInstance()->replaceScene(GamePlayLayer::scene());
+    engine::Director::getInstance()->replaceScene([] { return GamePlayLayer::scene(); });
 }
 
 void MainMenu::menuSettingCallback(engine::Ref*) {

@@ -14,5 +14,5 @@ void MainMenuReturn::fromGame() {
     }
     VariableBank::sharedBank()->saveInfoToFile();
     VariableCell::sharedBank()->clearCellSprites();
-    engine::Director::getInstance()->replaceScene(MainMenu::scene());
+    engine::Director::getInstance()->replaceScene([] { return MainMenu::scene(); });
 }

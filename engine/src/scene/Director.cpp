@@ -67,6 +67,17 @@ void Director::replaceScene(Scene* scene) {
     }
     sendCleanupToScene_ = true;
     nextScene_ = scene;
+    nextSceneMaker_ = nullptr;
+}
+
+void Director::replaceScene(std::function<Scene*()> makeScene) {
+    if (!makeScene) {
+        log("Director::replaceScene: no scene given");
+        return;
+    }
+    sendCleanupToScene_ = true;
+    nextScene_ = nullptr;
+    nextSceneMaker_ = std::move(makeScene);
 }
 
 void Director::pushScene(Scene* scene) {
@@ -77,6 +88,7 @@ void Director::pushScene(Scene* scene) {
     sendCleanupToScene_ = false;
     sceneStack_.emplace_back(scene);
     nextScene_ = scene;
+    nextSceneMaker_ = nullptr;
 }
 
 void Director::popScene() {
@@ -103,6 +115,10 @@ void Director::switchSceneIfNeeded() {
         ended_ = true;
         return;
     }
+    if (nextSceneMaker_) {
+        makeNextScene();
+        return;
+    }
     if (!nextScene_) {
         return;
     }
@@ -125,10 +141,36 @@ void Director::switchSceneIfNeeded() {
     }
 }
 
+void Director::makeNextScene() {
+    const std::function<Scene*()> makeScene = std::move(nextSceneMaker_);
+    nextSceneMaker_ = nullptr;
+    if (RefPtr<Scene> previous = std::move(runningScene_)) {
+        previous->onExit();
+        previous->cleanup();
+        if (!sceneStack_.empty() && sceneStack_.back() == previous) {
+            sceneStack_.pop_back();
+        }
+    }
+    // The old scene is gone now unless something else holds it; so is what the frame let go of, and
+    // then the sheets that only it showed.
+    AutoreleasePool::shared().drain();
+    SpriteFrameCache::getInstance()->removeUnusedDroppedSheets();
+    RefPtr<Scene> next = makeScene();
+    if (!next) {
+        log("Director::replaceScene: the next scene could not be made");
+        return;
+    }
+    sceneStack_.emplace_back(next);
+    runningScene_ = next;
+    next->onEnter();
+    next->onEnterTransitionDidFinish();
+}
+
 void Director::tearDownScenes() {
     RefPtr<Scene> running = std::move(runningScene_);
     runningScene_ = nullptr;
     nextScene_ = nullptr;
+    nextSceneMaker_ = nullptr;
     std::vector<RefPtr<Scene>> stack;
     stack.swap(sceneStack_);
     if (running) {

@@ -233,6 +233,40 @@ TEST_F(DirectorTest, AColourLayerDrawsItsRectangleInFramePixels) {
     EXPECT_FLOAT_EQ(renderer.batches[3].vertices[0].y, 950);
 }
 
+TEST_F(DirectorTest, AReplacementMadeLaterIsBuiltOnlyOnceTheOldSceneIsGone) {
+    const std::size_t baseline = Ref::liveObjectCount();
+    Scene* old = Scene::create();
+    old->addChild(Layer::create());
+    director().runWithScene(old);
+    runFrames(1);
+
+    std::size_t liveWhenMade = 0;
+    int made = 0;
+    director().replaceScene([&]() -> Scene* {
+        ++made;
+        liveWhenMade = Ref::liveObjectCount();
+        return Scene::create();
+    });
+    EXPECT_EQ(director().getRunningScene(), old) << "the switch happens inside a frame";
+    runFrames(1);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(liveWhenMade, baseline) << "the old scene and its layer were gone when the new one was made";
+    ASSERT_NE(director().getRunningScene(), nullptr);
+    EXPECT_TRUE(director().getRunningScene()->isRunning());
+    EXPECT_EQ(director().getSceneStackSize(), 1u);
+
+    // A plain replacement asked for after it in the same frame wins, and the maker is not called.
+    director().replaceScene([&]() -> Scene* {
+        ++made;
+        return Scene::create();
+    });
+    RefPtr<Scene> plain = Scene::create();
+    director().replaceScene(plain);
+    runFrames(1);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(director().getRunningScene(), plain.get());
+}
+
 TEST_F(DirectorTest, TearingTheSceneDownReturnsLiveObjectsToTheBaseline) {
     const std::size_t baseline = Ref::liveObjectCount();
     {

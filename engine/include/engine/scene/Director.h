@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
     void runWithScene(Scene* scene);
     // Replaces the running scene with `scene` at the next frame; the old one exits and is cleaned up.
     void replaceScene(Scene* scene);
+    // Replaces the running scene at the next frame with the scene `makeScene` builds then, after the
+    // old one has exited, been cleaned up and let go of, and what only it held (pictures it dropped,
+    // sheets nothing shows any more) has been freed: two screens never hold their pictures at once.
+    // When `makeScene` gives no scene the director logs it and has no running scene.
+    void replaceScene(std::function<Scene*()> makeScene);
     // Shows `scene` over the running one at the next frame; the covered one exits but keeps its state.
     void pushScene(Scene* scene);
     // Goes back to the scene below at the next frame (the popped one is cleaned up); popping the last
@@ -164,6 +170,8 @@ private:
     void deliverTouch(const QueuedInput& input);
     void setTouchInfo(Touch& touch, const QueuedInput& input) const;
     void switchSceneIfNeeded();
+    // Ends the running scene, frees what only it held, then makes and runs the next one.
+    void makeNextScene();
     void applyResolutionPolicy();
     void tearDownScenes();
 
@@ -176,6 +184,7 @@ private:
     std::vector<RefPtr<Scene>> sceneStack_;
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
+    std::function<Scene*()> nextSceneMaker_;
     bool sendCleanupToScene_ = false;
     bool endRequested_ = false;
     bool ended_ = false;
