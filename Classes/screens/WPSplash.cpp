@@ -140,9 +140,11 @@ void WPSplash::splashOver(engine::Node*) {
     if (GameApp* app = GameApp::shared()) {
         app->splashOver();
     }
-    engine::Scene* menuScene = MainMenu::scene();
-    if (auto* menu = dynamic_cast<MainMenu*>(menuScene->getChildByTag(MainMenu::kLayerTag))) {
-        menu->handleRatePopup();
-    }
-    engine::Director::getInstance()->replaceScene(menuScene);
+    engine::Director::getInstance()->replaceScene([] {
+        engine::Scene* menuScene = MainMenu::scene();
+        if (auto* menu = dynamic_cast<MainMenu*>(menuScene->getChildByTag(MainMenu::kLayerTag))) {
+            menu->handleRatePopup();
+        }
+        return menuScene;
+    });
 }
