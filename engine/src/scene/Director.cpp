@@ -5,6 +5,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/FreedMemory.h"
 #include "engine/base/Log.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
@@ -155,6 +156,7 @@ void Director::makeNextScene() {
     // then the sheets that only it showed.
     AutoreleasePool::shared().drain();
     SpriteFrameCache::getInstance()->removeUnusedDroppedSheets();
+    FreedMemory::returnToSystem();
     RefPtr<Scene> next = makeScene();
     if (!next) {
         log("Director::replaceScene: the next scene could not be made");

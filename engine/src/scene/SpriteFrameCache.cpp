@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/base/FreedMemory.h"
 #include "engine/base/Log.h"
 #include "engine/data/Dictionary.h"
 #include "engine/data/PropertyList.h"
@@ -251,6 +252,7 @@ void SpriteFrameCache::removeUnusedDroppedSheets() {
         return;
     }
     droppedSheetsWaiting_ = false;
+    bool freed = false;
     for (auto sheet = sheets_.begin(); sheet != sheets_.end();) {
         auto next = std::next(sheet);
         if (sheet->second.droppedTexture) {
@@ -258,9 +260,13 @@ void SpriteFrameCache::removeUnusedDroppedSheets() {
                 droppedSheetsWaiting_ = true;
             } else {
                 removeSheet(sheet);
+                freed = true;
             }
         }
         sheet = next;
+    }
+    if (freed) {
+        FreedMemory::returnToSystem();
     }
 }
 
