@@ -29,6 +29,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface)
     : renderer_(renderer), surface_(ownedSurface), link_(std::make_shared<SdlRendererLink>()) {
     link_->owner = this;
     software_ = getDriverName() == "software";
+    if (getDriverName().rfind("opengl", 0) == 0) {
+        glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    }
     targets_.emplace_back();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -512,6 +515,15 @@ void SdlRenderer::popTarget() {
         return;
     }
     flush();
+    // Mesa's software GL keeps every picture drawn into a target in use until the drawing into that
+    // target has finished, even once the picture is destroyed: a menu sheet drawn into the menu's
+    // background stayed in memory for the whole run. Waiting for the drawing while the target is still
+    // bound lets such a picture go when it is destroyed. Targets are drawn seldom (a screen's
+    // background, the frames of a tiled fade).
+    if (glFinish_) {
+        SDL_RenderFlush(renderer_);
+        glFinish_();
+    }
     targets_.pop_back();
     restoreTarget();
 }

@@ -86,6 +86,8 @@ private:
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
     bool software_ = false;
+    // The GL driver's glFinish on GL renderers, null otherwise.
+    void (*glFinish_)() = nullptr;
     std::shared_ptr<SdlRendererLink> link_;
     std::vector<TargetLevel> targets_;
 
