@@ -328,7 +328,9 @@ void Director::mainLoop(float dt, bool drawThisFrame) {
     }
     AutoreleasePool::shared().drain();
     // Only now are the frame's removed sprites gone, so that a dropped sheet's last users have let go.
-    SpriteFrameCache::getInstance()->removeUnusedDroppedSheets();
+    if (SpriteFrameCache::getInstance()->removeUnusedDroppedSheets()) {
+        FreedMemory::returnToSystem();
+    }
 }
 
 void Director::drawScene() {

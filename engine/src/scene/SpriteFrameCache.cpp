@@ -4,7 +4,6 @@
 #include <iterator>
 #include <utility>
 
-#include "engine/base/FreedMemory.h"
 #include "engine/base/Log.h"
 #include "engine/data/Dictionary.h"
 #include "engine/data/PropertyList.h"
@@ -246,10 +245,10 @@ bool SpriteFrameCache::isInUse(const Sheet& sheet) const {
     return false;
 }
 
-void SpriteFrameCache::removeUnusedDroppedSheets() {
+bool SpriteFrameCache::removeUnusedDroppedSheets() {
     markDroppedSheets();
     if (!droppedSheetsWaiting_) {
-        return;
+        return false;
     }
     droppedSheetsWaiting_ = false;
     bool freed = false;
@@ -265,9 +264,7 @@ void SpriteFrameCache::removeUnusedDroppedSheets() {
         }
         sheet = next;
     }
-    if (freed) {
-        FreedMemory::returnToSystem();
-    }
+    return freed;
 }
 
 }  // namespace engine

@@ -63,6 +63,11 @@ protected:
             director->mainLoop(1.0f / 60, false);
         }
     }
+    // A sheet the game keeps, blue, sharing the frame name "panel.png" with the screen's red sheet.
+    std::string writeKeptSheet() {
+        stage.writePng("resident-hd.png", 8, 8, [](int, int) { return kBlue; });
+        return stage.writeText("resident-hd.plist", sheetText("resident-hd.png", {"panel.png"}));
+    }
     bool sheetFreed() const {
         return !frames->hasSheet(sheet) && !frames->hasSpriteFrame("panel.png") &&
                Texture2D::getLiveCount() == texturesBefore;
@@ -166,9 +171,7 @@ TEST_F(DroppedSheetTest, TwoScreensOnOneSheet) {
 
 TEST_F(DroppedSheetTest, ASharedFrameNameKeepsToTheSheetAddedFirst) {
     // The game keeps a blue sheet; a screen's red sheet, opened and dropped later, shares "panel.png".
-    stage.writePng("resident-hd.png", 8, 8, [](int, int) { return kBlue; });
-    const std::string resident =
-        stage.writeText("resident-hd.plist", sheetText("resident-hd.png", {"panel.png"}));
+    const std::string resident = writeKeptSheet();
     frames->addSpriteFramesWithFile(resident);
     frames->addSpriteFramesWithFile(sheet);
     Sprite* made = show("panel.png");  // made while the screen's sheet is there, kept after it closes
@@ -187,9 +190,7 @@ TEST_F(DroppedSheetTest, ASharedFrameNameKeepsToTheSheetAddedFirst) {
 TEST_F(DroppedSheetTest, ASharedFrameNameFallsBackAndComesBackWithItsFirstSheet) {
     // Around the background the game drops its kept sheet and adds it again while a screen's sheet
     // with a shared name is open: the name falls back to the screen's frame and then returns.
-    stage.writePng("resident-hd.png", 8, 8, [](int, int) { return kBlue; });
-    const std::string resident =
-        stage.writeText("resident-hd.plist", sheetText("resident-hd.png", {"panel.png"}));
+    const std::string resident = writeKeptSheet();
     frames->addSpriteFramesWithFile(resident);
     frames->addSpriteFramesWithFile(sheet);
     frames->removeSpriteFramesFromFile(resident);

@@ -54,8 +54,9 @@ public:
 
     // Lets go of every sheet whose texture was dropped from the texture cache and that nothing uses
     // any more. The director calls it after each frame, once the frame's released objects are gone;
-    // it costs next to nothing when no texture has left the texture cache.
-    void removeUnusedDroppedSheets();
+    // it costs next to nothing when no texture has left the texture cache. Returns whether it let a
+    // sheet go.
+    bool removeUnusedDroppedSheets();
 
 private:
     struct Sheet {
