@@ -407,6 +407,15 @@ cJSON* texturesJson() {
     cJSON_AddNumberToObject(
         textures, "frames",
         static_cast<double>(engine::SpriteFrameCache::getInstance()->getSpriteFrameCount()));
+    // Which cached pictures hold their pixels now (the others are read again when next drawn).
+    cJSON* withPixels = cJSON_AddArrayToObject(textures, "withPixels");
+    for (const engine::Texture2D* texture : engine::TextureCache::getInstance()->getCachedTextures()) {
+        if (texture->hasPixels()) {
+            const std::string& path = texture->getSourceName();
+            cJSON_AddItemToArray(withPixels,
+                                 cJSON_CreateString(path.substr(path.find_last_of('/') + 1).c_str()));
+        }
+    }
     return textures;
 }
 

@@ -59,6 +59,9 @@ void ParticleBatchNode::visit(Renderer& renderer, const AffineTransform& parentT
     }
     const AffineTransform nodeToTarget = parentToTarget.concat(nodeToParentTransform());
     RenderTexture2DHandle* handle = texture_ ? texture_->getHandle() : nullptr;
+    if (texture_ && !handle) {
+        return;  // its picture could not be read again from its file
+    }
     BlendMode runBlend = BlendMode::Normal;
     vertices_.clear();
     indices_.clear();

@@ -62,7 +62,7 @@ const ParticleFileCache::File* ParticleFileCache::find(const std::string& plistF
         found = files_.emplace(path, std::move(file)).first;
     }
     File& file = found->second;
-    if (!file.texturePath.empty() && (!file.texture || !file.texture->getHandle()->isAlive())) {
+    if (!file.texturePath.empty() && (!file.texture || !file.texture->isUsable())) {
         file.texture = TextureCache::getInstance()->addImage(file.texturePath);
         if (!file.texture) {
             file.texturePath.clear();  // the texture cache has logged why; draw untextured from now on

@@ -168,8 +168,10 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToTarge
     vertices_.clear();
     indices_.clear();
     appendQuads(nodeToTarget, vertices_, indices_);
-    if (!indices_.empty()) {
-        renderer.drawTriangles(texture_ ? texture_->getHandle() : nullptr, vertices_, indices_, blend_);
+    // Particles without a picture are plain squares; ones whose picture could not be read draw nothing.
+    RenderTexture2DHandle* handle = texture_ ? texture_->getHandle() : nullptr;
+    if (!indices_.empty() && (handle || !texture_)) {
+        renderer.drawTriangles(handle, vertices_, indices_, blend_);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 #include "engine/scheduler/MainThreadQueue.h"
 #include "engine/scheduler/Scheduler.h"
 
@@ -156,7 +157,10 @@ void Director::makeNextScene() {
     // then the sheets that only it showed.
     AutoreleasePool::shared().drain();
     SpriteFrameCache::getInstance()->removeUnusedDroppedSheets();
-    FreedMemory::returnToSystem();
+    // Pictures the next scene shows are read again as it draws them; the others keep no pixels.
+    TextureCache::getInstance()->releaseIdlePixels();
+    SpriteFrameCache::getInstance()->releaseIdleSheetPixels();
+    giveBackFreedMemory();
     RefPtr<Scene> next = makeScene();
     if (!next) {
         log("Director::replaceScene: the next scene could not be made");
@@ -329,8 +333,15 @@ void Director::mainLoop(float dt, bool drawThisFrame) {
     AutoreleasePool::shared().drain();
     // Only now are the frame's removed sprites gone, so that a dropped sheet's last users have let go.
     if (SpriteFrameCache::getInstance()->removeUnusedDroppedSheets()) {
-        FreedMemory::returnToSystem();
+        giveBackFreedMemory();
     }
+}
+
+void Director::giveBackFreedMemory() {
+    if (renderer_) {
+        renderer_->freeDestroyedTextures();
+    }
+    FreedMemory::returnToSystem();
 }
 
 void Director::drawScene() {

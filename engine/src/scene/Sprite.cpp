@@ -178,9 +178,13 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToTarget) {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) {
         return;
     }
+    RenderTexture2DHandle* handle = texture_->getHandle();
+    if (!handle) {
+        return;  // a picture that could not be read again from its file
+    }
     Vertex corners[4];
     fillQuad(nodeToTarget, corners);
-    renderer.drawTriangles(texture_->getHandle(), corners, 4, kQuadIndices, 6, blendMode_);
+    renderer.drawTriangles(handle, corners, 4, kQuadIndices, 6, blendMode_);
 }
 
 }  // namespace engine

@@ -80,8 +80,8 @@ void SpriteFrameCache::addSheet(const std::string& plist, Texture2D* texture) {
         if (textureName.empty()) {
             textureName = plist.substr(0, plist.rfind('.')) + ".png";
         }
-        texture =
-            TextureCache::getInstance()->addImage(files->fullPathFromRelativeFile(textureName, fullPath));
+        texture = TextureCache::getInstance()->addImageReadOnDraw(
+            files->fullPathFromRelativeFile(textureName, fullPath));
         if (!texture) {
             log("sprite sheet %s: texture %s did not load, no frames added", fullPath.c_str(),
                 textureName.c_str());
@@ -133,7 +133,7 @@ bool SpriteFrameCache::needsAdding(const std::string& fullPath) {
         return true;
     }
     Sheet& sheet = found->second;
-    if (!sheet.texture->getHandle()->isAlive()) {
+    if (!sheet.texture->isUsable()) {
         removeSheet(found);
         return true;
     }
@@ -162,6 +162,11 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const 
     if (found == frames_.end()) {
         log("sprite frame %s: not in the frame cache", name.c_str());
         return nullptr;
+    }
+    if (!found->second->getTexture()->hasPixels()) {
+        if (const Sheet* inMemory = firstSheetWithPixelsWith(name)) {
+            return inMemory->frames.at(name);
+        }
     }
     return found->second;
 }
@@ -204,6 +209,17 @@ const SpriteFrameCache::Sheet* SpriteFrameCache::firstSheetWith(const std::strin
     return first;
 }
 
+const SpriteFrameCache::Sheet* SpriteFrameCache::firstSheetWithPixelsWith(const std::string& name) const {
+    const Sheet* first = nullptr;
+    for (const auto& [path, sheet] : sheets_) {
+        if (sheet.texture->hasPixels() && sheet.frames.count(name) &&
+            (!first || sheet.order < first->order)) {
+            first = &sheet;
+        }
+    }
+    return first;
+}
+
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     frames_.erase(name);
 }
@@ -230,9 +246,11 @@ void SpriteFrameCache::markDroppedSheets() {
 }
 
 bool SpriteFrameCache::isInUse(const Sheet& sheet) const {
-    // Unused, the texture is held by the sheet and by each of its frames, and each frame by the sheet
-    // and, while its name shows it, by the lookup. Sprites hold the texture; animations the frames.
-    if (sheet.texture->getReferenceCount() != 1 + sheet.frames.size()) {
+    // Unused, the texture is held by the sheet, by each of its frames and maybe by the texture cache, and
+    // each frame by the sheet and, while its name shows it, by the lookup. Sprites hold the texture;
+    // animations the frames.
+    const std::size_t cached = TextureCache::getInstance()->containsTexture(sheet.texture) ? 1 : 0;
+    if (sheet.texture->getReferenceCount() != 1 + sheet.frames.size() + cached) {
         return true;
     }
     for (const auto& [name, frame] : sheet.frames) {
@@ -265,6 +283,14 @@ bool SpriteFrameCache::removeUnusedDroppedSheets() {
         sheet = next;
     }
     return freed;
+}
+
+void SpriteFrameCache::releaseIdleSheetPixels() {
+    for (const auto& [path, sheet] : sheets_) {
+        if (sheet.texture->hasPixels() && !isInUse(sheet)) {
+            sheet.texture->releasePixels();
+        }
+    }
 }
 
 }  // namespace engine

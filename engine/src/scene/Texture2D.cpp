@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/PixelBandSource.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -23,9 +24,16 @@ Texture2D::Texture2D(std::unique_ptr<RenderTexture2DHandle> handle)
     liveTextureBytes += bytes();
 }
 
+Texture2D::Texture2D(int pixelsWide, int pixelsHigh, const std::string& fullPath)
+    : pixelsWide_(pixelsWide), pixelsHigh_(pixelsHigh), sourceName_(fullPath), readsAgain_(true) {
+    ++liveTextures;
+}
+
 Texture2D::~Texture2D() {
     --liveTextures;
-    liveTextureBytes -= bytes();
+    if (handle_) {
+        liveTextureBytes -= bytes();
+    }
 }
 
 std::size_t Texture2D::bytes() const {
@@ -59,6 +67,65 @@ Texture2D* Texture2D::createWithBands(PixelBandSource& pixels, const std::string
     std::unique_ptr<RenderTexture2DHandle> handle = renderer->createTexture(pixels);
     // A picture found damaged on the way has had its log line already.
     return pixels.hasFailed() ? nullptr : adopt(std::move(handle), nameForLog);
+}
+
+Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
+    std::unique_ptr<PixelBandSource> pixels = PixelBandSource::openFile(fullPath);
+    Texture2D* texture = pixels ? createWithBands(*pixels, fullPath) : nullptr;
+    if (texture) {
+        texture->readsAgain_ = true;
+    }
+    return texture;
+}
+
+Texture2D* Texture2D::createWithFileReadOnDraw(const std::string& fullPath) {
+    std::unique_ptr<PixelBandSource> header = PixelBandSource::openFile(fullPath);
+    if (!header) {
+        return nullptr;
+    }
+    auto* texture = new Texture2D(header->getWidth(), header->getHeight(), fullPath);
+    texture->autorelease();
+    return texture;
+}
+
+RenderTexture2DHandle* Texture2D::getHandle() const {
+    if (!handle_ && !readPixels()) {
+        return nullptr;
+    }
+    return handle_.get();
+}
+
+bool Texture2D::isUsable() const {
+    return handle_ ? handle_->isAlive() : !unreadable_;
+}
+
+bool Texture2D::releasePixels() {
+    if (!readsAgain_ || !handle_) {
+        return false;
+    }
+    handle_.reset();
+    liveTextureBytes -= bytes();
+    return true;
+}
+
+bool Texture2D::readPixels() const {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (unreadable_ || !renderer) {
+        return false;
+    }
+    std::unique_ptr<PixelBandSource> pixels = PixelBandSource::openFile(sourceName_);
+    // The frames cut from the picture were measured on its header: another size would misplace them.
+    const bool sameSize = pixels && pixels->getWidth() == pixelsWide_ && pixels->getHeight() == pixelsHigh_;
+    std::unique_ptr<RenderTexture2DHandle> handle = sameSize ? renderer->createTexture(*pixels) : nullptr;
+    if (!handle || pixels->hasFailed()) {
+        log("texture %s: cannot be read from its file%s; it is not drawn", sourceName_.c_str(),
+            pixels && !sameSize ? " (its size has changed)" : "");
+        unreadable_ = true;
+        return false;
+    }
+    handle_ = std::move(handle);
+    liveTextureBytes += bytes();
+    return true;
 }
 
 Texture2D* Texture2D::adopt(std::unique_ptr<RenderTexture2DHandle> handle, const std::string& nameForLog) {

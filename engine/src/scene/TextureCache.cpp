@@ -64,21 +64,26 @@ bool TextureCache::resolve(const std::string& path, std::string& fullPath) const
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
+    return add(path, true);
+}
+
+Texture2D* TextureCache::addImageReadOnDraw(const std::string& path) {
+    return add(path, false);
+}
+
+Texture2D* TextureCache::add(const std::string& path, bool readNow) {
     std::string fullPath;
     if (!resolve(path, fullPath)) {
         return nullptr;
     }
     auto found = textures_.find(fullPath);
     // A texture of a renderer that is gone (a new window or offscreen surface) is loaded again.
-    if (found != textures_.end() && found->second->getHandle()->isAlive()) {
+    if (found != textures_.end() && found->second->isUsable()) {
         return found->second;
     }
     // Straight from the file into the texture: the whole decoded picture is never held in memory.
-    std::unique_ptr<PixelBandSource> pixels = PixelBandSource::openFile(fullPath);
-    if (!pixels) {
-        return nullptr;
-    }
-    Texture2D* texture = Texture2D::createWithBands(*pixels, fullPath);
+    Texture2D* texture =
+        readNow ? Texture2D::createWithFile(fullPath) : Texture2D::createWithFileReadOnDraw(fullPath);
     if (texture) {
         textures_[fullPath] = texture;
     }
@@ -92,7 +97,7 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
     }
     MainThreadQueue* queue = Director::getInstance()->getMainThreadQueue();
     auto found = textures_.find(fullPath);
-    if (found != textures_.end() && found->second->getHandle()->isAlive()) {
+    if (found != textures_.end() && found->second->isUsable()) {
         RefPtr<Texture2D> texture = found->second;
         queue->post([texture, callback] {
             if (callback) {
@@ -137,7 +142,7 @@ void TextureCache::finishAsync(const std::string& fullPath, const Image& image,
     // A synchronous load of the same file may have finished first: keep the one already shared.
     RefPtr<Texture2D> texture;
     auto found = textures_.find(fullPath);
-    if (found != textures_.end() && found->second->getHandle()->isAlive()) {
+    if (found != textures_.end() && found->second->isUsable()) {
         texture = found->second;
     } else if (!image.isEmpty()) {
         texture = Texture2D::createWithImage(image, fullPath);
@@ -160,6 +165,15 @@ Texture2D* TextureCache::textureForKey(const std::string& key) {
     return found != textures_.end() ? found->second.get() : nullptr;
 }
 
+std::vector<const Texture2D*> TextureCache::getCachedTextures() const {
+    std::vector<const Texture2D*> cached;
+    cached.reserve(textures_.size());
+    for (const auto& [path, texture] : textures_) {
+        cached.push_back(texture.get());
+    }
+    return cached;
+}
+
 bool TextureCache::containsTexture(const Texture2D* texture) const {
     for (const auto& [path, cached] : textures_) {
         if (cached.get() == texture) {
@@ -170,7 +184,7 @@ bool TextureCache::containsTexture(const Texture2D* texture) const {
 }
 
 bool TextureCache::restoreTexture(Texture2D* texture) {
-    if (!texture || texture->getSourceName().empty() || !texture->getHandle()->isAlive()) {
+    if (!texture || texture->getSourceName().empty() || !texture->isUsable()) {
         return false;
     }
     auto cached = textures_.emplace(texture->getSourceName(), texture).first;
@@ -198,6 +212,14 @@ void TextureCache::removeUnusedTextures() {
             ++removals_;
         } else {
             ++it;
+        }
+    }
+}
+
+void TextureCache::releaseIdlePixels() {
+    for (auto& [path, texture] : textures_) {
+        if (texture->getReferenceCount() == 1) {
+            texture->releasePixels();
         }
     }
 }

@@ -81,7 +81,9 @@ void LabelAtlas::draw(Renderer& renderer, const AffineTransform& nodeToTarget) {
         vertices.push_back({topRight.x, topRight.y, u + cellU, v, tint});
         indices.insert(indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
     }
-    renderer.drawTriangles(texture_->getHandle(), vertices, indices, BlendMode::Normal);
+    if (RenderTexture2DHandle* handle = texture_->getHandle()) {
+        renderer.drawTriangles(handle, vertices, indices, BlendMode::Normal);
+    }
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,7 +85,7 @@ protected:
 TEST_F(DroppedSheetTest, DroppedSheetGoesWithItsLastSpriteAndComesBackWhenAddedAgain) {
     frames->addSpriteFramesWithFile(sheet);
     Sprite* panel = show("panel.png");
-    runFrames(1);
+    stage.drawFrame();
     const std::size_t bytesShown = Texture2D::getLiveBytes();
     EXPECT_EQ(Texture2D::getLiveCount(), texturesBefore + 1);
 
@@ -189,9 +191,12 @@ TEST_F(DroppedSheetTest, ASharedFrameNameKeepsToTheSheetAddedFirst) {
 
 TEST_F(DroppedSheetTest, ASharedFrameNameFallsBackAndComesBackWithItsFirstSheet) {
     // Around the background the game drops its kept sheet and adds it again while a screen's sheet
-    // with a shared name is open: the name falls back to the screen's frame and then returns.
+    // with a shared name is open: the name falls back to the screen's frame and then returns. The
+    // game's own sprites keep showing the kept sheet meanwhile.
     const std::string resident = writeKeptSheet();
     frames->addSpriteFramesWithFile(resident);
+    show("panel.png");
+    stage.drawFrame();
     frames->addSpriteFramesWithFile(sheet);
     frames->removeSpriteFramesFromFile(resident);
     Sprite* panel = show("panel.png");
@@ -221,6 +226,97 @@ TEST_F(DroppedSheetTest, ASheetOfAGoneRendererIsAddedAgainFromAFreshTexture) {
     show("panel.png");
     stage.drawFrame();
     expectColorNear(stage.colorAt(8, 8), kRed, "drawn from the fresh texture");
+}
+
+// Pictures nothing shows let their pixels go when the screen changes and are read again when drawn.
+class IdlePictureTest : public DroppedSheetTest {
+protected:
+    void changeScreen() {
+        director->replaceScene([] { return Scene::create(); });
+        runFrames(1);
+    }
+    Sprite* showOnScreen(Sprite* sprite) {
+        sprite->setPosition(8, 8);
+        director->getRunningScene()->addChild(sprite);
+        return sprite;
+    }
+};
+
+TEST_F(IdlePictureTest, AScreenChangeLetsIdlePixelsGoAndDrawingReadsThemAgain) {
+    stage.writePng("lone-hd.png", 4, 4, [](int, int) { return kBlue; });
+    frames->addSpriteFramesWithFile(sheet);
+    Texture2D* sheetTexture = frames->spriteFrameByName("panel.png")->getTexture();
+    EXPECT_FALSE(sheetTexture->hasPixels()) << "read when first drawn";
+    show("panel.png");
+    stage.drawFrame();
+    RefPtr<Texture2D> lone = TextureCache::getInstance()->addImage("lone-hd.png");
+    const std::size_t bytesLoaded = Texture2D::getLiveBytes();
+
+    changeScreen();
+    EXPECT_TRUE(lone->hasPixels()) << "held by the test";
+    EXPECT_FALSE(sheetTexture->hasPixels());
+    EXPECT_EQ(Texture2D::getLiveBytes(), bytesLoaded - 16 * 8 * 4);
+    EXPECT_TRUE(frames->hasSheet(sheet) && frames->hasSpriteFrame("button.png")) << "the sheet stays";
+
+    lone = nullptr;
+    showOnScreen(Sprite::createWithSpriteFrameName("button.png"));
+    stage.drawFrame();
+    expectColorNear(stage.colorAt(8, 8), kRed, "read again as it is drawn");
+    EXPECT_TRUE(sheetTexture->hasPixels());
+    EXPECT_EQ(Texture2D::getLiveCount(), texturesBefore + 2) << "the same textures, not new ones";
+
+    changeScreen();
+    EXPECT_FALSE(TextureCache::getInstance()->textureForKey("lone-hd.png")->hasPixels())
+        << "a picture only the cache holds";
+    EXPECT_EQ(Texture2D::getLiveBytes(), bytesLoaded - 16 * 8 * 4 - 4 * 4 * 4);
+    EXPECT_EQ(stage.countLog("dialog-hd.png"), 0);
+}
+
+TEST_F(IdlePictureTest, ANameResolvesToAFrameWhosePictureIsInMemory) {
+    frames->addSpriteFramesWithFile(writeKeptSheet());
+    frames->addSpriteFramesWithFile(sheet);
+    changeScreen();
+
+    Sprite* button = showOnScreen(Sprite::createWithSpriteFrameName("button.png"));
+    stage.drawFrame();
+    button->removeFromParent();
+    showOnScreen(Sprite::createWithSpriteFrameName("panel.png"));
+    stage.drawFrame();
+    expectColorNear(stage.colorAt(8, 8), kRed, "the screen's sheet, already read, rather than the kept one");
+
+    changeScreen();
+    showOnScreen(Sprite::createWithSpriteFrameName("panel.png"));
+    stage.drawFrame();
+    expectColorNear(stage.colorAt(8, 8), kBlue, "with neither in memory, the sheet added first");
+}
+
+TEST_F(IdlePictureTest, APictureThatCannotBeReadAgainDrawsNothingAndLogsOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(OffscreenStage&)> spoil;
+    };
+    const Case cases[] = {
+        {"file gone", [](OffscreenStage& s) { std::remove((s.getFolder() + "lone-hd.png").c_str()); }},
+        {"another size",
+         [](OffscreenStage& s) { s.writePng("lone-hd.png", 8, 4, [](int, int) { return kRed; }); }},
+        {"damaged", [](OffscreenStage& s) { s.writeText("lone-hd.png", "\x89PNG\r\n\x1a\n not a picture"); }},
+    };
+    for (const Case& c : cases) {
+        stage.writePng("lone-hd.png", 4, 4, [](int, int) { return kBlue; });
+        TextureCache::getInstance()->removeAllTextures();
+        Texture2D* lone = TextureCache::getInstance()->addImage("lone-hd.png");
+        ASSERT_NE(lone, nullptr) << c.what;
+        changeScreen();
+        ASSERT_FALSE(lone->hasPixels()) << c.what;
+        c.spoil(stage);
+        stage.clearLog();
+        showOnScreen(Sprite::createWithTexture(lone));
+        stage.drawFrame();
+        stage.drawFrame();
+        expectColorNear(stage.colorAt(8, 8), Color4B{0, 0, 0, 255}, c.what);
+        EXPECT_EQ(stage.countLog("lone-hd.png: cannot be read from its file"), 1) << c.what;
+        EXPECT_FALSE(lone->isUsable()) << c.what;
+    }
 }
 
 }  // namespace

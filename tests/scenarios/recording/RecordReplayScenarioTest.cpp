@@ -85,6 +85,18 @@ std::string dumpField(const std::string& json, const char* section, const char* 
     return value;
 }
 
+// A state dump without its textures: which pictures hold their pixels depends on what was drawn, and a
+// headless replay draws nothing.
+std::string gameStateOf(const std::string& json) {
+    cJSON* root = cJSON_Parse(json.c_str());
+    cJSON_DeleteItemFromObject(root, "textures");
+    char* text = cJSON_Print(root);
+    std::string state = text ? text : "";
+    cJSON_free(text);
+    cJSON_Delete(root);
+    return state;
+}
+
 TEST_F(RecordReplayScenario, WindowRunReplayedHeadlessReachesTheSameStateWithoutTheNetwork) {
     DateService service("2031-12-31");
     const std::string recording = recordWindowRun(service);
@@ -104,7 +116,7 @@ TEST_F(RecordReplayScenario, WindowRunReplayedHeadlessReachesTheSameStateWithout
         run("--headless --replay " + path("run.rec") + " --dump-state " + path("replay.json"), "replay.log"),
         0)
         << read("replay.log");
-    EXPECT_EQ(read("replay.json"), window);
+    EXPECT_EQ(gameStateOf(read("replay.json")), gameStateOf(window));
     EXPECT_EQ(service.requests(), 1) << "a replay answers from the recording";
     EXPECT_NE(read("replay.log").find("the state matched the recording"), std::string::npos)
         << read("replay.log");

@@ -87,6 +87,10 @@ public:
     virtual std::vector<std::uint8_t> readPixels() = 0;
     // Shows the frame (a window) or finishes it (offscreen).
     virtual void present() = 0;
+    // Makes the backend give back the memory of the textures destroyed so far, which a driver may keep
+    // while its drawing with them is still under way. Costs a wait for that drawing: for moments such as
+    // a screen change, before the next screen's pictures are made.
+    virtual void freeDestroyedTextures() {}
     // Number of draw calls (batches, not quads) of the frame being drawn; present starts again at 0.
     virtual int getDrawCallCount() const = 0;
 };

@@ -46,7 +46,8 @@ public:
     void replaceScene(Scene* scene);
     // Replaces the running scene at the next frame with the scene `makeScene` builds then, after the
     // old one has exited, been cleaned up and let go of, and what only it held (pictures it dropped,
-    // sheets nothing shows any more) has been freed: two screens never hold their pictures at once.
+    // sheets nothing shows any more) has been freed, and the cached pictures nothing shows have let go of
+    // their pixels (read again when next drawn): two screens never hold their pictures at once.
     // When `makeScene` gives no scene the director logs it and has no running scene.
     void replaceScene(std::function<Scene*()> makeScene);
     // Shows `scene` over the running one at the next frame; the covered one exits but keeps its state.
@@ -167,6 +168,9 @@ private:
     ~Director() = delete;
 
     void deliverQueuedInput();
+    // Hands what was freed back to the system: destroyed textures the driver still keeps, then the C
+    // library's free memory.
+    void giveBackFreedMemory();
     void deliverTouch(const QueuedInput& input);
     void setTouchInfo(Touch& touch, const QueuedInput& input) const;
     void switchSceneIfNeeded();

@@ -21,17 +21,22 @@ namespace engine {
 // closes drops its sheet's texture by key), the sheet is let go of at the first sweep after nothing but
 // the frame cache holds its texture or frames any more: its frames leave and the texture is freed.
 // Until then its frames keep working, so a screen still open over a shared sheet loses nothing.
+//
+// A sheet's picture is read when one of its frames is first drawn, and a sheet that stays may give up
+// its pixels again while nothing shows it (releaseIdleSheetPixels). A name whose sheet holds no pixels
+// resolves to the same frame of the first added sheet that holds them, when there is one, rather than
+// have a second picture read for a frame already in memory.
 class SpriteFrameCache {
 public:
     // The cache of the process (created on first use, never destroyed).
     static SpriteFrameCache* getInstance();
 
-    // Adds every frame of the sheet `plist` (a file name or full path), loading the texture it names
-    // through the texture cache. A sheet already added is left as it is, except that one whose
-    // texture was dropped from the texture cache hands that texture back to it, and one whose texture
-    // belongs to a renderer that is gone is added again from a fresh texture. A missing or malformed
-    // sheet, or one whose texture cannot be loaded, adds nothing and logs; a bad frame (rotated, or
-    // outside its texture) is skipped with a log line naming it.
+    // Adds every frame of the sheet `plist` (a file name or full path), with the texture it names from
+    // the texture cache (its picture read when one of its frames is first drawn). A sheet already added is
+    // left as it is, except that one whose texture was dropped from the texture cache hands that texture back
+    // to it, and one whose texture belongs to a renderer that is gone is added again from a fresh texture. A
+    // missing or malformed sheet, or one whose texture cannot be loaded, adds nothing and logs; a bad frame
+    // (rotated, or outside its texture) is skipped with a log line naming it.
     void addSpriteFramesWithFile(const std::string& plist);
     // Same, with the frames cut from `texture` instead of the texture the sheet names. Such a sheet
     // is swept like the others when `texture` is a texture cache's texture, and otherwise stays until
@@ -57,6 +62,10 @@ public:
     // it costs next to nothing when no texture has left the texture cache. Returns whether it let a
     // sheet go.
     bool removeUnusedDroppedSheets();
+    // Lets go of the pixels of every sheet's picture that nothing shows: the sheet and its frames stay,
+    // and the picture is read again from its file when one of them is next drawn. The director calls it
+    // when the screen changes, once the old screen has gone.
+    void releaseIdleSheetPixels();
 
 private:
     struct Sheet {
@@ -83,6 +92,8 @@ private:
     void removeSheet(std::map<std::string, Sheet>::iterator sheet);
     // The held sheet whose frame called `name` the lookup shows; null when no held sheet has one.
     const Sheet* firstSheetWith(const std::string& name) const;
+    // The first added of the held sheets with a frame called `name` whose picture holds its pixels.
+    const Sheet* firstSheetWithPixelsWith(const std::string& name) const;
 
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     // Every sheet added, by the sheet's full path.

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Texture2D.h"
@@ -31,10 +32,15 @@ public:
     // texture. Null, with one log line naming the file, when it is missing or cannot be decoded or
     // uploaded.
     Texture2D* addImage(const std::string& path);
-    // Decodes `path` whole on the worker thread (the pictures loaded so are small), then uploads it and calls `callback` with the texture on
-    // the main thread (through the director's main-thread queue, at a later frame). An already loaded
-    // texture is handed over the same way. A file that cannot be loaded logs one line and the callback
-    // is not called. The callback must keep alive whatever it uses (capture RefPtr, not raw pointers).
+    // The same, except that a picture not cached yet has only its header read now (what it is, its
+    // size) and its pixels read when it is first drawn: for sprite sheets, whose pictures a screen
+    // may load without showing any of their frames.
+    Texture2D* addImageReadOnDraw(const std::string& path);
+    // Decodes `path` whole on the worker thread (the pictures loaded so are small), then uploads it and calls
+    // `callback` with the texture on the main thread (through the director's main-thread queue, at a later
+    // frame). An already loaded texture is handed over the same way. A file that cannot be loaded logs one
+    // line and the callback is not called. The callback must keep alive whatever it uses (capture RefPtr, not
+    // raw pointers).
     void addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback);
     // The texture loaded from `key` (a file name or full path); null when there is none.
     Texture2D* textureForKey(const std::string& key);
@@ -45,8 +51,13 @@ public:
     void removeUnusedTextures();
     // Drops every texture from the cache.
     void removeAllTextures();
+    // Lets go of the pixels of every picture that only the cache holds: it stays cached and is read
+    // again from its file when next drawn.
+    void releaseIdlePixels();
     // Number of textures cached.
     std::size_t getTextureCount() const { return textures_.size(); }
+    // The cached textures, by the full path of their file.
+    std::vector<const Texture2D*> getCachedTextures() const;
     // Whether `texture` is one the cache holds.
     bool containsTexture(const Texture2D* texture) const;
     // Puts a texture that was dropped while still in use back under the file it was loaded from, so
@@ -72,6 +83,7 @@ private:
     bool resolve(const std::string& path, std::string& fullPath) const;
     // Resolves `key` to the map key, without logging for names that are not files.
     std::string keyFor(const std::string& key) const;
+    Texture2D* add(const std::string& path, bool readNow);
     void runWorker();
     void finishAsync(const std::string& fullPath, const Image& image,
                      const std::function<void(Texture2D*)>& callback);

@@ -38,8 +38,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface)
 
 SdlRenderer::~SdlRenderer() {
     link_->owner = nullptr;
-    if (warpTexture_) {
-        SDL_DestroyTexture(warpTexture_);
+    for (SDL_Texture* own : {warpTexture_, placeholderTexture_}) {
+        if (own) {
+            SDL_DestroyTexture(own);
+        }
     }
     SDL_DestroyRenderer(renderer_);
     if (surface_) {
@@ -515,17 +517,32 @@ void SdlRenderer::popTarget() {
         return;
     }
     flush();
-    // Mesa's software GL keeps every picture drawn into a target in use until the drawing into that
-    // target has finished, even once the picture is destroyed: a menu sheet drawn into the menu's
-    // background stayed in memory for the whole run. Waiting for the drawing while the target is still
-    // bound lets such a picture go when it is destroyed. Targets are drawn seldom (a screen's
-    // background, the frames of a tiled fade).
-    if (glFinish_) {
-        SDL_RenderFlush(renderer_);
-        glFinish_();
-    }
+    // A picture drawn into a target stays in the GL driver's hands after it is destroyed until that
+    // drawing is finished and the picture is no longer bound: a menu sheet drawn into the menu's
+    // background stayed in memory for the whole run. Targets are drawn seldom (a screen's background,
+    // the frames of a tiled fade), so the wait costs nothing that shows.
+    freeDestroyedTextures();
     targets_.pop_back();
     restoreTarget();
+}
+
+void SdlRenderer::freeDestroyedTextures() {
+    if (!glFinish_) {
+        return;  // the software renderer frees a texture as it is destroyed
+    }
+    flush();
+    // Mesa's software GL (llvmpipe) keeps a destroyed texture while drawing with it is under way and
+    // while it is the texture last bound for drawing, which only the next draw changes: the menu's
+    // sheet stayed in memory while the game screen read its own. A draw of nothing with a texture of
+    // one pixel takes its place, and the wait lets the unfinished drawing go.
+    if (!placeholderTexture_) {
+        placeholderTexture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    }
+    const SDL_Vertex nothing[3] = {};
+    SDL_RenderGeometry(renderer_, placeholderTexture_, nothing, 3, nullptr, 0);
+    SDL_RenderFlush(renderer_);
+    glFinish_();
 }
 
 void SdlRenderer::pushClip(const Rect& pixels) {

@@ -48,6 +48,7 @@ public:
     void popClip() override;
     std::vector<std::uint8_t> readPixels() override;
     void present() override;
+    void freeDestroyedTextures() override;
     int getDrawCallCount() const override;
 
     // Hands the gathered triangles to SDL.
@@ -99,6 +100,7 @@ private:
 
     SdlGridWarp gridWarp_;
     SDL_Texture* warpTexture_ = nullptr;
+    SDL_Texture* placeholderTexture_ = nullptr;
     int warpTextureWidth_ = 0;
     int warpTextureHeight_ = 0;
 };
