@@ -8,6 +8,12 @@
 
 namespace engine {
 
+void FreedMemory::keepLargeBlocksOutOfTheHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+#endif
+}
+
 void FreedMemory::returnToSystem() {
 #if defined(__GLIBC__)
     malloc_trim(0);

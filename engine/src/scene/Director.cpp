@@ -39,7 +39,9 @@ Director::Director()
       mainThreadQueue_(std::make_unique<MainThreadQueue>()),
       frameSize_(kDefaultFrameSize),
       requestedDesignSize_(kDefaultFrameSize),
-      designSize_(kDefaultFrameSize) {}
+      designSize_(kDefaultFrameSize) {
+    FreedMemory::keepLargeBlocksOutOfTheHeap();
+}
 
 // ---- Scenes ----
 

@@ -2,10 +2,6 @@
 
 #include <SDL_image.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,26 +16,10 @@
 
 namespace engine {
 
-namespace {
-
-// A picture is decoded into buffers of megabytes that live only until it is uploaded. glibc hands out
-// such buffers as their own mappings and gives them back when freed, but after the first one is freed
-// it raises that threshold to its size, and from then on they come from the heap, whose memory stays
-// with the process after use: tens of megabytes of resident memory that nothing uses. A fixed
-// threshold keeps every large buffer a mapping of its own.
-void keepLargeBuffersOutOfTheHeap() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
-}
-
-}  // namespace
-
 TextureCache* TextureCache::getInstance() {
     static TextureCache* instance = [] {
         // Initialise the PNG decoder here, on the main thread, before any worker decodes.
         IMG_Init(IMG_INIT_PNG);
-        keepLargeBuffersOutOfTheHeap();
         return new TextureCache();
     }();
     return instance;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -46,6 +47,26 @@ TEST(FreedMemoryTest, MemoryFreedInsideTheHeapGoesBackToTheSystem) {
     engine::FreedMemory::returnToSystem();
     EXPECT_LT(residentKilobytes(), held - 32 * 1024) << "of " << held << " kB resident";
     EXPECT_EQ(last[0], static_cast<char>(kBlocks - 1));
+}
+
+TEST(FreedMemoryTest, LargeBlocksGoBackAsSoonAsTheyAreFreed) {
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "only the GNU C library keeps freed memory this way";
+#endif
+    engine::FreedMemory::keepLargeBlocksOutOfTheHeap();
+    // 32 MB in blocks the size the GL driver draws from, each followed by a small block that stays, as
+    // a frame's blocks are followed by what the game keeps.
+    constexpr std::size_t kBlockBytes = engine::FreedMemory::kLargeBlockBytes + 16;
+    std::vector<std::unique_ptr<char[]>> large;
+    std::vector<std::unique_ptr<char[]>> kept;
+    for (int i = 0; i < 500; ++i) {
+        large.emplace_back(new char[kBlockBytes]);
+        std::fill_n(large.back().get(), kBlockBytes, static_cast<char>(i));
+        kept.emplace_back(new char[64]);
+    }
+    const long held = residentKilobytes();
+    large.clear();
+    EXPECT_LT(residentKilobytes(), held - 24 * 1024) << "of " << held << " kB resident, without a trim";
 }
 
 }  // namespace

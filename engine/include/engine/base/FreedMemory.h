@@ -9,6 +9,14 @@ namespace engine {
 class FreedMemory {
 public:
     static void returnToSystem();
+    // Has every block of kLargeBlockBytes or more given a mapping of its own, which goes back to the
+    // system as soon as it is freed. A decoded picture lives in buffers of megabytes only until it is
+    // uploaded, and the GL driver draws each frame from blocks of 64 KiB that it frees at once; from
+    // the heap they would leave holes there, megabytes of resident memory nothing uses (glibc on its
+    // own raises the threshold to the size of the first such block freed). Process-wide; the director
+    // sets it when it is made.
+    static void keepLargeBlocksOutOfTheHeap();
+    static constexpr int kLargeBlockBytes = 64 * 1024;
 };
 
 }  // namespace engine
