@@ -34,6 +34,7 @@ public:
     void popClip() override { inner_.popClip(); }
     std::vector<std::uint8_t> readPixels() override { return inner_.readPixels(); }
     void present() override { inner_.present(); }
+    void freeDestroyedTextures() override { inner_.freeDestroyedTextures(); }
     int getDrawCallCount() const override { return inner_.getDrawCallCount(); }
 
 private:

@@ -264,7 +264,7 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
-// ".<prefix><name><suffix>" beside the file, so that renames stay in one directory.
+// ".<name><suffix>" beside the file, so that renames stay in one directory.
 std::string hiddenNameBeside(const std::string& path, const std::string& suffix) {
     const std::size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

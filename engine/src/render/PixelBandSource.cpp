@@ -63,14 +63,14 @@ bool readCapped(const std::string& path, std::vector<std::uint8_t>& bytes, std::
 PixelBandSource::PixelBandSource(int width, int height) : width_(width), height_(height) {}
 
 std::unique_ptr<PixelBandSource> PixelBandSource::openFile(const std::string& path) {
-    if (TextureArchive::isArchiveName(path)) {
-        return TextureArchive::openFile(path);
-    }
     std::vector<std::uint8_t> bytes;
     std::string why;
     if (!readCapped(path, bytes, why)) {
         log("image: cannot load %s: %s", path.c_str(), why.c_str());
         return nullptr;
+    }
+    if (TextureArchive::isArchiveName(path)) {
+        return TextureArchive::open(std::move(bytes), path);
     }
     return PngDecoder::open(std::move(bytes), path);
 }

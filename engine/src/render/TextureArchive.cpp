@@ -104,26 +104,11 @@ bool TextureArchive::decode(const std::vector<std::uint8_t>& archive, const std:
     return true;
 }
 
-std::unique_ptr<PixelBandSource> TextureArchive::openFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
-        log("texture archive %s: cannot open", path.c_str());
-        return nullptr;
-    }
-    const std::streamoff size = file.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > Image::kMaxFileBytes) {
-        log("texture archive %s: file is larger than any picture of ours", path.c_str());
-        return nullptr;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        log("texture archive %s: cannot read", path.c_str());
-        return nullptr;
-    }
-    const std::uint8_t* data = bytes.data();
-    const std::size_t length = bytes.size();
-    return open(data, length, std::move(bytes), path);
+std::unique_ptr<PixelBandSource> TextureArchive::open(std::vector<std::uint8_t> archive,
+                                                      const std::string& nameForLog) {
+    const std::uint8_t* data = archive.data();
+    const std::size_t size = archive.size();
+    return open(data, size, std::move(archive), nameForLog);
 }
 
 std::vector<std::uint8_t> TextureArchive::encode(const Image& image, const TextureArchiveKey& key) {

@@ -164,7 +164,7 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const 
         return nullptr;
     }
     if (!found->second->getTexture()->hasPixels()) {
-        if (const Sheet* inMemory = firstSheetWithPixelsWith(name)) {
+        if (const Sheet* inMemory = firstSheetWith(name, true)) {
             return inMemory->frames.at(name);
         }
     }
@@ -199,20 +199,11 @@ void SpriteFrameCache::removeSheet(std::map<std::string, Sheet>::iterator sheet)
     }
 }
 
-const SpriteFrameCache::Sheet* SpriteFrameCache::firstSheetWith(const std::string& name) const {
+const SpriteFrameCache::Sheet* SpriteFrameCache::firstSheetWith(const std::string& name,
+                                                                bool withPixelsOnly) const {
     const Sheet* first = nullptr;
     for (const auto& [path, sheet] : sheets_) {
-        if (sheet.frames.count(name) && (!first || sheet.order < first->order)) {
-            first = &sheet;
-        }
-    }
-    return first;
-}
-
-const SpriteFrameCache::Sheet* SpriteFrameCache::firstSheetWithPixelsWith(const std::string& name) const {
-    const Sheet* first = nullptr;
-    for (const auto& [path, sheet] : sheets_) {
-        if (sheet.texture->hasPixels() && sheet.frames.count(name) &&
+        if ((!withPixelsOnly || sheet.texture->hasPixels()) && sheet.frames.count(name) &&
             (!first || sheet.order < first->order)) {
             first = &sheet;
         }

@@ -58,20 +58,19 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& nam
                  nameForLog);
 }
 
-Texture2D* Texture2D::createWithBands(PixelBandSource& pixels, const std::string& nameForLog) {
-    Renderer* renderer = Director::getInstance()->getRenderer();
-    if (!renderer) {
-        log("texture %s: no renderer to upload to", nameForLog.c_str());
-        return nullptr;
-    }
-    std::unique_ptr<RenderTexture2DHandle> handle = renderer->createTexture(pixels);
-    // A picture found damaged on the way has had its log line already.
-    return pixels.hasFailed() ? nullptr : adopt(std::move(handle), nameForLog);
-}
-
 Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
     std::unique_ptr<PixelBandSource> pixels = PixelBandSource::openFile(fullPath);
-    Texture2D* texture = pixels ? createWithBands(*pixels, fullPath) : nullptr;
+    if (!pixels) {
+        return nullptr;
+    }
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer) {
+        log("texture %s: no renderer to upload to", fullPath.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<RenderTexture2DHandle> handle = renderer->createTexture(*pixels);
+    // A picture found damaged on the way has had its log line already.
+    Texture2D* texture = pixels->hasFailed() ? nullptr : adopt(std::move(handle), fullPath);
     if (texture) {
         texture->readsAgain_ = true;
     }

@@ -9,7 +9,6 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/render/Image.h"
-#include "engine/render/PixelBandSource.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scheduler/MainThreadQueue.h"

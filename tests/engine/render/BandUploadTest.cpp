@@ -131,10 +131,12 @@ protected:
         const std::vector<Size2> sizes = {{1, 1}, {37, 21}, {wide, 2 * bandRows}, {wide, 2 * bandRows + 1}};
         for (const Size2& size : sizes) {
             const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
-            for (const std::string& path :
-                 writeBoth(name, noisePicture(size.width, size.height, size.height))) {
+            const Image picture = noisePicture(size.width, size.height, size.height);
+            for (const std::string& path : writeBoth(name, picture)) {
+                // The whole-picture reader decodes band by band too: it is held to the pixels written.
                 Image whole;
                 ASSERT_TRUE(whole.loadFile(path)) << path;
+                ASSERT_TRUE(whole.getPixels() == picture.getPixels()) << path;
                 const Bytes drawn = loadAndDraw(renderer, path);
                 ASSERT_EQ(drawn.size(), whole.getPixels().size()) << path;
                 EXPECT_TRUE(drawn == whole.getPixels()) << path << " on " << renderer.getDriverName();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -129,6 +130,16 @@ TEST_F(TextureArchiveTest, DamagedOrForeignArchivesAreRefusedWithOneLogLine) {
     badVersion[4] = 2;
     cases.push_back({"bad-version", badVersion});
     cases.push_back({"empty", {}});
+    // A header one row short, with the checksum of those rows: the body holds more than it says.
+    auto longBody = good;
+    longBody[12] = 11;
+    const Image picture = gradientImage(12, 12);
+    const std::vector<std::uint8_t>& pixels = picture.getPixels();
+    const std::uint32_t rowsChecksum = static_cast<std::uint32_t>(crc32(0, pixels.data(), 11 * 12 * 4));
+    for (int i = 0; i < 4; ++i) {
+        longBody[32 + i] = static_cast<std::uint8_t>(rowsChecksum >> (8 * i));
+    }
+    cases.push_back({"longer-body", longBody});
 
     for (const Case& c : cases) {
         logLines.clear();

@@ -159,6 +159,8 @@ TEST(SheetPacker, PlacesFramesApartInsideTheLimitTheSameWayEveryTime) {
     struct Case {
         const char* name;
         std::vector<assetgen::SheetPacker::Size> sizes;
+        // Whether the frames with their padding fill the texture without a gap.
+        bool fillsWithoutGap = false;
     };
     std::vector<assetgen::SheetPacker::Size> mixed;
     for (int i = 0; i < 60; ++i) {
@@ -166,7 +168,8 @@ TEST(SheetPacker, PlacesFramesApartInsideTheLimitTheSameWayEveryTime) {
     }
     const std::vector<Case> cases = {
         {"one frame", {{300, 20}}},
-        {"many of one size", std::vector<assetgen::SheetPacker::Size>(40, {62, 62})},
+        // 40 squares fill a 5 × 8 grid.
+        {"many of one size", std::vector<assetgen::SheetPacker::Size>(40, {62, 62}), true},
         {"mixed", mixed},
         {"a big one among specks", {{1, 1}, {2000, 1500}, {1, 1}, {3, 2}, {700, 1}, {1, 700}}},
         {"exactly as wide as the limit", {{4094, 10}, {10, 10}}},
@@ -192,8 +195,7 @@ TEST(SheetPacker, PlacesFramesApartInsideTheLimitTheSameWayEveryTime) {
                         again.positions[i].y == layout.positions[i].y)
                 << c.name << ": frame " << i << " moved between two runs";
         }
-        if (std::string(c.name) == "many of one size") {
-            // 40 squares fill a 5 × 8 grid without a gap.
+        if (c.fillsWithoutGap) {
             EXPECT_EQ(static_cast<long long>(layout.width) * layout.height, area) << c.name;
         }
     }

@@ -18,6 +18,7 @@
 #include "state/GameSettings.h"
 #include "state/VariableBank.h"
 #include "support/LogCapture.h"
+#include "support/ReloadedBank.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -72,9 +73,7 @@ protected:
     }
     // The progress a fresh launch reads from the directory.
     Progress relaunch() {
-        VariableBank::destroyBank();
-        VariableBank* bank = VariableBank::sharedBank();
-        bank->resetInfoFromFile();
+        VariableBank* bank = reloadedBank();
         Progress progress{bank->getLevel(), bank->getCoins(), bank->getBestScoreInLevel(bank->getLevel())};
         engine::AutoreleasePool::shared().drain();
         return progress;

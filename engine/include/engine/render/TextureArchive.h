@@ -36,10 +36,11 @@ public:
     // False, with one log line naming `nameForLog`, for a foreign or damaged file, a wrong key or a
     // missing key; `image` is then left as it was.
     static bool decode(const std::vector<std::uint8_t>& archive, const std::string& nameForLog, Image& image);
-    // Reads the archive file at `path` (a full path) and checks its header, for decoding a band of rows
-    // at a time (Image::loadFile decodes it whole); the checksum is compared on the last band. Null, with
+    // Checks the header of an archive read from a file, for decoding a band of rows at a time
+    // (PixelBandSource::openFile reads the file); the checksum is compared on the last band. Null, with
     // one log line, as decode.
-    static std::unique_ptr<PixelBandSource> openFile(const std::string& path);
+    static std::unique_ptr<PixelBandSource> open(std::vector<std::uint8_t> archive,
+                                                 const std::string& nameForLog);
 
     // Compresses and enciphers `image` under `key` with a fresh random nonce. Empty for an empty
     // image or one larger than Image::kMaxSide pixels a side.

@@ -90,10 +90,9 @@ private:
     // Forgets the sheet and takes its frames out of the lookup, where the frames of the other sheets
     // with the same names come back.
     void removeSheet(std::map<std::string, Sheet>::iterator sheet);
-    // The held sheet whose frame called `name` the lookup shows; null when no held sheet has one.
-    const Sheet* firstSheetWith(const std::string& name) const;
-    // The first added of the held sheets with a frame called `name` whose picture holds its pixels.
-    const Sheet* firstSheetWithPixelsWith(const std::string& name) const;
+    // The first added of the held sheets with a frame called `name` (the one the lookup shows), or of
+    // those whose picture holds its pixels; null when there is none.
+    const Sheet* firstSheetWith(const std::string& name, bool withPixelsOnly = false) const;
 
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     // Every sheet added, by the sheet's full path.

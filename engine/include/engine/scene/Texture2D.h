@@ -19,9 +19,6 @@ public:
     // Uploads `image` through Director::getInstance()->getRenderer(). Null, with one log line naming
     // `nameForLog`, when the image is empty, no renderer is set or the backend refuses.
     static Texture2D* createWithImage(const Image& image, const std::string& nameForLog);
-    // Uploads the picture `pixels` decodes, band by band as it decodes. Null when no renderer is set,
-    // the backend refuses (one log line naming `nameForLog`) or a band fails (the source's own line).
-    static Texture2D* createWithBands(PixelBandSource& pixels, const std::string& nameForLog);
     // The picture file at `fullPath`, read band by band into its texture. Such a texture can let its
     // pixels go while nothing shows it (releasePixels) and reads them again from the file when it is next
     // drawn. Null when the file cannot be read or decoded (the reader's log line) or the backend refuses.
