@@ -188,15 +188,19 @@ std::vector<SoundPlan> soundPlans() {
          }},
         {"landing.mp3", Format::Mp3, false,
          [] {
+             // A small wooden knock: its body sits where a phone's speaker plays, with only a hint of
+             // the low thud under it.
              SoundSynth s(0.16);
-             s.tone(0, 0.14, 190, 90, 0.6, 0.002);
-             s.noise(0, 0.04, 0.15, 0.2, 2);
+             s.tone(0, 0.12, 820, 520, 0.5, 0.001, 2);
+             s.tone(0, 0.1, 1650, 1200, 0.15, 0.001);
+             s.noise(0, 0.04, 0.3, 0.6, 2);
+             s.tone(0, 0.14, 190, 90, 0.2, 0.002);
              return s;
          }},
         {"popsup.mp3", Format::Mp3, false,
          [] {
              SoundSynth s(0.16);
-             s.tone(0, 0.15, 320, 950, 0.55, 0.003, 1);
+             s.tone(0, 0.15, 560, 1500, 0.55, 0.003, 1);
              return s;
          }},
         {"clearpop.aac", Format::Wav, false,
@@ -212,9 +216,13 @@ std::vector<SoundPlan> soundPlans() {
          }},
         {"bomb.mp3", Format::Mp3, false,
          [] {
+             // A crackling blast: the roar of the debris and a falling growl carry it on a small
+             // speaker; the deep thump under them is for headphones.
              SoundSynth s(0.8);
-             s.noise(0, 0.7, 0.9, 0.15, 4);
-             s.tone(0, 0.6, 90, 40, 0.7, 0.002);
+             s.noise(0, 0.7, 1.0, 0.55, 4);
+             s.noise(0, 0.25, 0.35, 0.75, 6);
+             s.tone(0, 0.5, 900, 220, 0.45, 0.002, 3);
+             s.tone(0, 0.6, 90, 40, 0.35, 0.002);
              return s;
          }},
         {"changecolor.mp3", Format::Mp3, false,
@@ -231,11 +239,11 @@ std::vector<SoundPlan> soundPlans() {
         {"fail.mp3", Format::Mp3, false,
          [] {
              SoundSynth s(1.2);
-             const int notes[3] = {67, 63, 60};
+             const int notes[3] = {79, 75, 72};
              for (int i = 0; i < 3; ++i) {
                  s.tone(i * 0.25, 0.45, noteHz(notes[i]), noteHz(notes[i]) * 0.98, 0.35, 0.02, 2);
              }
-             s.pad(0.75, 0.45, noteHz(48), 0.15);
+             s.pad(0.75, 0.45, noteHz(60), 0.15);
              return s;
          }},
         {"newrecord.mp3", Format::Mp3, false,
@@ -253,8 +261,8 @@ std::vector<SoundPlan> soundPlans() {
         {"nocoins.mp3", Format::Mp3, false,
          [] {
              SoundSynth s(0.4);
-             s.tone(0, 0.13, 220, 200, 0.4, 0.005, 3);
-             s.tone(0.17, 0.16, 196, 170, 0.4, 0.005, 3);
+             s.tone(0, 0.13, 660, 600, 0.4, 0.005, 3);
+             s.tone(0.17, 0.16, 588, 510, 0.4, 0.005, 3);
              return s;
          }},
         {"coins.mp3", Format::Mp3, false, [] { return chimes({86}, 0.02, 0.18, 0.35); }},
@@ -294,8 +302,8 @@ std::vector<SoundPlan> soundPlans() {
         {"spinlose.wav", Format::Wav, false,
          [] {
              SoundSynth s(0.8);
-             s.tone(0, 0.35, noteHz(64), noteHz(62), 0.35, 0.01, 2);
-             s.tone(0.3, 0.5, noteHz(60), noteHz(57), 0.35, 0.01, 2);
+             s.tone(0, 0.35, noteHz(76), noteHz(74), 0.35, 0.01, 2);
+             s.tone(0.3, 0.5, noteHz(72), noteHz(69), 0.35, 0.01, 2);
              return s;
          }},
         {"background.mp3", Format::Mp3, true, backgroundTune},

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -55,6 +56,78 @@ double effectLevel(const std::vector<float>& samples) {
         loudest = std::max(loudest, rmsOf(samples, from, window));
     }
     return toDecibels(loudest);
+}
+
+// Where an effect's sound lies in frequency, from its power spectrum (a radix-2 FFT of the whole
+// sound, zero-padded): the share of its energy above `cutHz`, and its spectral centroid.
+struct Spectrum {
+    double shareAbove;
+    double centroidHz;
+};
+
+Spectrum spectrumOf(const std::vector<float>& samples, double cutHz) {
+    std::size_t n = 1;
+    while (n < samples.size()) {
+        n *= 2;
+    }
+    std::vector<std::complex<double>> bins(n);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        bins[i] = samples[i];
+    }
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(bins[i], bins[j]);
+        }
+    }
+    for (std::size_t length = 2; length <= n; length *= 2) {
+        const std::complex<double> turn = std::polar(1.0, -2 * M_PI / double(length));
+        for (std::size_t start = 0; start < n; start += length) {
+            std::complex<double> w = 1;
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const std::complex<double> even = bins[start + k], odd = bins[start + k + length / 2] * w;
+                bins[start + k] = even + odd;
+                bins[start + k + length / 2] = even - odd;
+                w *= turn;
+            }
+        }
+    }
+    double total = 0, above = 0, weighted = 0;
+    for (std::size_t k = 1; k < n / 2; ++k) {
+        const double hz = double(k) * kRate / double(n), power = std::norm(bins[k]);
+        total += power;
+        weighted += power * hz;
+        if (hz >= cutHz) {
+            above += power;
+        }
+    }
+    return {total > 0 ? above / total : 0, total > 0 ? weighted / total : 0};
+}
+
+// The effect's samples with what lies below `cutHz` taken out: a fourth-order Butterworth high-pass
+// (two biquads), so that a level measured on it is what a speaker that plays nothing lower gives out.
+std::vector<float> highPassed(const std::vector<float>& samples, double cutHz) {
+    std::vector<float> out = samples;
+    for (const double q : {0.54119610, 1.30656296}) {
+        const double w = 2 * M_PI * cutHz / kRate, alpha = std::sin(w) / (2 * q), cosw = std::cos(w);
+        const double a0 = 1 + alpha;
+        const double b0 = (1 + cosw) / 2 / a0, b1 = -(1 + cosw) / a0, b2 = b0;
+        const double a1 = -2 * cosw / a0, a2 = (1 - alpha) / a0;
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (float& sample : out) {
+            const double x = sample, y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            sample = static_cast<float>(y);
+        }
+    }
+    return out;
 }
 
 class SoundLevelTest : public ::testing::Test {
@@ -135,6 +208,31 @@ TEST_F(SoundLevelTest, TheTuneLastsOverAMinuteChangesAlongTheWayAndLoopsWithoutA
     EXPECT_GT(toDecibels(rmsOf(tune, 0, kRate / 20)), toDecibels(rmsOf(tune, 0, tune.size())) - 20);
     EXPECT_GT(toDecibels(rmsOf(tune, tune.size() - kRate / 20, kRate / 20)),
               toDecibels(rmsOf(tune, 0, tune.size())) - 20);
+}
+
+// A phone's speaker gives out little below about 400 Hz: every effect must carry its body above that,
+// so that on such a speaker the effects still sound at one level, none lost under the others.
+TEST_F(SoundLevelTest, EveryEffectCarriesItsBodyWhereASmallSpeakerPlays) {
+    constexpr double kSpeakerFloorHz = 400;
+    std::vector<std::pair<std::string, double>> levels;
+    double sum = 0;
+    for (const std::string& name : manifestNames("sound")) {
+        const std::vector<float> samples = decode(name);
+        ASSERT_FALSE(samples.empty()) << name << ": " << Mix_GetError();
+        const Spectrum spectrum = spectrumOf(samples, kSpeakerFloorHz);
+        const double above = effectLevel(highPassed(samples, kSpeakerFloorHz));
+        std::printf("effect %-18s %5.1f %% above %.0f Hz, centroid %6.0f Hz, level above %6.1f dBFS\n",
+                    name.c_str(), spectrum.shareAbove * 100, kSpeakerFloorHz, spectrum.centroidHz, above);
+        EXPECT_GE(spectrum.shareAbove, 0.5)
+            << name << " has most of its energy below " << kSpeakerFloorHz << " Hz";
+        levels.emplace_back(name, above);
+        sum += above;
+    }
+    const double mean = sum / levels.size();
+    for (const auto& [name, level] : levels) {
+        EXPECT_NEAR(level, mean, 3.0)
+            << name << " above " << kSpeakerFloorHz << " Hz stands apart from the others";
+    }
 }
 
 }  // namespace
