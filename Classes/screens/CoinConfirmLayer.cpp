@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/data/String.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/LabelBMFontWidget.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TouchGroup.h"
@@ -77,6 +78,16 @@ bool CoinConfirmLayer::init() {
         show->setText(
             engine::String::createWithFormat(LocalizedString("UsePoint", ""), price())->getString());
     }
+    // The tool being paid for: its button's picture and its name, as the help names it.
+    if (auto* picture =
+            dynamic_cast<engine::ImageView*>(engine::Widget::seekWidgetByName(layout, "imgTool"))) {
+        picture->loadTexture(toolFrame(), engine::ImageSource::Frame);
+    }
+    if (auto* name = dynamic_cast<engine::LabelBMFontWidget*>(
+            engine::Widget::seekWidgetByName(layout, "lbfToolName"))) {
+        name->setFntFile(font);
+        name->setText(LocalizedString(toolNameKey(), ""));
+    }
     if (auto* title = dynamic_cast<engine::LabelBMFontWidget*>(
             engine::Widget::seekWidgetByName(layout, "lbfBtnTitle"))) {
         title->setFntFile(font);
@@ -85,6 +96,30 @@ bool CoinConfirmLayer::init() {
     layout->setScale(0.5f);
     layout->runAction(DialogMotion::pop());
     return true;
+}
+
+const char* CoinConfirmLayer::toolFrame() const {
+    switch (fromType) {
+        case ConfirmBomb:
+            return "item_boom.png";
+        case ConfirmChangeColor:
+            return "item_color.png";
+        case ConfirmUndo:
+            break;
+    }
+    return "item_redo.png";
+}
+
+const char* CoinConfirmLayer::toolNameKey() const {
+    switch (fromType) {
+        case ConfirmBomb:
+            return "ToolBomb";
+        case ConfirmChangeColor:
+            return "ToolPaint";
+        case ConfirmUndo:
+            break;
+    }
+    return "ToolUndo";
 }
 
 int CoinConfirmLayer::price() const {

@@ -28,6 +28,9 @@ public:
     CoinConfrimFromType getFromType() const { return fromType; }
     // The price shown: the next use of the tool.
     int price() const;
+    // The tool's button picture and the key of its name.
+    const char* toolFrame() const;
+    const char* toolNameKey() const;
 
 protected:
     CoinConfirmLayer() = default;

@@ -21,7 +21,9 @@ DialogPanel::DialogPanel(engine::Node* dialog, const Look& look, int panelTag, i
     plate_->setPosition(visible.width / 2, visible.height / 2 + 20);
     dialog_->addChild(plate_, 0, panelTag);
     title_ = FrameSprite::create(look.titleFrame);
-    title_->setPosition(visible.width / 2, plateTop() + title_->getContentSize().height / 2 + 2);
+    // Centred on the panel's top edge, 2 points higher, like the title of every other dialog: a dialog
+    // opened over this one (the not-enough-coins dialog over the lose dialog) then hides its title.
+    title_->setPosition(visible.width / 2, plateTop() + 2);
     dialog_->addChild(title_, 1, titleTag);
     engine::LabelBMFont* caption = engine::LabelBMFont::create(LocalizedString(look.titleKey, ""),
                                                                localized::fontFile(look.titleFontKey));

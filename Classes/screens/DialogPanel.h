@@ -8,7 +8,7 @@ class Sprite;
 }
 
 // Draws the panel of a level-end dialog (win, lose, game over) into the dialog: the backing plate 20 points
-// above the middle of the visible area, the title plate just above it with its localised caption, rows of
+// above the middle of the visible area, the title plate on its top edge with its localised caption, rows of
 // the score list, and the burst of win stars that marks a star or a record. The nodes belong to the dialog;
 // the panel only links to them.
 class DialogPanel {

@@ -54,7 +54,8 @@ bool GameOverLayer::init() {
 
     const std::pair<const char*, int> rows[] = {
         {"Score", bank->getScore()}, {"BestScore", bank->getHighestScore()}, {"Level", bank->getLevel()}};
-    float rowY = panel.plateTop() - 60;
+    // The first row starts under the record stamp, which hangs 20 below the title plate.
+    float rowY = panel.titleBottom() - 70;
     for (const auto& [captionKey, value] : rows) {
         panel.addScoreRow(engine::Point(visible.width / 2, rowY), captionKey, value);
         rowY -= 50;

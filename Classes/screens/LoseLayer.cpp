@@ -82,6 +82,14 @@ bool LoseLayer::init() {
         countDownLabel->setAnchorPoint(engine::Point(0.5f, 0.5f));
         countDownLabel->setPosition(visible.width / 2, panel.titleBottom() - 40);
         addChild(countDownLabel, 1);
+        // What the number counts down to, beside it on the right.
+        engine::LabelBMFont* meaning = engine::LabelBMFont::create(LocalizedString("LoseCountdown", ""),
+                                                                   localized::fontFile("FontNameContent"));
+        meaning->setAnchorPoint(engine::Point(0, 0.5f));
+        meaning->setAlignment(engine::TextAlignment::Left);
+        meaning->setScale(0.6f);
+        meaning->setPosition(visible.width / 2 + 34, countDownLabel->getPositionY());
+        addChild(meaning, 1);
     }
 
     engine::MenuItemSprite* replay = buyButton("buy_replay.png", "buy_replay_on.png", "ReplayLevel", "500",

@@ -113,6 +113,10 @@ void WinLayer::layOut() {
         {visible.width / 2, titleBottom - 45},
         {visible.width / 2 + starWidth + 20, titleBottom - 55},
     };
+    // What each star is earned by, under its slot: clearing the level, a pop of 20 or more, and 3 or fewer
+    // blocks left at the end.
+    const char* const meanings[] = {"StarClear", "StarBigPop", "StarFewLeft"};
+    const float meaningY = places[0].y - FrameSprite::create(slots[0])->getContentSize().height / 2 - 7;
     for (int i = 0; i < 3; ++i) {
         engine::Sprite* slot = FrameSprite::create(slots[i]);
         slot->setPosition(places[i]);
@@ -120,6 +124,11 @@ void WinLayer::layOut() {
         engine::Sprite* gold = FrameSprite::create(golds[i]);
         gold->setPosition(places[i]);
         addChild(gold, 1, i + 1);
+        engine::LabelBMFont* meaning = engine::LabelBMFont::create(LocalizedString(meanings[i], ""),
+                                                                   localized::fontFile("FontNameContent"));
+        meaning->setScale(0.45f);
+        meaning->setPosition(places[i].x, meaningY);
+        addChild(meaning, 1);
     }
     float firstStarY = places[0].y;
     float captionScale =

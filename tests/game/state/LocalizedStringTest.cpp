@@ -182,6 +182,13 @@ TEST_F(LocalizedStringTest, ShippedFilesHoldEveryKeyTheGameAsksFor) {
         "FontNameTitleGreen",
         "FontNameTitleRed",
         "FontNameBonus",
+        "LoseCountdown",
+        "ToolBomb",
+        "ToolPaint",
+        "ToolUndo",
+        "StarClear",
+        "StarBigPop",
+        "StarFewLeft",
     };
     for (const char* file : {"Localized_en", "Localized_zh", "Localized_jp"}) {
         bool ok = false;
