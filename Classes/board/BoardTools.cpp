@@ -191,8 +191,6 @@ void BoardTools::undoButtonPressed(engine::Ref* sender) {
 }
 
 void BoardTools::offer(int price, int confirmType, int shortType) {
-    screen_->exitGame();
-    engine::Node* scene = screen_->getParent();
     VariableBank* bank = VariableBank::sharedBank();
     engine::Node* dialog = nullptr;
     int tag = GamePlayLayer::kConfirmTag;
@@ -203,12 +201,8 @@ void BoardTools::offer(int price, int confirmType, int shortType) {
     } else {
         dialog = CoinConfirmLayer::create(static_cast<CoinConfrimFromType>(confirmType));
     }
-    if (dialog && scene) {
-        scene->addChild(dialog, 3, tag);
-    } else {
-        // Without its dialog the board must not stay frozen.
-        screen_->enterGame();
-    }
+    // Without its dialog the board stays live.
+    screen_->dialogs().open(dialog, tag, 3);
 }
 
 void BoardTools::removeToolHint() {

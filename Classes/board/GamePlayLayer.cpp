@@ -305,7 +305,10 @@ void GamePlayLayer::startOpeningSlide() {
 void GamePlayLayer::onEnter() {
     engine::Layer::onEnter();
     setKeypadEnabled(true);
-    enterGame();
+    // Back from a pushed scene (the daily bonus) the board stays still under a dialog that is open.
+    if (dialogs_.empty()) {
+        enterGame();
+    }
 }
 
 void GamePlayLayer::onExit() {
@@ -333,51 +336,38 @@ void GamePlayLayer::menuPauseCallback(engine::Ref* sender) {
     if (sender) {
         BriagePlatform::playSoundEffect("button_click", false, false);
     }
-    exitGame();
-    if (PauseLayer* pause = PauseLayer::create(); pause && getParent()) {
-        getParent()->addChild(pause, 3, kPauseTag);
-    } else {
-        enterGame();
-    }
+    dialogs_.open(PauseLayer::create(), kPauseTag, 3);
 }
 
 void GamePlayLayer::keyBackClicked() {
-    engine::Node* scene = getParent();
-    if (!scene) {
-        return;
+    // The top dialog closes as its own close button would; with none open the game pauses.
+    if (!dialogs_.back()) {
+        menuPauseCallback(nullptr);
     }
-    // The topmost dialog in this order is closed as its own close button would close it. The rating
-    // prompt only ever opens over the not-enough-coins dialog, which may itself be over the win dialog
-    // waiting for its choice beneath: so they come first.
-    const int order[] = {RateLayer::kTag, kPauseTag, kNoCoinTag, kWinTag,     kHelpTag,
-                         kConfirmTag,     kLoseTag,  kShopTag,   kGameOverTag};
-    for (int tag : order) {
-        engine::Node* dialog = scene->getChildByTag(tag);
-        if (!dialog) {
-            continue;
-        }
-        if (auto* rating = dynamic_cast<RateLayer*>(dialog)) {
-            rating->RateNoCallback(nullptr);
-        } else if (auto* pause = dynamic_cast<PauseLayer*>(dialog)) {
-            pause->PlayCallback(nullptr);
-        } else if (auto* won = dynamic_cast<WinLayer*>(dialog)) {
-            won->NextLevelCallback(nullptr);
-        } else if (auto* help = dynamic_cast<HelpLayer*>(dialog)) {
-            help->CloseCallback(nullptr);
-        } else if (auto* lacking = dynamic_cast<NoCoinLayer*>(dialog)) {
-            lacking->BackCallback(nullptr);
-        } else if (auto* confirm = dynamic_cast<CoinConfirmLayer*>(dialog)) {
-            confirm->menuCloseCallback(nullptr, engine::TouchEventType::Ended);
-        } else if (auto* shop = dynamic_cast<ShopLayer*>(dialog)) {
-            shop->menuCloseCallback(nullptr);
-        } else if (auto* lost = dynamic_cast<LoseLayer*>(dialog)) {
-            lost->SkipCallback(nullptr);
-        } else if (auto* over = dynamic_cast<GameOverLayer*>(dialog)) {
-            over->MenuCallback(nullptr);
-        }
-        return;
+}
+
+void GamePlayLayer::closeByBack(engine::Node* top) {
+    if (auto* rating = dynamic_cast<RateLayer*>(top)) {
+        rating->RateNoCallback(nullptr);
+    } else if (auto* pause = dynamic_cast<PauseLayer*>(top)) {
+        pause->PlayCallback(nullptr);
+    } else if (auto* won = dynamic_cast<WinLayer*>(top)) {
+        won->NextLevelCallback(nullptr);
+    } else if (auto* help = dynamic_cast<HelpLayer*>(top)) {
+        help->CloseCallback(nullptr);
+    } else if (auto* lacking = dynamic_cast<NoCoinLayer*>(top)) {
+        lacking->BackCallback(nullptr);
+    } else if (auto* confirm = dynamic_cast<CoinConfirmLayer*>(top)) {
+        confirm->menuCloseCallback(nullptr, engine::TouchEventType::Ended);
+    } else if (auto* shop = dynamic_cast<ShopLayer*>(top)) {
+        shop->menuCloseCallback(nullptr);
+    } else if (auto* lost = dynamic_cast<LoseLayer*>(top)) {
+        lost->SkipCallback(nullptr);
+    } else if (auto* over = dynamic_cast<GameOverLayer*>(top)) {
+        over->MenuCallback(nullptr);
+    } else {
+        DialogStack::dismiss(top);
     }
-    menuPauseCallback(nullptr);
 }
 
 void GamePlayLayer::keyMenuClicked() {}
@@ -1305,9 +1295,7 @@ void GamePlayLayer::loseGame() {
 }
 
 void GamePlayLayer::addDialog(engine::Node* dialog, int tag) {
-    if (dialog && getParent()) {
-        getParent()->addChild(dialog, 3, tag);
-    }
+    dialogs_.open(dialog, tag, 3);
 }
 
 // ---------------------------------------------------------------- read-outs

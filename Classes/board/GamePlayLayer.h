@@ -12,6 +12,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/data/Array.h"
 #include "engine/scene/Layer.h"
+#include "screens/DialogStack.h"
 #include "state/EffectType.h"
 
 namespace engine {
@@ -194,6 +195,10 @@ public:
     // A coin arrived: its value goes to the coin count-up.
     void coinReached(engine::Node* coin);
 
+    // The dialogs open over the board: only the top one takes touches, and the board is live (play loop,
+    // touches, HUD and tools) only while none is open.
+    DialogStack& dialogs() { return dialogs_; }
+
     // Read access for the dialogs and tests.
     engine::Node* getBoardLayer() const { return boardLayer; }
     engine::Array* getSelectedGroup() const { return groupSearch.group(); }
@@ -236,6 +241,8 @@ private:
     void checkTargetReached();
     void resetLevelFields();
     void addDialog(engine::Node* dialog, int tag);
+    // The back key's part: closes `top` as its own close button would.
+    void closeByBack(engine::Node* top);
 
     engine::ParticleBatchNode* particleBatch = nullptr;
     engine::MenuItemSprite* colorToolItem = nullptr;
@@ -272,4 +279,6 @@ private:
     // The HUD plates and captions that slide into place on entering; the target plate among them.
     std::vector<engine::Node*> hudSlide;
     engine::Node* targetPlate = nullptr;
+    DialogStack dialogs_{this, [this](bool live) { live ? enterGame() : exitGame(); },
+                         [this](engine::Node* top) { closeByBack(top); }};
 };

@@ -12,6 +12,7 @@
 #include "engine/ui/TouchGroup.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogMotion.h"
+#include "screens/DialogStack.h"
 #include "screens/HelpLayer.h"
 #include "state/LocalizedString.h"
 
@@ -164,13 +165,8 @@ void CoinConfirmLayer::menuCloseCallback(engine::Ref* sender, engine::TouchEvent
 }
 
 void CoinConfirmLayer::close() {
-    if (GamePlayLayer* screen = gameScreenBeside(this)) {
-        screen->enterGame();
-    }
     // The dialog may be closing from inside its own button's touch: it lives to the end of the frame.
-    retain();
-    removeFromParentAndCleanup(true);
-    autorelease();
+    DialogStack::dismiss(this);
 }
 
 void CoinConfirmLayer::menuHelpCallback(engine::Ref* sender, engine::TouchEventType event) {
@@ -178,11 +174,8 @@ void CoinConfirmLayer::menuHelpCallback(engine::Ref* sender, engine::TouchEventT
         return;
     }
     clickWhenPressed(sender);
-    engine::Node* scene = getParent();
-    if (scene && !scene->getChildByTag(HelpLayer::kTag)) {
-        if (HelpLayer* help = HelpLayer::create(HelpFromToolConfirm)) {
-            // Its own tag, so that the back key closes the help before this dialog.
-            scene->addChild(help, HelpLayer::kZOrder, HelpLayer::kTag);
-        }
+    DialogStack* dialogs = DialogStack::holding(this);
+    if (dialogs && !dialogs->isOpen(HelpLayer::kTag)) {
+        dialogs->open(HelpLayer::create(HelpFromToolConfirm), HelpLayer::kTag, HelpLayer::kZOrder);
     }
 }

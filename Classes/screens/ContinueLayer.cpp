@@ -9,6 +9,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogMotion.h"
+#include "screens/DialogStack.h"
 #include "screens/MainMenu.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -106,9 +107,5 @@ void ContinueLayer::menuCloseCallback(engine::Ref* sender) {
     if (sender && VariableBank::sharedBank()->getIsPlayMusic()) {
         playClick();
     }
-    if (MainMenu* menu = MainMenu::running()) {
-        menu->setMenusEnabled(true);
-        menu->showPaopao();
-    }
-    removeFromParentAndCleanup(true);
+    DialogStack::dismiss(this);
 }

@@ -14,6 +14,7 @@
 #include "engine/scene/Texture2D.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogPanel.h"
+#include "screens/DialogStack.h"
 #include "screens/MainMenu.h"
 #include "screens/ScreenSheets.h"
 #include "state/VariableBank.h"
@@ -107,9 +108,8 @@ void GameOverLayer::RePlayCallback(engine::Ref*) {
     VariableBank::sharedBank()->setFromType(EnterNewGame);
     if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
         screen->startGame();
-        screen->enterGame();
     }
-    removeFromParent();
+    DialogStack::dismiss(this);
 }
 
 void GameOverLayer::MenuCallback(engine::Ref* sender) {

@@ -19,6 +19,7 @@
 #include "engine/ui/PageView.h"
 #include "engine/ui/TouchGroup.h"
 #include "platform/BriagePlatform.h"
+#include "screens/DialogStack.h"
 #include "screens/MainMenu.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -237,7 +238,7 @@ void HelpLayer::CloseCallback(engine::Ref* sender) {
     }
     // Keep the layer alive through its own removal: the menu underneath may replace the scene.
     retain();
-    removeFromParentAndCleanup(true);
+    DialogStack::dismiss(this);
     handBackToMenu();
     release();
 }
@@ -253,8 +254,5 @@ void HelpLayer::handBackToMenu() {
         bank->addCoins(kFirstGameGift);
         bank->saveInfoToFile();
         menu->NewGame();
-    } else {
-        menu->enableScreen();
-        menu->showPaopao();
     }
 }

@@ -16,7 +16,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TouchGroup.h"
 #include "platform/BriagePlatform.h"
-#include "screens/MainMenu.h"
+#include "screens/DialogStack.h"
 #include "screens/ScreenSheets.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -166,11 +166,5 @@ void LevelScoreLayer::menuCloseCallback(engine::Ref* sender, engine::TouchEventT
     if (sender) {
         BriagePlatform::playSoundEffect("button_click", false, false);
     }
-    retain();
-    removeFromParentAndCleanup(true);
-    if (MainMenu* menu = MainMenu::running()) {
-        menu->enableScreen();
-        menu->showPaopao();
-    }
-    release();
+    DialogStack::dismiss(this);
 }

@@ -20,6 +20,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogPanel.h"
+#include "screens/DialogStack.h"
 #include "screens/GameOverLayer.h"
 #include "screens/ScreenSheets.h"
 #include "state/LocalizedString.h"
@@ -174,7 +175,6 @@ void LoseLayer::RePlayCallback(engine::Ref* sender) {
     bank->addCoins(-kReplayPrice);
     if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
         screen->reviveGame();
-        screen->enterGame();
         screen->showCoins();
     }
     slideOutAndRemove();
@@ -194,8 +194,8 @@ void LoseLayer::NextLevelCallback(engine::Ref* sender) {
         return;
     }
     bank->addCoins(-kSkipPrice);
+    DialogStack::dismissAnimated(this);
     if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
-        screen->enterGame();
         screen->nextLevel();
         screen->showCoins();
     }
@@ -206,12 +206,15 @@ void LoseLayer::NextLevelCallback(engine::Ref* sender) {
 void LoseLayer::askForCoins(int price, NoCoinsEnterType type) {
     VariableBank::sharedBank()->setNotEnoughCoin(price);
     NoCoinLayer* lacking = NoCoinLayer::create(type);
-    if (!lacking || !getParent()) {
+    DialogStack* dialogs = DialogStack::holding(this);
+    if (!lacking || !dialogs) {
         return;
     }
     // The countdown waits while the player is short; the dialog's closing runs onEnter again.
     onExit();
-    getParent()->addChild(lacking, 4, GamePlayLayer::kNoCoinTag);
+    if (!dialogs->open(lacking, GamePlayLayer::kNoCoinTag, 4)) {
+        onEnter();
+    }
 }
 
 void LoseLayer::SkipCallback(engine::Ref* sender) {
@@ -224,16 +227,19 @@ void LoseLayer::SkipCallback(engine::Ref* sender) {
     }
     float width = engine::Director::getInstance()->getVisibleSize().width;
     GameOverLayer* over = GameOverLayer::create();
-    if (over && getParent()) {
+    DialogStack* dialogs = DialogStack::holding(this);
+    if (over && dialogs) {
         over->setPosition(getPositionX() + width, getPositionY());
-        getParent()->addChild(over, 3, GamePlayLayer::kGameOverTag);
-        over->runAction(engine::MoveTo::create(0.2f, engine::Point(0, 0)));
+        if (dialogs->open(over, GamePlayLayer::kGameOverTag, 3)) {
+            over->runAction(engine::MoveTo::create(0.2f, engine::Point(0, 0)));
+        }
     }
     slideOutAndRemove();
 }
 
 void LoseLayer::slideOutAndRemove() {
     leaving = true;
+    DialogStack::dismissAnimated(this);
     pause();
     float width = engine::Director::getInstance()->getVisibleSize().width;
     runAction(engine::Sequence::create({engine::MoveBy::create(0.2f, engine::Point(-width, 0)),
@@ -241,5 +247,5 @@ void LoseLayer::slideOutAndRemove() {
 }
 
 void LoseLayer::ActionCallback() {
-    removeFromParent();
+    DialogStack::dismiss(this);
 }

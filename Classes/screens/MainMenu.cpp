@@ -66,16 +66,6 @@ void playClick() {
     BriagePlatform::playSoundEffect("button_click", false, false);
 }
 
-// Adds `dialog` over the menu in the running scene; false when there is no dialog or no scene.
-bool openDialog(engine::Node* dialog, int zOrder, int tag) {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!dialog || !scene) {
-        return false;
-    }
-    scene->addChild(dialog, zOrder, tag);
-    return true;
-}
-
 }  // namespace
 
 engine::Scene* MainMenu::scene() {
@@ -278,6 +268,11 @@ void MainMenu::playPaopaoAgain() {
 }
 
 void MainMenu::tapBigButton(engine::Ref* sender, int code) {
+    // One big button at a time: a second tap while a bubble pops would run two actions.
+    if (bigButtonPopping_) {
+        return;
+    }
+    bigButtonPopping_ = true;
     if (background_) {
         if (auto* button = dynamic_cast<engine::Node*>(sender)) {
             background_->addRipple(button->getPosition(), RIPPLE_TYPE_DAMPED, 1);
@@ -319,17 +314,24 @@ void MainMenu::popBubble(int tag) {
 
 void MainMenu::finishPaopaoEffect(engine::Node* bubble) {
     bubble->stopAllActions();
+    // Each bubble finishes its own button's action; the settings bubble has none.
+    const int code = bubble->getTag();
+    if (code == kSettingsAction) {
+        return;
+    }
+    bigButtonPopping_ = false;
+    // A dialog opened while the bubble popped (the wheel): the player went there instead.
+    if (!dialogs_.empty()) {
+        return;
+    }
     VariableBank* bank = VariableBank::sharedBank();
-    switch (selectedAction_) {
+    switch (code) {
         case kContinueAction:
             ContinueGame();
             break;
         case kPlayAction:
             if (bank->getIsPlayingGame()) {
-                setMenusEnabled(false);
-                if (!openDialog(ContinueLayer::create(), ContinueLayer::kZOrder, ContinueLayer::kTag)) {
-                    setMenusEnabled(true);
-                }
+                openDialog(ContinueLayer::create(), ContinueLayer::kZOrder, ContinueLayer::kTag);
             } else if (bank->getIsFirstTimeGame()) {
                 showHelp();
             } else {
@@ -337,11 +339,7 @@ void MainMenu::finishPaopaoEffect(engine::Node* bubble) {
             }
             break;
         case kScoreAction:
-            setTouchEnabled(false);
-            disableScreen();
-            if (!openDialog(LevelScoreLayer::create(), LevelScoreLayer::kZOrder, LevelScoreLayer::kTag)) {
-                enableScreen();
-            }
+            openDialog(LevelScoreLayer::create(), LevelScoreLayer::kZOrder, LevelScoreLayer::kTag);
             break;
         default:
             break;
@@ -453,10 +451,7 @@ void MainMenu::menuHelpCallback(engine::Ref*) {
 }
 
 void MainMenu::showHelp() {
-    disableScreen();
-    if (!openDialog(HelpLayer::create(HelpFromMenu), HelpLayer::kZOrder, HelpLayer::kTag)) {
-        enableScreen();
-    }
+    openDialog(HelpLayer::create(HelpFromMenu), HelpLayer::kZOrder, HelpLayer::kTag);
 }
 
 void MainMenu::menuRateCallback(engine::Ref*) {
@@ -472,29 +467,38 @@ void MainMenu::menuRateCallback(engine::Ref*) {
 }
 
 void MainMenu::menuSpinCallback(engine::Ref*) {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildByTag(SpinLayer::kTag)) {
+    if (dialogs_.isOpen(SpinLayer::kTag)) {
         return;
     }
     playClick();
-    disableScreen();
-    if (!openDialog(SpinLayer::create(), SpinLayer::kZOrder, SpinLayer::kTag)) {
-        enableScreen();
-    }
+    openDialog(SpinLayer::create(), SpinLayer::kZOrder, SpinLayer::kTag);
 }
 
 void MainMenu::handleRatePopup() {
+    ratingShown_ = false;
     VariableBank* bank = VariableBank::sharedBank();
     if (!bank->getIsRated() && bank->getLaunchTimes() > 2 && bank->getLaunchTimes() % 2 == 1) {
-        scheduleOnce([this](float) { showRating(); }, "showRating", 0.5f);
+        // The prompt waits for whatever the player opened first, and is not shown twice.
+        scheduleOnce(
+            [this](float) {
+                dialogs_.whenClear([this] {
+                    if (!ratingShown_ && !VariableBank::sharedBank()->getIsRated()) {
+                        showRating();
+                    }
+                });
+            },
+            "showRating", 0.5f);
     }
 }
 
 void MainMenu::showRating() {
-    setMenusEnabled(false);
-    if (!openDialog(RateLayer::create(RatingFromMenu), RateLayer::kZOrder, RateLayer::kTag)) {
-        setMenusEnabled(true);
+    if (openDialog(RateLayer::create(RatingFromMenu), RateLayer::kZOrder, RateLayer::kTag)) {
+        ratingShown_ = true;
     }
+}
+
+bool MainMenu::openDialog(engine::Node* dialog, int zOrder, int tag) {
+    return dialogs_.open(dialog, tag, zOrder);
 }
 
 void MainMenu::setMenusEnabled(bool enabled) {
@@ -519,34 +523,32 @@ void MainMenu::enableScreen() {
     }
 }
 
+void MainMenu::reopenScreen() {
+    enableScreen();
+    showPaopao();
+}
+
 void MainMenu::keyBackClicked() {
-    // The first open dialog over the menu closes, in this order; with none open the back key ends the game.
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (scene) {
-        if (auto* prompt = dynamic_cast<ContinueLayer*>(scene->getChildByTag(ContinueLayer::kTag))) {
-            prompt->menuCloseCallback(nullptr);
-            return;
-        }
-        if (auto* scores = dynamic_cast<LevelScoreLayer*>(scene->getChildByTag(LevelScoreLayer::kTag))) {
-            scores->menuCloseCallback(nullptr, engine::TouchEventType::Ended);
-            return;
-        }
-        if (auto* rating = dynamic_cast<RateLayer*>(scene->getChildByTag(RateLayer::kTag))) {
-            rating->RateNoCallback(nullptr);
-            return;
-        }
-        if (auto* help = dynamic_cast<HelpLayer*>(scene->getChildByTag(HelpLayer::kTag))) {
-            help->CloseCallback(nullptr);
-            return;
-        }
-        if (auto* shop = dynamic_cast<ShopLayer*>(scene->getChildByTag(GamePlayLayer::kShopTag))) {
-            shop->menuCloseCallback(nullptr);
-            return;
-        }
-        if (auto* wheel = dynamic_cast<SpinLayer*>(scene->getChildByTag(SpinLayer::kTag))) {
-            wheel->CloseCallback(nullptr, engine::TouchEventType::Ended);
-            return;
-        }
+    // The top dialog closes; with none open the back key ends the game.
+    if (!dialogs_.back()) {
+        engine::Director::getInstance()->end();
     }
-    engine::Director::getInstance()->end();
+}
+
+void MainMenu::closeByBack(engine::Node* top) {
+    if (auto* prompt = dynamic_cast<ContinueLayer*>(top)) {
+        prompt->menuCloseCallback(nullptr);
+    } else if (auto* scores = dynamic_cast<LevelScoreLayer*>(top)) {
+        scores->menuCloseCallback(nullptr, engine::TouchEventType::Ended);
+    } else if (auto* rating = dynamic_cast<RateLayer*>(top)) {
+        rating->RateNoCallback(nullptr);
+    } else if (auto* help = dynamic_cast<HelpLayer*>(top)) {
+        help->CloseCallback(nullptr);
+    } else if (auto* shop = dynamic_cast<ShopLayer*>(top)) {
+        shop->menuCloseCallback(nullptr);
+    } else if (auto* wheel = dynamic_cast<SpinLayer*>(top)) {
+        wheel->CloseCallback(nullptr, engine::TouchEventType::Ended);
+    } else {
+        DialogStack::dismiss(top);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
+#include "screens/DialogStack.h"
 
 namespace engine {
 class MenuItemSprite;
@@ -64,6 +65,8 @@ public:
     void menuHelpCallback(engine::Ref* sender);
     void menuRateCallback(engine::Ref* sender);
 
+    // The dialogs open over the menu (only the top one takes touches; the menu is live when none is).
+    DialogStack& dialogs() { return dialogs_; }
     int getSelectedAction() const { return selectedAction_; }
     pgeRippleSprite* getBackground() const { return background_; }
 
@@ -80,11 +83,22 @@ private:
     void popBubble(int tag);
     void finishPaopaoEffect(engine::Node* bubble);
     void resetSettingMenu();
+    void reopenScreen();
     void showHelp();
     void showRating();
+    // Opens `dialog` over the menu; false when it cannot be (no dialog, or one of its kind is open).
+    bool openDialog(engine::Node* dialog, int zOrder, int tag);
+    // The back key's part: closes `top` as its own close button would.
+    void closeByBack(engine::Node* top);
     static void setButtonFrame(engine::MenuItemSprite* button, const char* frame);
 
     int selectedAction_ = 0;
+    // A big button's bubble is popping: further big-button taps wait for it to finish.
+    bool bigButtonPopping_ = false;
+    // A rating prompt was shown since the automatic one was asked for: that one is not shown as well.
+    bool ratingShown_ = false;
+    DialogStack dialogs_{this, [this](bool live) { live ? reopenScreen() : disableScreen(); },
+                         [this](engine::Node* top) { closeByBack(top); }};
     engine::RefPtr<pgeRippleSprite> background_;
     engine::MenuItemSprite* settingButton_ = nullptr;
     engine::MenuItemSprite* helpButton_ = nullptr;

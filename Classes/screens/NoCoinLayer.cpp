@@ -17,6 +17,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogMotion.h"
+#include "screens/DialogStack.h"
 #include "screens/LoseLayer.h"
 #include "screens/RateLayer.h"
 #include "screens/ScreenSheets.h"
@@ -150,12 +151,10 @@ void NoCoinLayer::menuRateCallback(engine::Ref* sender) {
     if (sender) {
         BriagePlatform::playSoundEffect("button_click", false, false);
     }
-    engine::Node* scene = getParent();
-    RateLayer* prompt = scene ? RateLayer::create(RatingFromNoCoins) : nullptr;
-    if (!prompt) {
+    DialogStack* dialogs = DialogStack::holding(this);
+    if (!dialogs || !dialogs->open(RateLayer::create(RatingFromNoCoins), RateLayer::kTag, 4)) {
         return;
     }
-    scene->addChild(prompt, 4, RateLayer::kTag);
     setMenuEnabled(false);
     schedule(
         [this](float) {
@@ -170,9 +169,14 @@ void NoCoinLayer::menuRateCallback(engine::Ref* sender) {
 
 void NoCoinLayer::GoShopCallback(engine::Ref*) {
     BriagePlatform::playSoundEffect("button_click", false, false);
+    DialogStack* dialogs = DialogStack::holding(this);
+    ShopLayer* shop = ShopLayer::create(ShopFromNoCoins);
+    if (!dialogs || !shop) {
+        return;
+    }
     onExit();
-    if (ShopLayer* shop = ShopLayer::create(ShopFromNoCoins); shop && getParent()) {
-        getParent()->addChild(shop, 4, GamePlayLayer::kShopTag);
+    if (!dialogs->open(shop, GamePlayLayer::kShopTag, 4)) {
+        onEnter();
     }
 }
 
@@ -181,7 +185,7 @@ void NoCoinLayer::ActionPlayCallback() {
     // out of the scene's tags but lives to the end of the frame.
     retain();
     engine::Node* scene = getParent();
-    removeFromParentAndCleanup(true);
+    DialogStack::dismiss(this);
     VariableBank::sharedBank()->setFromType(EnterResume);
     if (scene) {
         handBack(scene);
@@ -200,7 +204,6 @@ void NoCoinLayer::handBack(engine::Node* scene) {
             if (!screen) {
                 return;
             }
-            screen->enterGame();
             screen->showCoins();
             if (coins < bank->getNotEnoughCoin()) {
                 return;

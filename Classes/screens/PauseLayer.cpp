@@ -15,6 +15,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogMotion.h"
+#include "screens/DialogStack.h"
 #include "screens/MainMenuReturn.h"
 #include "screens/ScreenSheets.h"
 #include "state/EnterType.h"
@@ -153,10 +154,7 @@ void PauseLayer::PlayCallback(engine::Ref* sender) {
 
 void PauseLayer::ActionPlayCallback() {
     VariableBank::sharedBank()->setFromType(EnterResume);
-    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
-        screen->enterGame();
-    }
-    removeFromParentAndCleanup(true);
+    DialogStack::dismiss(this);
 }
 
 void PauseLayer::RePlayCallback(engine::Ref*) {
@@ -172,9 +170,8 @@ void PauseLayer::ActionRePlayCallback() {
     VariableBank::sharedBank()->setFromType(EnterRestart);
     if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
         screen->startGame();
-        screen->enterGame();
     }
-    removeFromParentAndCleanup(true);
+    DialogStack::dismiss(this);
 }
 
 void PauseLayer::MenuCallback(engine::Ref*) {

@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
+#include "screens/DialogStack.h"
 #include "screens/MainMenu.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
@@ -153,12 +154,10 @@ void RateLayer::close() {
         return;
     }
     retain();
-    removeFromParentAndCleanup(true);
+    DialogStack::dismiss(this);
     if (fromType < RatingFromNoCoins) {
         if (MainMenu* menu = MainMenu::running()) {
-            menu->setMenusEnabled(true);
             menu->removeChildByTag(kMenuChildClosedWithPrompt, true);
-            menu->showPaopao();
         }
     }
     release();

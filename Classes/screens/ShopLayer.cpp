@@ -13,7 +13,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
 #include "platform/BriagePlatform.h"
-#include "screens/MainMenu.h"
+#include "screens/DialogStack.h"
 #include "screens/NoCoinLayer.h"
 #include "screens/ScreenSheets.h"
 #include "state/LocalizedString.h"
@@ -121,7 +121,7 @@ void ShopLayer::menuCloseCallback(engine::Ref* sender) {
     // The opener gets control back as soon as the shop is off the scene; the shop itself lives to the end
     // of the frame, as it may be closing from inside its own button.
     retain();
-    removeFromParentAndCleanup(true);
+    DialogStack::dismiss(this);
     handBack();
     autorelease();
 }
@@ -154,28 +154,13 @@ void ShopLayer::buySucceed() {
 }
 
 void ShopLayer::handBack() {
+    // The menu or the game screen goes live again through its dialog stack; the not-enough-coins dialog
+    // beneath looks at the balance again.
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) {
+    if (fromType != ShopFromNoCoins || !scene) {
         return;
     }
-    switch (fromType) {
-        case ShopFromMenu:
-            if (auto* menu = dynamic_cast<MainMenu*>(scene->getChildByTag(MainMenu::kLayerTag))) {
-                menu->enableScreen();
-                menu->showPaopao();
-            }
-            break;
-        case ShopFromGame:
-            if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
-                screen->enterGame();
-            }
-            break;
-        case ShopFromNoCoins:
-            if (engine::Node* lacking = scene->getChildByTag(GamePlayLayer::kNoCoinTag)) {
-                lacking->onEnter();
-            }
-            break;
-        case ShopFromSpin:
-            break;
+    if (engine::Node* lacking = scene->getChildByTag(GamePlayLayer::kNoCoinTag)) {
+        lacking->onEnter();
     }
 }

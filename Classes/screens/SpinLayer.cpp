@@ -32,7 +32,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TouchGroup.h"
 #include "platform/BriagePlatform.h"
-#include "screens/MainMenu.h"
+#include "screens/DialogStack.h"
 #include "screens/ShopLayer.h"
 #include "state/VariableBank.h"
 
@@ -105,10 +105,21 @@ engine::Sequence* prizeShow(engine::FiniteTimeAction* then) {
 
 }  // namespace
 
-SpinLayer::SpinLayer() {
+SpinLayer::SpinLayer() = default;
+
+void SpinLayer::onEnter() {
+    engine::LayerColor::onEnter();
     if (VariableBank::sharedBank()->getIsPlayMusic()) {
         BriagePlatform::stopBackgroundMusic("background");
     }
+}
+
+void SpinLayer::onExit() {
+    // However the wheel goes (its close button, the back key, a scene change), the music comes back.
+    if (VariableBank::sharedBank()->getIsPlayMusic()) {
+        BriagePlatform::playBackgroundMusic("background", true);
+    }
+    engine::LayerColor::onExit();
 }
 
 SpinLayer* SpinLayer::create() {
@@ -216,18 +227,12 @@ engine::Node* SpinLayer::wheel() const {
     return imgWheel;
 }
 
-bool SpinLayer::underShop() const {
-    // The shop opened from the wheel lies over it but lets taps through to the wheel's buttons.
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && scene->getChildByTag(GamePlayLayer::kShopTag);
-}
-
 void SpinLayer::showBalance() {
     blCoins->setText(std::to_string(VariableBank::sharedBank()->getCoins()));
 }
 
 void SpinLayer::SpinCallback(engine::Ref*, engine::TouchEventType event) {
-    if (event != engine::TouchEventType::Ended || underShop()) {
+    if (event != engine::TouchEventType::Ended) {
         return;
     }
     VariableBank* bank = VariableBank::sharedBank();
@@ -238,6 +243,7 @@ void SpinLayer::SpinCallback(engine::Ref*, engine::TouchEventType event) {
     }
     playSound("spinstart");
     isSpinning = true;
+    isTurning = true;
     if (cost == 0) {
         scheduleOnce([this](float dt) { PlaySpinGoSound(dt); }, "PlaySpinGoSound", 1.0f);
         startSpin(0);
@@ -301,6 +307,7 @@ void SpinLayer::startSpin(float) {
 }
 
 void SpinLayer::stopSpinAni() {
+    isTurning = false;
     setCostedCoins();
     imgSpinLight->stopAllActions();
     imgSpinBtnRun->setVisible(false);
@@ -358,31 +365,24 @@ void SpinLayer::setCostedCoinsOver() {
     blSpinCoins->setText(std::to_string(getSpinCost()));
 }
 
-void SpinLayer::CloseCallback(engine::Ref* sender, engine::TouchEventType event) {
-    if (event != engine::TouchEventType::Ended || !getParent() || (sender && underShop())) {
+void SpinLayer::CloseCallback(engine::Ref*, engine::TouchEventType event) {
+    // A spin that is paid for (or drawn) turns to its end and pays before the wheel may go.
+    if (event != engine::TouchEventType::Ended || !getParent() || isTurning) {
         return;
     }
     playSound("button_click");
-    // The menu and the music come back as the wheel goes; the layer stays alive through its removal.
+    // The layer stays alive through its removal; the menu comes back with the dialog stack.
     retain();
-    removeFromParentAndCleanup(true);
-    if (MainMenu* menu = MainMenu::running()) {
-        menu->enableScreen();
-    }
+    DialogStack::dismiss(this);
     engine::TextureCache::getInstance()->removeUnusedTextures();
-    if (VariableBank::sharedBank()->getIsPlayMusic()) {
-        BriagePlatform::playBackgroundMusic("background", true);
-    }
     release();
 }
 
 void SpinLayer::ShopCallback(engine::Ref*, engine::TouchEventType event) {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (event != engine::TouchEventType::Ended || !scene || underShop()) {
+    DialogStack* dialogs = DialogStack::holding(this);
+    if (event != engine::TouchEventType::Ended || !dialogs) {
         return;
     }
     playSound("button_click");
-    if (ShopLayer* shop = ShopLayer::create(ShopFromSpin)) {
-        scene->addChild(shop, kZOrder, GamePlayLayer::kShopTag);
-    }
+    dialogs->open(ShopLayer::create(ShopFromSpin), GamePlayLayer::kShopTag, kZOrder);
 }

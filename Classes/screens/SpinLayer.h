@@ -30,6 +30,9 @@ public:
     // A new wheel; nothing when it cannot be built. Stops the background music while music is on.
     static SpinLayer* create();
     bool init() override;
+    // The background music pauses while the wheel is in the scene.
+    void onEnter() override;
+    void onExit() override;
 
     // The cost of the next spin when `spinsToday` spins were made today: free, then 100, 200, 400,
     // 800, then 400 a spin more from the sixth spin on (1200, 1600, ...).
@@ -46,7 +49,8 @@ public:
 
     // Touch listeners of the layout's buttons; they act when a tap ends.
     void SpinCallback(engine::Ref* sender, engine::TouchEventType event);
-    // Closes the wheel (also the menu's back key, with no sender). A spin under way gives no prize.
+    // Closes the wheel (also the menu's back key, with no sender); refused while the wheel turns, so a
+    // spin that was paid for is always turned and paid.
     void CloseCallback(engine::Ref* sender, engine::TouchEventType event);
     void ShopCallback(engine::Ref* sender, engine::TouchEventType event);
 
@@ -60,6 +64,7 @@ public:
     void setCostedCoinsOver();
 
     bool getIsSpinning() const { return isSpinning; }
+    bool getIsTurning() const { return isTurning; }
     int getSpinResult() const { return spinResult; }
     engine::Node* wheel() const;
 
@@ -68,8 +73,6 @@ protected:
 
 private:
     void showBalance();
-    // Whether the shop is open over the wheel: the wheel's buttons wait until it closes.
-    bool underShop() const;
 
     engine::LabelBMFontWidget* blSpinCoins = nullptr;
     engine::LabelBMFontWidget* blCoins = nullptr;
@@ -80,4 +83,6 @@ private:
     engine::ImageView* imgSpinLight = nullptr;
     int spinResult = 0;
     bool isSpinning = false;
+    // From the spin's tap until the wheel stops and pays (isSpinning lasts through the prize show).
+    bool isTurning = false;
 };

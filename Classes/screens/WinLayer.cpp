@@ -22,6 +22,7 @@
 #include "platform/BriagePlatform.h"
 #include "platform/RecommendManage.h"
 #include "screens/DialogPanel.h"
+#include "screens/DialogStack.h"
 #include "screens/MainMenuReturn.h"
 #include "screens/NoCoinLayer.h"
 #include "screens/ScreenSheets.h"
@@ -256,7 +257,6 @@ void WinLayer::NextLevelCallback(engine::Ref* sender) {
     VariableBank::sharedBank()->setFromType(EnterResume);
     if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
         screen->nextLevel();
-        screen->enterGame();
     }
     removeSelf();
 }
@@ -272,8 +272,8 @@ void WinLayer::RePlayCallback(engine::Ref*) {
         return;
     }
     bank->setNotEnoughCoin(kReplayPrice);
-    if (NoCoinLayer* lacking = NoCoinLayer::create(NoCoinsFromWinReplay); lacking && getParent()) {
-        getParent()->addChild(lacking, 4, GamePlayLayer::kNoCoinTag);
+    if (DialogStack* dialogs = DialogStack::holding(this)) {
+        dialogs->open(NoCoinLayer::create(NoCoinsFromWinReplay), GamePlayLayer::kNoCoinTag, 4);
     }
 }
 
@@ -282,7 +282,6 @@ void WinLayer::replay() {
     bank->addCoins(-kReplayPrice);
     if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
         screen->reviveGame();
-        screen->enterGame();
     }
     removeSelf();
     BriagePlatform::sendDataGoogleAnalytics(
@@ -301,11 +300,12 @@ void WinLayer::MenuCallback(engine::Ref*) {
 
 void WinLayer::removeSelf() {
     leaving = true;
+    DialogStack::dismissAnimated(this);
     float width = engine::Director::getInstance()->getVisibleSize().width;
     runAction(engine::Sequence::create({engine::MoveBy::create(0.2f, engine::Point(-width, 0)),
                                         engine::CallFunc::create([this] { ActionCallback(); })}));
 }
 
 void WinLayer::ActionCallback() {
-    removeFromParent();
+    DialogStack::dismiss(this);
 }

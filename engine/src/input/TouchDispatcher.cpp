@@ -128,7 +128,7 @@ void TouchDispatcher::touchBegan(Touch* touch) {
     // Handlers added meanwhile wait in pendingAdds_, so this walk sees a fixed list.
     for (std::size_t i = 0; i < handlers_.size(); ++i) {
         Handler* handler = handlers_[i];
-        if (handler->removed) {
+        if (handler->removed || !admits(handler->delegate)) {
             continue;
         }
         bool claimed;
@@ -173,10 +173,20 @@ void TouchDispatcher::dispatchClaimed(Touch* touch, Phase phase) {
         if (handler->removed || claim == claims.end()) {
             continue;
         }
-        if (phase != Phase::Moved) {
+        const bool admitted = admits(handler->delegate);
+        if (phase != Phase::Moved || !admitted) {
             claims.erase(claim);
         }
         HoldDuringCall hold(handler->object);
+        if (!admitted) {
+            // The delegate lost its right to touches mid-gesture (an overlay opened): the gesture ends
+            // for it without taking effect.
+            handler->delegate->ccTouchCancelled(touch, &event);
+            if (handler->swallows) {
+                break;
+            }
+            continue;
+        }
         switch (phase) {
             case Phase::Moved:
                 handler->delegate->ccTouchMoved(touch, &event);

@@ -216,3 +216,27 @@ TEST_F(TouchDispatcherTest, BackAndMenuKeysReachEveryRunningLayerThatEnabledThem
     EXPECT_EQ(log_, (std::vector<std::string>{"menu back"}));
     EXPECT_FALSE(director().getKeypadDispatcher()->isRegistered(dialog));
 }
+
+// ---- The dispatcher's filter (a modal overlay admits only its own delegates) ----
+
+TEST_F(TouchDispatcherTest, AFilteredDelegateGetsNoNewTouchAndLosesTheOneItHolds) {
+    ProbeLayer* under = addLayer("under", 0, false);
+    ProbeLayer* over = addLayer("over", 0, false);
+    TouchDispatcher* dispatcher = director().getTouchDispatcher();
+    dispatcher->setFilter([over](const TouchDelegate* d) { return d == over; });
+    tap();
+    EXPECT_EQ(log_, (std::vector<std::string>{"over began", "over moved", "over ended"}));
+
+    // Admitted when the touch began, refused before it ended: the gesture is cancelled, not ended.
+    log_.clear();
+    dispatcher->setFilter(nullptr);
+    director().queueTouchBegan(0, 100, 100);
+    runFrames(1);
+    dispatcher->setFilter([under](const TouchDelegate* d) { return d != under; });
+    director().queueTouchEnded(0, 100, 100);
+    runFrames(1);
+    EXPECT_EQ(log_, (std::vector<std::string>{"over began", "under began", "over ended", "under cancelled"}));
+    EXPECT_FALSE(dispatcher->admits(under));
+    dispatcher->setFilter(nullptr);
+    EXPECT_TRUE(dispatcher->admits(under));
+}

@@ -17,6 +17,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/ScrollView.h"
 #include "screens/ContinueLayer.h"
+#include "screens/DialogStack.h"
 #include "screens/HelpLayer.h"
 #include "screens/LevelScoreLayer.h"
 #include "screens/MainMenu.h"
@@ -297,14 +298,14 @@ TEST_F(MenuWiringScenario, RatingFromTheCoinDialogPaysAndWaitingDoesNotRate) {
 TEST_F(MenuWiringScenario, BackKeyClosesTheDialogsInTheirOrderThenQuits) {
     VariableBank::sharedBank()->setIsFirstTimeGame(false);
     showMenu();
-    engine::Scene* scene = harness_->runningScene();
     // Opened in the reverse of the order the back key closes them.
-    scene->addChild(SpinLayer::create(), SpinLayer::kZOrder, SpinLayer::kTag);
-    scene->addChild(ShopLayer::create(ShopFromSpin), SpinLayer::kZOrder, GamePlayLayer::kShopTag);
-    scene->addChild(HelpLayer::create(HelpFromMenu), HelpLayer::kZOrder, HelpLayer::kTag);
-    scene->addChild(RateLayer::create(RatingFromMenu), RateLayer::kZOrder, RateLayer::kTag);
-    scene->addChild(LevelScoreLayer::create(), LevelScoreLayer::kZOrder, LevelScoreLayer::kTag);
-    scene->addChild(ContinueLayer::create(), ContinueLayer::kZOrder, ContinueLayer::kTag);
+    DialogStack::running()->open(SpinLayer::create(), SpinLayer::kTag, SpinLayer::kZOrder);
+    DialogStack::running()->open(ShopLayer::create(ShopFromSpin), GamePlayLayer::kShopTag,
+                                 SpinLayer::kZOrder);
+    DialogStack::running()->open(HelpLayer::create(HelpFromMenu), HelpLayer::kTag, HelpLayer::kZOrder);
+    DialogStack::running()->open(RateLayer::create(RatingFromMenu), RateLayer::kTag, RateLayer::kZOrder);
+    DialogStack::running()->open(LevelScoreLayer::create(), LevelScoreLayer::kTag, LevelScoreLayer::kZOrder);
+    DialogStack::running()->open(ContinueLayer::create(), ContinueLayer::kTag, ContinueLayer::kZOrder);
     harness_->runFrames(1);
     std::vector<int> open = {ContinueLayer::kTag, LevelScoreLayer::kTag,   RateLayer::kTag,
                              HelpLayer::kTag,     GamePlayLayer::kShopTag, SpinLayer::kTag};

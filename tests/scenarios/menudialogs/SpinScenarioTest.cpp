@@ -167,7 +167,7 @@ TEST_F(SpinScenario, TooFewCoinsOnlySaysSo) {
     EXPECT_EQ(bank->getSpinTimes(), 3);
 }
 
-TEST_F(SpinScenario, ClosingMidTurnKeepsThePriceAndGivesTheMenuAndMusicBack) {
+TEST_F(SpinScenario, APaidSpinTurnsToItsPrizeBeforeTheWheelClosesAndTheMenuAndMusicComeBack) {
     VariableBank* bank = VariableBank::sharedBank();
     bank->setIsPlayMusic(true);
     bank->setCoins(1000);
@@ -191,12 +191,18 @@ TEST_F(SpinScenario, ClosingMidTurnKeepsThePriceAndGivesTheMenuAndMusicBack) {
     tapWidget("btnStartSpin");
     harness_->runSeconds(3);
     ASSERT_TRUE(wheel()->getIsSpinning());
+    harness_->pressBack();
+    tapWidget("btnClose");
+    harness_->runSeconds(10);
+    ASSERT_NE(wheel(), nullptr) << "a paid spin is not given up half way";
+    EXPECT_FALSE(wheel()->getIsTurning());
+    EXPECT_EQ(bank->getCoins(), 900 + SpinLayer::prizeOf(wheel()->getSpinResult()));
+    EXPECT_EQ(bank->getSpinTimes(), 2) << "the paid spin counts";
     harness_->clearAudioRecord();
     harness_->pressBack();
-    harness_->runSeconds(10);
+    harness_->runFrames(1);
     EXPECT_EQ(wheel(), nullptr);
     EXPECT_TRUE(menuTouchesOn());
-    EXPECT_EQ(bank->getCoins(), 900) << "no prize for a wheel closed while turning";
     bool musicStarted = false;
     for (const auto& entry : harness_->audioRecord()) {
         musicStarted |= entry.kind == engine::AudioRecordEntry::Kind::MusicStarted;

@@ -7,6 +7,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
 #include "screens/CoinConfirmLayer.h"
+#include "screens/DialogStack.h"
 #include "screens/LoseLayer.h"
 #include "screens/MainMenu.h"
 #include "screens/NoCoinLayer.h"
@@ -87,7 +88,7 @@ TEST_F(ToolScenario, LevelEndDialogsTakeNoOtherWayOnWhileTheySlideOut) {
 
     // The next level, then the back key (or a second tap) before the win dialog has gone: one level on.
     screen()->exitGame();
-    harness->runningScene()->addChild(WinLayer::create(WinShownAgain), 3, GamePlayLayer::kWinTag);
+    DialogStack::running()->open(WinLayer::create(WinShownAgain), GamePlayLayer::kWinTag, 3);
     harness->runFrames(1);
     const int level = bank()->getLevel();
     press("btn_next.png");
@@ -100,7 +101,7 @@ TEST_F(ToolScenario, LevelEndDialogsTakeNoOtherWayOnWhileTheySlideOut) {
 
 TEST_F(ToolScenario, WinReplayNeedsTwentyCoins) {
     screen()->exitGame();
-    harness->runningScene()->addChild(WinLayer::create(WinShownAgain), 3, GamePlayLayer::kWinTag);
+    DialogStack::running()->open(WinLayer::create(WinShownAgain), GamePlayLayer::kWinTag, 3);
     harness->runFrames(1);
     bank()->setCoins(19);
     press("buy_replay.png");
@@ -158,7 +159,7 @@ TEST_F(ToolScenario, BackKeyClosesEachDialogInTurnThenPausesSilently) {
     EXPECT_EQ(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr);
 
     screen()->exitGame();
-    harness->runningScene()->addChild(ShopLayer::create(ShopFromGame), 4, GamePlayLayer::kShopTag);
+    DialogStack::running()->open(ShopLayer::create(ShopFromGame), GamePlayLayer::kShopTag, 4);
     harness->runFrames(1);
     harness->pressBack();
     EXPECT_EQ(harness->sceneChild(GamePlayLayer::kShopTag), nullptr);
@@ -171,7 +172,7 @@ TEST_F(ToolScenario, BackKeyClosesEachDialogInTurnThenPausesSilently) {
 
 TEST_F(ToolScenario, BackKeyClosesTheWinDialogsLackingDialogBeforeTheWinDialog) {
     screen()->exitGame();
-    harness->runningScene()->addChild(WinLayer::create(WinShownAgain), 3, GamePlayLayer::kWinTag);
+    DialogStack::running()->open(WinLayer::create(WinShownAgain), GamePlayLayer::kWinTag, 3);
     harness->runFrames(1);
     bank()->setCoins(19);
     press("buy_replay.png");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -38,6 +39,13 @@ public:
     // When disabled, touches are dropped (claims in progress are cancelled).
     void setDispatchEvents(bool enabled);
     bool isDispatchEvents() const { return dispatchEvents_; }
+    // Decides which registered delegates may take touches at all (a modal overlay admits only its own):
+    // a refused delegate is skipped for new touches, and a touch it already claimed is cancelled for it
+    // at its next event. An empty filter (the default) admits every delegate.
+    using Filter = std::function<bool(const TouchDelegate*)>;
+    void setFilter(Filter admits) { admits_ = std::move(admits); }
+    // Whether the filter lets `delegate` take touches.
+    bool admits(const TouchDelegate* delegate) const { return !admits_ || admits_(delegate); }
 
     // Delivers one touch event; called by the director with touches located in design points.
     void touchBegan(Touch* touch);
@@ -65,6 +73,7 @@ private:
     std::vector<Handler*> pendingAdds_;
     int dispatchDepth_ = 0;
     bool dispatchEvents_ = true;
+    Filter admits_;
 };
 
 }  // namespace engine
