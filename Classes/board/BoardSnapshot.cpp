@@ -38,7 +38,7 @@ std::string numbered(const char* prefix, int index) {
 
 // The root dictionary of the file at `path`, or nothing when it cannot be read as one.
 engine::RefPtr<engine::Dictionary> readRoot(const std::string& path) {
-    engine::RefPtr<engine::Ref> root = engine::PropertyList::readFile(path);
+    engine::RefPtr<engine::Ref> root = engine::PropertyList::readFile(path, BoardSnapshot::kMostFileBytes);
     return engine::RefPtr<engine::Dictionary>(dynamic_cast<engine::Dictionary*>(root.get()));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
     // Cells on a board and score pop-ups a snapshot may hold.
     static constexpr int kMostCells = 100;
     static constexpr int kMostScores = 100;
+    // Longest snapshot file read, in bytes: a full board with a long step history of every cell is
+    // well under 1 MiB.
+    static constexpr std::size_t kMostFileBytes = 4u << 20;
 
     // Writes `cells` (the registry, in order) to `path`, replacing the file; false when it cannot, and
     // the older file, out of date from then on, is removed.

@@ -447,6 +447,10 @@ int VariableBank::getBestStarsInLevel(int level) const {
 }
 
 void VariableBank::saveInfoToFile() {
+    if (!unreadableFiles_.empty()) {
+        // Logged once by the load that found them.
+        return;
+    }
     engine::Dictionary* variables = engine::Dictionary::create();
     for (const FileEntry& entry : fileEntries()) {
         variables->setObject(engine::String::create(entry.write(*this)), entry.key);
@@ -470,89 +474,157 @@ void VariableBank::saveInfoToFile() {
     // generation before it beside it.
     if (engine::FileUtils::getInstance()->writeFilesAtomically(writes)) {
         damagedPrimaries_.clear();
+    } else if (progressTrouble_ == ProgressTrouble::None) {
+        progressTrouble_ = ProgressTrouble::CannotSave;  // logged by the writer
     }
 }
 
 void VariableBank::resetInfoFromFile() {
     damagedPrimaries_.clear();
-    engine::Dictionary* variables = readProgressFile(kVariableFileName, isCleanVariableFile);
-    if (!variables) {
+    unreadableFiles_.clear();
+    FileState variableState = FileState::Missing;
+    engine::Dictionary* variables = readProgressFile(kVariableFileName, isVariableEntry, variableState);
+    if (variableState == FileState::Missing) {
         levelScores_ = engine::Dictionary::create();
         levelStars_ = engine::Dictionary::create();
         return;
     }
-    for (const FileEntry& entry : fileEntries()) {
-        engine::Ref* value = entry.read ? variables->objectForKey(entry.key) : nullptr;
-        if (!value) {
-            continue;
-        }
-        const std::string text = variables->valueForKey(entry.key)->getString();
-        if (!entry.read(*this, text)) {
-            logOutOfRange(entry.key, text);
-        }
-    }
-    levelScores_ = readLevelFile(kLevelScoreFileName, "level_score_");
-    levelStars_ = readLevelFile(kLevelStarsFileName, "level_star_");
-}
-
-bool VariableBank::isCleanVariableFile(const engine::Dictionary* plain) {
-    for (const engine::Dictionary::Entry& entry : *plain) {
-        const auto* text = dynamic_cast<const engine::String*>(entry.value.get());
-        const auto& entries = fileEntries();
-        const auto known = std::find_if(entries.begin(), entries.end(), [&entry](const FileEntry& candidate) {
-            return entry.key == candidate.key;
-        });
-        if (!text || known == entries.end() || !known->isWrittenForm(text->getString())) {
-            return false;
+    if (variables) {
+        for (const FileEntry& entry : fileEntries()) {
+            engine::Ref* value = entry.read ? variables->objectForKey(entry.key) : nullptr;
+            if (!value) {
+                continue;
+            }
+            const std::string text = variables->valueForKey(entry.key)->getString();
+            if (!entry.read(*this, text)) {
+                logOutOfRange(entry.key, text);
+            }
         }
     }
-    return true;
+    levelScores_ = readLevelFile(kLevelScoreFileName, "level_score_", levelScores_.get());
+    levelStars_ = readLevelFile(kLevelStarsFileName, "level_star_", levelStars_.get());
+    if (!unreadableFiles_.empty()) {
+        std::string names;
+        for (const std::string& name : unreadableFiles_) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        engine::log(
+            "progress files cannot be read (%s): the game goes on with what it holds and saves "
+            "nothing over them",
+            names.c_str());
+        progressTrouble_ = ProgressTrouble::CannotRead;
+    } else if (progressTrouble_ == ProgressTrouble::CannotRead) {
+        progressTrouble_ = ProgressTrouble::None;
+    }
 }
 
-engine::Dictionary* VariableBank::readProgressFile(
-    const std::string& name, const std::function<bool(const engine::Dictionary*)>& isClean) {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
+bool VariableBank::isVariableEntry(const engine::Dictionary::Entry& entry, bool isWritten) {
+    const auto* text = dynamic_cast<const engine::String*>(entry.value.get());
+    const auto& entries = fileEntries();
+    const auto known = std::find_if(entries.begin(), entries.end(), [&entry](const FileEntry& candidate) {
+        return entry.key == candidate.key;
+    });
+    // A key of ours in another form is still read key by key: its reader decides what it takes.
+    return text && known != entries.end() && (!isWritten || known->isWrittenForm(text->getString()));
+}
+
+engine::Dictionary* VariableBank::readProgressFile(const std::string& name, const EntryCheck& isGameEntry,
+                                                   FileState& state) {
     const std::string primaryPath = writablePathOf(name.c_str());
     const std::string previousPath = engine::FileUtils::previousGenerationPath(primaryPath);
-    const bool havePrimary = files->isFileExist(primaryPath);
-    const bool havePrevious = files->isFileExist(previousPath);
-    if (!havePrimary && !havePrevious) {
-        return nullptr;
-    }
-    // Deciphered, or nothing when the file cannot be parsed as a dictionary.
-    const auto readPlain = [](const std::string& path) -> engine::Dictionary* {
-        engine::RefPtr<engine::Ref> root = engine::PropertyList::readFile(path);
+    bool anyUnreadable = false;
+    bool anyFound = false;
+    // Deciphered, or nothing when the file is missing, unreadable, too long or not a dictionary.
+    const auto readPlain = [&](const std::string& path) -> engine::Dictionary* {
+        std::string xml;
+        switch (engine::FileUtils::getInstance()->readFile(path, xml, kMostProgressFileBytes)) {
+            case engine::FileUtils::ReadResult::Missing:
+                return nullptr;
+            case engine::FileUtils::ReadResult::Unreadable:
+                anyFound = true;
+                anyUnreadable = true;
+                return nullptr;
+            case engine::FileUtils::ReadResult::TooLarge:
+                anyFound = true;
+                engine::log("progress file %s is longer than %zu bytes: no file of ours", path.c_str(),
+                            kMostProgressFileBytes);
+                return nullptr;
+            case engine::FileUtils::ReadResult::Read:
+                break;
+        }
+        anyFound = true;
+        engine::RefPtr<engine::Ref> root = engine::PropertyList::parse(xml, path);
         auto* sealed = dynamic_cast<engine::Dictionary*>(root.get());
         return sealed ? CommonFunction::decryptDictionary(sealed) : nullptr;
     };
-    engine::Dictionary* primary = havePrimary ? readPlain(primaryPath) : nullptr;
+    const auto isClean = [&isGameEntry](const engine::Dictionary* plain) {
+        return std::all_of(
+            plain->begin(), plain->end(),
+            [&isGameEntry](const engine::Dictionary::Entry& entry) { return isGameEntry(entry, true); });
+    };
+    engine::Dictionary* primary = readPlain(primaryPath);
+    const bool primaryUnreadable = anyUnreadable;
     if (primary && isClean(primary)) {
+        state = FileState::Read;
         return primary;
     }
-    damagedPrimaries_.insert(name);
-    engine::Dictionary* previous = havePrevious ? readPlain(previousPath) : nullptr;
+    engine::Dictionary* previous = readPlain(previousPath);
+    if (!anyFound) {
+        state = FileState::Missing;
+        return nullptr;
+    }
+    state = FileState::Read;
+    if (anyUnreadable) {
+        // Neither copy is taken for damaged: nothing is saved over them in this run.
+        unreadableFiles_.insert(name);
+    } else {
+        damagedPrimaries_.insert(name);
+    }
     if (previous && isClean(previous)) {
         engine::log("progress file %s is %s; its previous generation is used", name.c_str(),
-                    havePrimary ? "damaged" : "missing");
+                    primaryUnreadable ? "unreadable" : (primary ? "damaged" : "missing"));
         return previous;
     }
-    // Neither copy is whole: take what the better one holds, key by key, as a damaged file always was.
-    engine::log("progress file %s is damaged and has no whole previous generation; what can be read is used",
+    engine::Dictionary* better = primary ? primary : previous;
+    if (!better) {
+        state = anyUnreadable ? FileState::Unreadable : FileState::Read;
+        if (!anyUnreadable) {
+            engine::log(
+                "progress file %s is damaged and has no whole previous generation; nothing of it "
+                "can be read",
                 name.c_str());
-    return primary ? primary : (previous ? previous : engine::Dictionary::create());
+        }
+        return anyUnreadable ? nullptr : engine::Dictionary::create();
+    }
+    // Neither copy is whole: take the entries of ours the better one holds, key by key; anything else
+    // (a key of another game, one that does not decipher) is dropped, so that the next save is clean.
+    std::vector<std::string> foreign;
+    for (const engine::Dictionary::Entry& entry : *better) {
+        if (!isGameEntry(entry, false)) {
+            foreign.push_back(entry.key);
+        }
+    }
+    for (const std::string& key : foreign) {
+        better->removeObjectForKey(key);
+    }
+    engine::log(
+        "progress file %s is damaged and has no whole previous generation; what can be read is used "
+        "(%zu entries not of the game dropped)",
+        name.c_str(), foreign.size());
+    return better;
 }
 
-engine::Dictionary* VariableBank::readLevelFile(const std::string& name, const std::string& keyPrefix) {
-    const auto isClean = [&keyPrefix](const engine::Dictionary* plain) {
-        for (const engine::Dictionary::Entry& entry : *plain) {
-            const auto* text = dynamic_cast<const engine::String*>(entry.value.get());
-            if (!text || entry.key.compare(0, keyPrefix.size(), keyPrefix) != 0 ||
-                !isIntForm(entry.key.substr(keyPrefix.size())) || !isIntForm(text->getString())) {
-                return false;
-            }
-        }
-        return true;
+engine::Dictionary* VariableBank::readLevelFile(const std::string& name, const std::string& keyPrefix,
+                                                engine::Dictionary* inMemory) {
+    const auto isLevelEntry = [&keyPrefix](const engine::Dictionary::Entry& entry, bool) {
+        const auto* text = dynamic_cast<const engine::String*>(entry.value.get());
+        return text && entry.key.compare(0, keyPrefix.size(), keyPrefix) == 0 &&
+               isIntForm(entry.key.substr(keyPrefix.size())) && isIntForm(text->getString());
     };
-    engine::Dictionary* plain = readProgressFile(name, isClean);
+    FileState state = FileState::Missing;
+    engine::Dictionary* plain = readProgressFile(name, isLevelEntry, state);
+    if (state == FileState::Unreadable) {
+        return inMemory ? inMemory : engine::Dictionary::create();
+    }
     return plain ? plain : engine::Dictionary::create();
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
@@ -44,10 +45,23 @@ public:
     static void destroyBank();
 
     // Writes the three progress files into the writable directory: variables, level scores, level stars.
+    // Writes nothing while the last load found a progress file that exists but cannot be read: a
+    // save would replace progress that a fixed permission or disk may still give back.
     void saveInfoToFile();
-    // Loads the three progress files; what is missing or unreadable leaves the value in memory as it
-    // is, and an unreadable level file gives an empty map.
+    // Loads the three progress files; what is missing or damaged leaves the value in memory as it
+    // is, and a damaged level file gives an empty map. A file that cannot be read at all (and has no
+    // readable previous generation) leaves the state in memory as it is, maps included.
     void resetInfoFromFile();
+
+    // What keeps the player's progress off the disk in this run, for the one-time notice.
+    enum class ProgressTrouble {
+        None,
+        CannotRead,  // a progress file exists but cannot be read: nothing is saved over it
+        CannotSave   // a save failed (read-only or full disk): the previous files stay
+    };
+    ProgressTrouble getProgressTrouble() const { return progressTrouble_; }
+    // Longest progress file read, in bytes: 100 000 levels of scores and of stars take about 10 MiB.
+    static constexpr std::size_t kMostProgressFileBytes = 16u << 20;
 
     // Coins and total score with the value mask removed or applied.
     int getCoins() const;
@@ -216,18 +230,28 @@ private:
     // The file entries of the variable file, in the order they are written.
     struct FileEntry;
     static const std::vector<FileEntry>& fileEntries();
-    // Whether every entry of a deciphered variable file is a key of ours in the form this build writes.
-    static bool isCleanVariableFile(const engine::Dictionary* plain);
-    // The deciphered progress file `name`: the primary when it is whole, else its previous generation
-    // when that is, else what the better of them holds (one log line); null when neither exists.
-    engine::Dictionary* readProgressFile(const std::string& name,
-                                         const std::function<bool(const engine::Dictionary*)>& isClean);
-    // The map read from the level file `name` (keys `keyPrefix` + level), or a new empty one.
-    engine::Dictionary* readLevelFile(const std::string& name, const std::string& keyPrefix);
+    // Whether an entry of a deciphered variable file is a key of ours (`isWritten`: in the form this
+    // build writes).
+    static bool isVariableEntry(const engine::Dictionary::Entry& entry, bool isWritten);
+    using EntryCheck = std::function<bool(const engine::Dictionary::Entry& entry, bool isWritten)>;
+    // How a progress file was found by the last read.
+    enum class FileState { Missing, Read, Unreadable };
+    // The deciphered progress file `name`: the primary when every entry is one of ours in its written
+    // form, else its previous generation when that is, else the entries of ours that the better of
+    // them holds (one log line); null when neither exists or neither can be read (`state` says which).
+    engine::Dictionary* readProgressFile(const std::string& name, const EntryCheck& isGameEntry,
+                                         FileState& state);
+    // The map read from the level file `name` (keys `keyPrefix` + level), a new empty one when it is
+    // missing, or `inMemory` (a new empty map when there is none) when it cannot be read.
+    engine::Dictionary* readLevelFile(const std::string& name, const std::string& keyPrefix,
+                                      engine::Dictionary* inMemory);
 
     int valueMask_ = 0;
     // Progress files whose primary the last load found damaged or missing.
     std::set<std::string> damagedPrimaries_;
+    // Progress files the last load found but could not read.
+    std::set<std::string> unreadableFiles_;
+    ProgressTrouble progressTrouble_ = ProgressTrouble::None;
     // The enciphered variables, level scores and level stars of the last save.
     SealedDictionaryCache sealedFiles_[3];
 };

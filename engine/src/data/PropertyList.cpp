@@ -513,16 +513,21 @@ RefPtr<Ref> PropertyList::parse(const std::string& xml, const std::string& sourc
     return reader.readDocument(document);
 }
 
-RefPtr<Ref> PropertyList::readFile(const std::string& path) {
-    FileUtils* files = FileUtils::getInstance();
-    if (!files->isFileExist(path)) {
-        log("property list %s: no such file", path.c_str());
-        return {};
-    }
-    bool ok = false;
-    const std::string xml = files->getStringFromFile(files->fullPathForFilename(path), &ok);
-    if (!ok) {
-        return {};  // the read has been logged
+RefPtr<Ref> PropertyList::readFile(const std::string& path, std::size_t mostBytes) {
+    std::string xml;
+    int error = 0;
+    switch (FileUtils::getInstance()->readFile(path, xml, mostBytes, &error)) {
+        case FileUtils::ReadResult::Missing:
+            log("property list %s: no such file", path.c_str());
+            return {};
+        case FileUtils::ReadResult::Unreadable:
+            log("property list %s: cannot be read (%s)", path.c_str(), std::strerror(error));
+            return {};
+        case FileUtils::ReadResult::TooLarge:
+            log("property list %s: longer than %zu bytes", path.c_str(), mostBytes);
+            return {};
+        case FileUtils::ReadResult::Read:
+            break;
     }
     return parse(xml, path);
 }

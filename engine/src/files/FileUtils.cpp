@@ -56,30 +56,47 @@ bool writeAll(int descriptor, const char* bytes, std::size_t size) {
     return true;
 }
 
-// Reads the regular file at `path` whole; false when it is missing, not a regular file or unreadable.
+// Reads the regular file at `path` whole when it holds at most `mostBytes` bytes.
 template <typename Container>
-bool readWholeFile(const std::string& path, Container& content) {
+FileUtils::ReadResult readWholeFile(const std::string& path, Container& content, std::size_t mostBytes,
+                                    int& error) {
+    using ReadResult = FileUtils::ReadResult;
+    content.clear();
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        return false;
+        error = errno;
+        return error == ENOENT || error == ENOTDIR ? ReadResult::Missing : ReadResult::Unreadable;
     }
     struct stat info {};
-    bool ok = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) {
+    ReadResult result = ReadResult::Read;
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        result = ReadResult::Unreadable;
+    } else if (static_cast<std::uint64_t>(info.st_size) > mostBytes) {
+        result = ReadResult::TooLarge;
+    } else {
         content.resize(static_cast<std::size_t>(info.st_size));
         std::size_t filled = 0;
-        // The size is a hint only: a file may grow or shrink while it is read.
+        // The size is a hint only: a file may grow or shrink while it is read, but never past the cap.
         for (;;) {
             if (filled == content.size()) {
-                content.resize(content.size() + 4096);
+                if (filled == mostBytes + 1) {
+                    result = ReadResult::TooLarge;
+                    break;
+                }
+                content.resize(std::min(content.size() + 4096, mostBytes + 1));
             }
             const ssize_t got =
                 ::read(descriptor, reinterpret_cast<char*>(&content[0]) + filled, content.size() - filled);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
-            if (got <= 0) {
-                ok = got == 0;
+            if (got < 0) {
+                error = errno;
+                result = ReadResult::Unreadable;
+                break;
+            }
+            if (got == 0) {
                 break;
             }
             filled += static_cast<std::size_t>(got);
@@ -87,10 +104,10 @@ bool readWholeFile(const std::string& path, Container& content) {
         content.resize(filled);
     }
     ::close(descriptor);
-    if (!ok) {
+    if (result != ReadResult::Read) {
         content.clear();
     }
-    return ok;
+    return result;
 }
 
 }  // namespace
@@ -237,15 +254,54 @@ std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& filename
     return content;
 }
 
+FileUtils::ReadResult FileUtils::readFile(const std::string& filename, std::string& content,
+                                          std::size_t mostBytes, int* error) {
+    return readCapped(filename, content, mostBytes, error);
+}
+
+FileUtils::ReadResult FileUtils::readFile(const std::string& filename, std::vector<std::uint8_t>& content,
+                                          std::size_t mostBytes, int* error) {
+    return readCapped(filename, content, mostBytes, error);
+}
+
+template <typename Container>
+FileUtils::ReadResult FileUtils::readCapped(const std::string& filename, Container& content,
+                                            std::size_t mostBytes, int* error) {
+    content.clear();
+    int readError = 0;
+    ReadResult result = ReadResult::Missing;
+    if (!filename.empty()) {
+        const std::string path = lookUp(filename, false);
+        ReadFaultHook hook;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            hook = readFaultHook_;
+        }
+        readError = EACCES;
+        if (hook && isRegularFile(path) && hook(path, readError)) {
+            result = ReadResult::Unreadable;
+        } else {
+            readError = 0;
+            result = readWholeFile(path, content, mostBytes, readError);
+        }
+    }
+    if (error) {
+        *error = readError;
+    }
+    return result;
+}
+
 template <typename Container>
 void FileUtils::readInto(const std::string& filename, Container& content, bool* ok) {
-    const std::string path = lookUp(filename, false);
-    const bool success = !filename.empty() && readWholeFile(path, content);
-    if (!success) {
+    int error = 0;
+    const ReadResult result = readCapped(filename, content, kMostWholeFileBytes, &error);
+    if (result == ReadResult::TooLarge) {
+        log("cannot read file %s: larger than %zu bytes", filename.c_str(), kMostWholeFileBytes);
+    } else if (result != ReadResult::Read) {
         log("cannot read file %s", filename.c_str());
     }
     if (ok) {
-        *ok = success;
+        *ok = result == ReadResult::Read;
     }
 }
 
@@ -422,11 +478,14 @@ bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
             replacement.temporary = temporary;
             replacement.descriptor = descriptor;
         }
-        // Keep the permissions of the file being replaced; a new file gets the usual rw-r--r--.
+        // Keep the permissions of the file being replaced, but always let the owner read and write
+        // it: a file the game cannot read back would be lost on the next launch. A new file gets the
+        // usual rw-r--r--.
         struct stat previous {};
         const bool replacesFile = ::stat(file.path.c_str(), &previous) == 0;
         replacement.replacesRegularFile = replacesFile && S_ISREG(previous.st_mode);
-        ::fchmod(replacement.descriptor, replacesFile ? (previous.st_mode & 07777) : 0644);
+        ::fchmod(replacement.descriptor,
+                 replacesFile ? ((previous.st_mode & 0777) | S_IRUSR | S_IWUSR) : 0644);
         fault = faultAt(WriteStep::Write, file.path);
         if (fault != WriteFault::None) {
             // A full disk takes part of the bytes before it refuses the rest.
@@ -712,6 +771,11 @@ void FileUtils::setWriteFailureForTesting(std::optional<WriteStep> step) {
 void FileUtils::setWriteFaultHookForTesting(WriteFaultHook hook) {
     std::lock_guard<std::mutex> lock(mutex_);
     faultHook_ = std::move(hook);
+}
+
+void FileUtils::setReadFaultHookForTesting(ReadFaultHook hook) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    readFaultHook_ = std::move(hook);
 }
 
 }  // namespace engine

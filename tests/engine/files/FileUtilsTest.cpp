@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/files/FileUtils.h"
 #include "support/LogCapture.h"
@@ -40,6 +42,7 @@ protected:
     }
     void TearDown() override {
         files_->setWriteFailureForTesting(std::nullopt);
+        files_->setReadFaultHookForTesting({});
         files_->setResourceRoot(previousRoot_);
         files_->setSearchPaths(previousPaths_);
         files_->setWritablePath(previousWritable_);
@@ -118,6 +121,54 @@ TEST_F(FileUtilsTest, WholeFileReadsTellAnEmptyFileFromAFailure) {
     }
 }
 
+// A capped read tells a missing file from an unreadable one and refuses one over the cap before
+// reading it (a sparse file of 1 GiB costs nothing here); the read hook stands in for a file that
+// root could read anyway.
+TEST_F(FileUtilsTest, CappedReadsTellMissingUnreadableAndTooLarge) {
+    writeText(root.path() + "small.txt", "twelve bytes");
+    writeText(root.path() + "locked.txt", "secret");
+    std::filesystem::resize_file(root.path() + "small.txt", 12);
+    { std::ofstream(root.path() + "huge.bin").close(); }
+    std::filesystem::resize_file(root.path() + "huge.bin", 1ull << 30);
+    files_->setReadFaultHookForTesting([this](const std::string& path, int& error) {
+        if (path != root.path() + "locked.txt") {
+            return false;
+        }
+        error = EACCES;
+        return true;
+    });
+    struct Case {
+        std::string name;
+        std::size_t mostBytes;
+        FileUtils::ReadResult result;
+        std::string content;
+        int error;
+    };
+    const Case cases[] = {
+        {"small.txt", 12, FileUtils::ReadResult::Read, "twelve bytes", 0},
+        {"small.txt", 11, FileUtils::ReadResult::TooLarge, "", 0},
+        {"absent.txt", 100, FileUtils::ReadResult::Missing, "", ENOENT},
+        {"locked.txt", 100, FileUtils::ReadResult::Unreadable, "", EACCES},
+        {"first", 100, FileUtils::ReadResult::Unreadable, "", EISDIR},
+        {"huge.bin", 64u << 20, FileUtils::ReadResult::TooLarge, "", 0},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name + " within " + std::to_string(each.mostBytes));
+        LogCapture log;
+        std::string content = "left over";
+        int error = 0;
+        EXPECT_EQ(files_->readFile(root.path() + each.name, content, each.mostBytes, &error), each.result);
+        EXPECT_EQ(content, each.content);
+        EXPECT_EQ(error, each.error);
+        EXPECT_TRUE(log.lines.empty());
+    }
+    bool ok = true;
+    EXPECT_TRUE(files_->getStringFromFile(root.path() + "locked.txt", &ok).empty());
+    EXPECT_FALSE(ok);
+    files_->setReadFaultHookForTesting({});
+    EXPECT_EQ(files_->getStringFromFile(root.path() + "locked.txt"), "secret");
+}
+
 TEST_F(FileUtilsTest, WritableDirectoryIsCreatedAndEndsInASlash) {
     files_->setWritablePath(root.path() + "data/nested");
     EXPECT_EQ(files_->getWritablePath(), root.path() + "data/nested/");
@@ -134,6 +185,15 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndKeepsItsMode) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(leftovers(root.path(), "progress.plist").size(), 2u);  // only first/ and second/
+
+    // A file the owner could not read back would be lost at the next launch: the owner always gets
+    // read and write, whatever the old file's mode.
+    for (const mode_t mode : {0000, 0044, 0400}) {
+        ::chmod(path.c_str(), mode);
+        ASSERT_TRUE(files_->writeFileAtomically(path, std::string("third")));
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, mode | 0600u) << std::oct << mode;
+    }
 }
 
 TEST_F(FileUtilsTest, AFailedAtomicWriteKeepsThePreviousFileWhole) {

@@ -59,6 +59,7 @@ protected:
     }
     void TearDown() override {
         FileUtils::getInstance()->setWriteFaultHookForTesting({});
+        FileUtils::getInstance()->setReadFaultHookForTesting({});
         VariableBank::destroyBank();
         engine::AutoreleasePool::shared().drain();
         TempWritableDir::TearDown();
@@ -219,6 +220,127 @@ TEST_F(ProgressSafetyTest, ASaveAfterAFallbackKeepsTheGoodGeneration) {
     bank->saveInfoToFile();
     writeText(path(VariableBank::kVariableFileName), "and damaged again");
     EXPECT_EQ(relaunch().level, 5);
+}
+
+// Files that exist but cannot be read (mode 000 for an ordinary user; the read hook here, since
+// tests run as root) are not damaged ones: the launch plays on what it holds, says so once, and no
+// save replaces them, so that fixing the permissions gives the progress back.
+TEST_F(ProgressSafetyTest, UnreadableProgressIsPlayedOnAndNeverSavedOver) {
+    const Progress older{3, 700, 3300};
+    const Progress newer{4, 650, 4100};
+    const Progress defaults = relaunch();
+    struct Case {
+        const char* name;
+        std::set<std::string> unreadable;  // file names, ".bak" for the previous generation
+        Progress expected;
+    };
+    const std::string variables = VariableBank::kVariableFileName;
+    const std::string scores = VariableBank::kLevelScoreFileName;
+    const Case cases[] = {
+        {"variables and their previous generation", {variables, variables + ".bak"}, defaults},
+        {"every file and generation",
+         {variables, variables + ".bak", scores, scores + ".bak",
+          std::string(VariableBank::kLevelStarsFileName),
+          std::string(VariableBank::kLevelStarsFileName) + ".bak"},
+         defaults},
+        {"only the variables' primary", {variables}, older},
+        {"level scores and their previous generation",
+         {scores, scores + ".bak"},
+         {newer.level, newer.coins, 0}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        VariableBank::destroyBank();
+        for (const char* file : kProgressFiles) {
+            std::filesystem::remove(path(file));
+            std::filesystem::remove(FileUtils::previousGenerationPath(path(file)));
+        }
+        save(older);
+        save(newer);
+        std::map<std::string, std::string> onDisk;
+        for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+            onDisk[entry.path().filename().string()] = readText(entry.path().string());
+        }
+        FileUtils::getInstance()->setReadFaultHookForTesting([&](const std::string& file, int& error) {
+            error = EACCES;
+            return each.unreadable.count(std::filesystem::path(file).filename().string()) > 0;
+        });
+        LogCapture log;
+        EXPECT_EQ(relaunch(), each.expected);
+        VariableBank* bank = VariableBank::sharedBank();
+        EXPECT_EQ(bank->getProgressTrouble(), VariableBank::ProgressTrouble::CannotRead);
+        int reports = 0;
+        for (const std::string& line : log.lines) {
+            reports += line.find("cannot be read") != std::string::npos;
+        }
+        EXPECT_EQ(reports, 1) << ::testing::PrintToString(log.lines);
+
+        // Play on: saves write nothing, and a return from the background keeps what was played.
+        bank->setLevel(9);
+        bank->setBestScoreInLevel(9900);
+        bank->saveInfoToFile();
+        bank->resetInfoFromFile();
+        EXPECT_EQ(bank->getLevel(), each.expected == defaults ? 9 : each.expected.level);
+        bank->saveInfoToFile();
+        for (const auto& [name, bytes] : onDisk) {
+            EXPECT_EQ(readText(path(name)), bytes) << name;
+        }
+
+        // Readable again: the progress is all there, and saving works again.
+        FileUtils::getInstance()->setReadFaultHookForTesting({});
+        EXPECT_EQ(relaunch(), newer);
+        EXPECT_EQ(VariableBank::sharedBank()->getProgressTrouble(), VariableBank::ProgressTrouble::None);
+    }
+}
+
+// A failed save keeps the previous files and is remembered for the player's notice.
+TEST_F(ProgressSafetyTest, AFailedSaveIsRememberedForTheNotice) {
+    save({2, 100, 200});
+    EXPECT_EQ(VariableBank::sharedBank()->getProgressTrouble(), VariableBank::ProgressTrouble::None);
+    FileUtils::getInstance()->setWriteFailureForTesting(FileUtils::WriteStep::Write);
+    save({3, 50, 300});
+    EXPECT_EQ(VariableBank::sharedBank()->getProgressTrouble(), VariableBank::ProgressTrouble::CannotSave);
+    FileUtils::getInstance()->setWriteFailureForTesting(std::nullopt);
+    EXPECT_EQ(relaunch(), (Progress{2, 100, 200}));
+}
+
+// Keys that are not the game's (another game's, one that does not decipher) are dropped by the
+// key-by-key reading of a damaged file, so that the next save is clean and the next launch reads it
+// without a word.
+TEST_F(ProgressSafetyTest, ForeignKeysOfADamagedFileAreDroppedAndNotSavedBack) {
+    save({3, 500, 3300});
+    engine::Dictionary* plain = engine::Dictionary::create();
+    plain->setObject(engine::String::create("3300"), "level_score_3");
+    plain->setObject(engine::String::create("1"), "not_a_level_key");
+    engine::Dictionary* sealed = CommonFunction::encryptDictionary(plain);
+    sealed->setObject(engine::String::create("AAAA"), "not enciphered at all");
+    for (const std::string& file :
+         {path(VariableBank::kLevelScoreFileName),
+          FileUtils::previousGenerationPath(path(VariableBank::kLevelScoreFileName))}) {
+        ASSERT_TRUE(sealed->writeToFile(file));
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(relaunch(), (Progress{3, 500, 3300}));
+        ASSERT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+        EXPECT_NE(log.lines[0].find("2 entries not of the game dropped"), std::string::npos) << log.lines[0];
+    }
+    VariableBank::sharedBank()->saveInfoToFile();
+    LogCapture log;
+    EXPECT_EQ(relaunch(), (Progress{3, 500, 3300}));
+    EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+}
+
+// A progress file far longer than any of ours is not read into memory: it counts as damaged.
+TEST_F(ProgressSafetyTest, AnOversizedProgressFileIsNotReadAndFallsBack) {
+    save({5, 900, 5500});
+    save({6, 800, 6600});
+    std::filesystem::resize_file(path(VariableBank::kVariableFileName),
+                                 VariableBank::kMostProgressFileBytes + 1);
+    LogCapture log;
+    EXPECT_EQ(relaunch().level, 5);
+    ASSERT_EQ(log.lines.size(), 2u) << ::testing::PrintToString(log.lines);
+    EXPECT_NE(log.lines[0].find("longer than"), std::string::npos);
 }
 
 TEST_F(ProgressSafetyTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {

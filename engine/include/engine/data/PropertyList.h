@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/base/RefPtr.h"
@@ -24,8 +25,11 @@ public:
     // `sourceName`) when the text is malformed, truncated, not a plist or declares entities.
     static RefPtr<Ref> parse(const std::string& xml, const std::string& sourceName);
     // Reads and parses the file at `path` (a full path, or a name resolved through the search paths).
-    // Returns nothing, with one log line, when it is missing or cannot be parsed.
-    static RefPtr<Ref> readFile(const std::string& path);
+    // Returns nothing, with one log line, when it is missing, longer than `mostBytes` or cannot be
+    // parsed.
+    static RefPtr<Ref> readFile(const std::string& path, std::size_t mostBytes = kMostFileBytes);
+    // Default cap of readFile: far above any property list of ours.
+    static constexpr std::size_t kMostFileBytes = 64u << 20;
 
     // Writes `root` (a Dictionary, Array or String tree) as property-list XML into `xml`.
     // Returns false, with one log line, when a value cannot be written: an object of another class, or

@@ -40,6 +40,20 @@ public:
     // leaves everything as a killed process would.
     enum class WriteFault { None, Fail, Crash };
     using WriteFaultHook = std::function<WriteFault(WriteStep step, const std::string& path, int& error)>;
+    // Asked before every read of a file: true makes the read fail with `error` (EACCES by default), as
+    // a file the process may not read does (tests run as root, which reads any file).
+    using ReadFaultHook = std::function<bool(const std::string& path, int& error)>;
+
+    // How a capped whole-file read ended.
+    enum class ReadResult {
+        Read,        // the content is the whole file
+        Missing,     // no file of that name
+        Unreadable,  // there is one, but it cannot be read (permissions, an I/O error, not a file)
+        TooLarge     // longer than the reader's cap: nothing was read
+    };
+    // Cap of the plain whole-file reads (getStringFromFile, getDataFromFile); readers of outside
+    // input choose a tighter one.
+    static constexpr std::size_t kMostWholeFileBytes = 256u << 20;
 
     // One file of a save of several files.
     struct FileToWrite {
@@ -94,6 +108,14 @@ public:
     std::string getStringFromFile(const std::string& filename, bool* ok = nullptr);
     // The whole file as bytes; like getStringFromFile.
     std::vector<std::uint8_t> getDataFromFile(const std::string& filename, bool* ok = nullptr);
+    // Reads `filename` (absolute, or found through the search paths) whole into `content` when it
+    // holds at most `mostBytes` bytes; a larger file is refused before anything is read. `content` is
+    // empty unless the result is Read; `error`, when given, gets the errno of an Unreadable file.
+    // Never logs: the caller knows what the file is and what a failure means.
+    ReadResult readFile(const std::string& filename, std::string& content, std::size_t mostBytes,
+                        int* error = nullptr);
+    ReadResult readFile(const std::string& filename, std::vector<std::uint8_t>& content,
+                        std::size_t mostBytes, int* error = nullptr);
 
     // Replaces the file at `path` (a full path) with `size` bytes: writes a temporary file in the same
     // directory, flushes and syncs it, renames it over the old one and syncs the directory. On any
@@ -133,12 +155,16 @@ public:
     void setWriteFailureForTesting(std::optional<WriteStep> step);
     // Tests only: asks `hook` before every step of every atomic write (empty: no injected faults).
     void setWriteFaultHookForTesting(WriteFaultHook hook);
+    // Tests only: asks `hook` before every whole-file read (empty: no injected faults).
+    void setReadFaultHookForTesting(ReadFaultHook hook);
 
 private:
     FileUtils();
     // Rebuilds the resolved search paths from the requested ones and purges the cache (mutex held).
     void resolveSearchPaths();
     std::string lookUp(const std::string& filename, bool logMissing);
+    template <typename Container>
+    ReadResult readCapped(const std::string& filename, Container& content, std::size_t mostBytes, int* error);
     template <typename Container>
     void readInto(const std::string& filename, Container& content, bool* ok);
     // Whether `spare` may be written over, forgetting it: the next save that keeps it trusts it again.
@@ -154,6 +180,7 @@ private:
     std::unordered_map<std::string, std::string> fullPathCache_;
     std::unordered_set<std::string> loggedMissing_;
     WriteFaultHook faultHook_;
+    ReadFaultHook readFaultHook_;
     // Spares found at start or retired by a save, whose directory has been synced since.
     std::unordered_set<std::string> trustedSpares_;
 };
