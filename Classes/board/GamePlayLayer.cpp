@@ -1206,6 +1206,9 @@ void GamePlayLayer::beginEndPhase(int remaining) {
     bonusLabel->setString(IntegerFormat::format(LocalizedString("Bonus", ""), {kLevelBonus}));
     remainLabel->setOpacity(255);
     remainLabel->setString(IntegerFormat::format(LocalizedString("Remain", ""), {remaining}));
+    // The last move's group hint has nothing more to say once the level is counted up.
+    hintLabel->stopAllActions();
+    hintLabel->setOpacity(0);
     bank->setRoundyRemain(remaining);
     int number = 0;
     for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {

@@ -105,8 +105,9 @@ Painter wheelFrame();
 Painter cornerWheel();
 
 // A character map: one row of cells for ".", "/" (drawn as the minus sign the game uses it for)
-// and "0" … "9", filled top to bottom from `top` to `bottom` with an `outline` edge.
-Painter digitStrip(unsigned top, unsigned bottom, unsigned outline);
+// and "0" … "9", filled top to bottom from `top` to `bottom` with an `outline` edge; the digits are
+// `face` of the cell's height.
+Painter digitStrip(unsigned top, unsigned bottom, unsigned outline, double face = 0.95);
 
 // Particle images.
 Painter particleDot(unsigned colour);

@@ -282,8 +282,8 @@ SheetPlan storeScreen() {
 
 SheetPlan levelScoreScreen() {
     return sheet("levelscorescreen", {frame("bg_score_stage.png", 80, 86, stageTile()),
-                                      frame("ico_score_star_off.png", 16, 16, smallStar(false)),
-                                      frame("ico_score_star_on.png", 16, 16, smallStar(true)),
+                                      frame("ico_score_star_off.png", 11, 11, smallStar(false)),
+                                      frame("ico_score_star_on.png", 11, 11, smallStar(true)),
                                       frame("levelscore_panel.png", 300, 320, panel(kPanel, kPanelRim)),
                                       popTitle(), closeButton()});
 }
@@ -324,7 +324,6 @@ SheetPlan spinSheet() {
         frame("spin_btn.png", 70, 70, wheelHub(false)),
         frame("spin_btn_run.png", 70, 70, wheelHub(true)),
         frame("spin_shop.png", 44, 44, roundIconButton(kOrange, Icon::Cart, false)),
-        frame("spin_coinplate.png", 130, 30, coinPlate()),
         closeButton(),
     };
     const char* piles[4] = {"coinSpin.png", "coinSpin1.png", "coinSpin2.png", "coinSpin3.png"};
@@ -334,19 +333,46 @@ SheetPlan spinSheet() {
     return {"paker", "spin.plist", "spin.pvr.ccz", std::move(f)};
 }
 
-SheetPlan spinTitleSheet(const std::string& base, const std::string& title, const std::string& language) {
+// A coin plate of the wheel (30 points tall, at the frame's foot) under a tab that names what its number
+// is: the frame is 18 points taller than the plate, so the layout centres it 9 points above the number.
+FrameArt captionedCoinPlate(const std::string& name, const std::string& words, const std::string& language) {
+    Painter plate = coinPlate();
+    Painter label = caption(words, language, 0xfff1a0);
+    return frame(name, 130, 48, [plate, label, words, language](cairo_t* cr, double w, double h) {
+        const double tabH = 18, tabW = std::min(w - 24, captionWidth(words, language) * 0.8 + 14);
+        paint::roundedRectPath(cr, 30, 2, tabW, tabH + 6, 6);
+        paint::fillVertical(cr, paint::hex(0x0b4a63), paint::hex(0x06283a), 2, tabH + 8, 0.95, true);
+        paint::strokeColour(cr, paint::hex(0x7fe3f0), 1.2, 0.9);
+        cairo_save(cr);
+        cairo_translate(cr, 30, 3);
+        label(cr, tabW, tabH * 0.8);
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 0, h - 30);
+        plate(cr, w, 30);
+        cairo_restore(cr);
+    });
+}
+
+// The wheel's frames that carry words: its title, and the captions of its two coin plates (what the next
+// spin costs, and the balance).
+SheetPlan spinTitleSheet(const std::string& base, const std::string& language, const std::string& title,
+                         const std::string& costCaption, const std::string& coinsCaption) {
     Painter plate = titlePlate(kOrange);
     Painter words = caption(title, language, 0xfff1a0);
     return {"paker",
             base + ".plist",
             base + ".pvr.ccz",
-            {frame("spin_title.png", 220, 48, [plate, words](cairo_t* cr, double w, double h) {
-                plate(cr, w, h);
-                cairo_save(cr);
-                cairo_translate(cr, 24, 6);
-                words(cr, w - 48, h * 0.62);
-                cairo_restore(cr);
-            })}};
+            {frame("spin_title.png", 220, 48,
+                   [plate, words](cairo_t* cr, double w, double h) {
+                       plate(cr, w, h);
+                       cairo_save(cr);
+                       cairo_translate(cr, 24, 6);
+                       words(cr, w - 48, h * 0.62);
+                       cairo_restore(cr);
+                   }),
+             captionedCoinPlate("spin_costplate.png", costCaption, language),
+             captionedCoinPlate("spin_coinsplate.png", coinsCaption, language)}};
 }
 
 ImagePlan image(const std::string& folder, const std::string& name, double w, double h, Painter paint) {
@@ -372,8 +398,8 @@ Catalog buildCatalog(const CaptionTexts& captions) {
                       helpScreen2(),
                       dailyBonus(),
                       spinSheet(),
-                      spinTitleSheet("spinen", "Lucky Wheel", "en"),
-                      spinTitleSheet("spincn", "幸运转盘", "zh"),
+                      spinTitleSheet("spinen", "en", "Lucky Wheel", "Spin cost", "Your coins"),
+                      spinTitleSheet("spincn", "zh", "幸运转盘", "本次花费", "我的金币"),
                       captionSheet("gameen", captions, {"en", "jp"}),
                       captionSheet("gamecn", captions, {"zh"})};
     for (int colour = 0; colour < kColourCount; ++colour) {
@@ -386,14 +412,20 @@ Catalog buildCatalog(const CaptionTexts& captions) {
         const char* name;
         double cellW, cellH;
         unsigned top, bottom, outline;
+        double face;  // digit height in the cell
     };
-    const Digits digits[6] = {
-        {"number1", 15, 18, 0xffffff, 0xb8f4ff, 0x06283a}, {"number2", 15, 18, 0xfff7c2, 0xffb030, 0x4a2a00},
-        {"number3", 50, 55, 0xffffff, 0x7fe9ff, 0x0a4a66}, {"number4", 15, 18, 0xffffff, 0xfff0a0, 0x1a2a3a},
-        {"number5", 24, 28, 0xd8fbff, 0x37c6e0, 0x06283a}, {"number6", 10, 13, 0xfff7c2, 0xffa020, 0x4a2a00}};
+    // The large pop total ("number3") rises over the hint line and, for a pop high on the board, up to
+    // the score plate: its digits fill about three quarters of their tall cells, so that they
+    // cover as little of the read-outs as they can.
+    const Digits digits[6] = {{"number1", 15, 18, 0xffffff, 0xb8f4ff, 0x06283a, 0.95},
+                              {"number2", 15, 18, 0xfff7c2, 0xffb030, 0x4a2a00, 0.95},
+                              {"number3", 50, 55, 0xffffff, 0x7fe9ff, 0x0a4a66, 0.78},
+                              {"number4", 15, 18, 0xffffff, 0xfff0a0, 0x1a2a3a, 0.95},
+                              {"number5", 24, 28, 0xd8fbff, 0x37c6e0, 0x06283a, 0.95},
+                              {"number6", 10, 13, 0xfff7c2, 0xffa020, 0x4a2a00, 0.95}};
     for (const Digits& d : digits) {
         catalog.images.push_back(image("fonts", std::string(d.name) + "-hd.png", d.cellW * 12, d.cellH,
-                                       digitStrip(d.top, d.bottom, d.outline)));
+                                       digitStrip(d.top, d.bottom, d.outline, d.face)));
     }
     catalog.images.push_back(image("animation", "coin_animation-hd.png", 288, 24, coinStrip()));
     catalog.images.push_back(image("particle", "blue_particle-hd.png", 16, 16, particleDot(0xa8ecff)));

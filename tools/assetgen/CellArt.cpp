@@ -88,7 +88,13 @@ Painter gem(int colour, bool selected) {
         cairo_fill_preserve(cr);
         strokeColour(cr, shade(base, -0.45), 0.7, 0.8);
         if (selected) {
-            starPath(cr, w * 0.78, h * 0.22, 4.5, 1.2, 4);
+            // A lifted cell and a chosen colour must read at a glance, on the board and on the colour
+            // tool's small buttons alike: a bold gold ring round the stone, and a bigger sparkle.
+            roundedRectPath(cr, 1.4, 1.4, w - 2.8, h - 2.8, 7);
+            strokeColour(cr, hex(0x7a4a00), 3.2, 0.9);
+            roundedRectPath(cr, 1.4, 1.4, w - 2.8, h - 2.8, 7);
+            strokeColour(cr, hex(0xffd640), 2.0);
+            starPath(cr, w * 0.78, h * 0.22, 6.5, 1.5, 4);
             setColour(cr, hex(0xffffff));
             cairo_fill(cr);
         }

@@ -8,8 +8,8 @@ namespace assetgen::art {
 
 using namespace paint;
 
-Painter digitStrip(unsigned top, unsigned bottom, unsigned outline) {
-    return [top, bottom, outline](cairo_t* cr, double w, double h) {
+Painter digitStrip(unsigned top, unsigned bottom, unsigned outline, double face) {
+    return [top, bottom, outline, face](cairo_t* cr, double w, double h) {
         const int cells = 12;
         const double cell = w / cells;
         TextStyle style;
@@ -17,8 +17,8 @@ Painter digitStrip(unsigned top, unsigned bottom, unsigned outline) {
         style.top = hex(top);
         style.bottom = hex(bottom);
         style.outline = hex(outline);
-        style.outlineWidth = h * 0.07;
-        style.size = h * 0.95;
+        style.outlineWidth = h * 0.07 * face / 0.95;
+        style.size = h * face;
         for (int i = 0; i < cells; ++i) {
             const double cx = i * cell + cell / 2;
             cairo_save(cr);

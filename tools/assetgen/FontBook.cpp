@@ -14,6 +14,7 @@ struct FontKey {
     const char* key;
     bool bold;
     int pixelSize;
+    int cjkPixelSize;  // for the Chinese and Japanese faces
     unsigned top, bottom, outline;
     double outlinePixels;
 };
@@ -22,12 +23,13 @@ struct FontKey {
 const FontKey kFontKeys[5] = {
     // Bold, white to pale gold with a dark edge, as the "number4" digits it stands beside (bonus,
     // score rows), so that it reads over the cells and the water alike.
-    {"FontNameContent", true, 32, 0xffffff, 0xfff0a0, 0x1a2a3a, 4.0},
-    {"FontNameBtn", true, 36, 0xffffff, 0xf2fbff, 0x0b4a2a, 3.5},
-    {"FontNameTitleGreen", true, 40, 0xeaffb0, 0x52d64a, 0x0b3a12, 4.0},
-    {"FontNameTitleRed", true, 40, 0xffe0c8, 0xff4a3a, 0x4a0a0a, 4.0},
+    {"FontNameContent", true, 32, 32, 0xffffff, 0xfff0a0, 0x1a2a3a, 4.0},
+    {"FontNameBtn", true, 36, 36, 0xffffff, 0xf2fbff, 0x0b4a2a, 3.5},
+    {"FontNameTitleGreen", true, 40, 40, 0xeaffb0, 0x52d64a, 0x0b3a12, 4.0},
+    {"FontNameTitleRed", true, 40, 40, 0xffe0c8, 0xff4a3a, 0x4a0a0a, 4.0},
     // The day captions turned 45 degrees on the daily bonus's corner tags: small enough to stay on them.
-    {"FontNameBonus", true, 16, 0xffffff, 0xfff2c0, 0x5a0a12, 2.0},
+    // A Chinese or Japanese caption is three full-width characters, as long as "Day 1" at a larger size.
+    {"FontNameBonus", true, 16, 20, 0xffffff, 0xfff2c0, 0x5a0a12, 2.0},
 };
 
 }  // namespace
@@ -48,9 +50,10 @@ std::vector<FontPlan> fontPlansForLanguage(const std::string& language, const La
             continue;
         }
         const Typeface typeface = typefaceForLanguage(language, key.bold);
-        const double embolden = key.bold && typeface == Typeface::Cjk ? key.pixelSize * 0.04 : 0;
+        const int pixelSize = typeface == Typeface::Cjk ? key.cjkPixelSize : key.pixelSize;
+        const double embolden = key.bold && typeface == Typeface::Cjk ? pixelSize * 0.04 : 0;
         plans.push_back({base + "-hd",
-                         {typeface, key.pixelSize, hex(key.top), hex(key.bottom), hex(key.outline),
+                         {typeface, pixelSize, hex(key.top), hex(key.bottom), hex(key.outline),
                           key.outlinePixels, embolden},
                          glyphText});
     }

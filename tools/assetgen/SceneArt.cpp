@@ -238,7 +238,9 @@ Painter waveFrame(int index, int count) {
             strokeColour(cr, hex(0xd8fbff), 2.2 - band * 0.5, 0.5 - band * 0.12);
         }
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-        cairo_pattern_add_color_stop_rgba(p, 0, 0.8, 1, 1, 0.18);
+        // The glow rises from nothing at the frame's top edge, so the water above shows no seam.
+        cairo_pattern_add_color_stop_rgba(p, 0, 0.8, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(p, 0.35, 0.8, 1, 1, 0.12);
         cairo_pattern_add_color_stop_rgba(p, 1, 0.8, 1, 1, 0);
         cairo_set_source(cr, p);
         cairo_rectangle(cr, 0, 0, w, h);

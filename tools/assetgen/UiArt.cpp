@@ -477,18 +477,43 @@ Painter stripRow(unsigned fill, double cornerRadius) {
 Painter dayTile(bool today) {
     return [today](cairo_t* cr, double w, double h) {
         plate(cr, 0, 0, w, h, 9, hex(today ? 0xf2a516 : 0x2a7f9e), hex(today ? 0xfff4c8 : 0xa9e9f5), 2.2);
-        // A little treasure chest with coins spilling out.
+        // A little treasure chest, its lid thrown open on a heap of coins: wooden planks in iron
+        // bands with a gold lock, and the lid's inside shown dark behind the coins.
         const double cx = w / 2;
-        const double cy = h * 0.45;
-        roundedRectPath(cr, cx - w * 0.28, cy - h * 0.05, w * 0.56, h * 0.22, 2);
-        setColour(cr, hex(0x8a4b1c));
-        cairo_fill(cr);
-        roundedRectPath(cr, cx - w * 0.28, cy - h * 0.2, w * 0.56, h * 0.14, 4);
-        setColour(cr, hex(0xa65e24));
-        cairo_fill(cr);
-        coin(cr, cx - w * 0.12, cy - h * 0.2, w * 0.2);
-        coin(cr, cx + w * 0.1, cy - h * 0.24, w * 0.22);
-        coin(cr, cx, cy - h * 0.3, w * 0.2);
+        const double bodyW = w * 0.6, bodyH = h * 0.24;
+        const double left = cx - bodyW / 2, bodyTop = h * 0.4;
+        // The open lid, leaning back.
+        cairo_move_to(cr, left + 1, bodyTop);
+        cairo_line_to(cr, left + 4, bodyTop - h * 0.2);
+        cairo_curve_to(cr, left + bodyW * 0.3, bodyTop - h * 0.27, left + bodyW * 0.7, bodyTop - h * 0.27,
+                       left + bodyW - 4, bodyTop - h * 0.2);
+        cairo_line_to(cr, left + bodyW - 1, bodyTop);
+        cairo_close_path(cr);
+        fillVertical(cr, hex(0x5a2e10), hex(0x3a1c08), bodyTop - h * 0.27, bodyTop, 1.0, true);
+        strokeColour(cr, hex(0x2a1404), 1.0);
+        // Coins heaped in it.
+        const double coinSize = w * 0.17;
+        const double heap[6][2] = {{-0.2, 0.0},   {0.0, 0.02},  {0.2, 0.0},
+                                   {-0.1, -0.07}, {0.1, -0.07}, {0.0, -0.13}};
+        for (const auto& at : heap) {
+            coin(cr, cx + at[0] * w, bodyTop + at[1] * h - 1, coinSize);
+        }
+        // The body: planks, two iron bands and a lock.
+        roundedRectPath(cr, left, bodyTop, bodyW, bodyH, 2.5);
+        fillVertical(cr, hex(0xb8702c), hex(0x7a4216), bodyTop, bodyTop + bodyH, 1.0, true);
+        strokeColour(cr, hex(0x3a1c08), 1.2);
+        cairo_move_to(cr, left + 1, bodyTop + bodyH * 0.5);
+        cairo_line_to(cr, left + bodyW - 1, bodyTop + bodyH * 0.5);
+        strokeColour(cr, hex(0x5a2e10), 0.7, 0.8);
+        for (const double x : {left + bodyW * 0.18, left + bodyW * 0.82}) {
+            cairo_rectangle(cr, x - 2, bodyTop, 4, bodyH);
+            setColour(cr, hex(0x8a949c));
+            cairo_fill_preserve(cr);
+            strokeColour(cr, hex(0x3a4248), 0.6);
+        }
+        roundedRectPath(cr, cx - 3.5, bodyTop + bodyH * 0.18, 7, 8, 1.5);
+        fillVertical(cr, hex(0xfff0a0), hex(0xd49a10), bodyTop, bodyTop + bodyH, 1.0, true);
+        strokeColour(cr, hex(0x7a4a00), 0.7);
         if (today) {
             starPath(cr, w * 0.2, h * 0.16, 4, 1.2, 4);
             setColour(cr, hex(0xffffff));
@@ -593,12 +618,25 @@ Painter praiseRibbon(int tier) {
         const unsigned fills[5] = {0x1fa3c4, 0x1fc48a, 0xf2a516, 0xe2364a, 0x9b3cf0};
         glow(cr, w / 2, h / 2, w * 0.5, hex(0xfff1a0), 0.25 + 0.08 * tier);
         titlePlate(fills[tier])(cr, w, h);
-        const int stars = tier + 1;
-        const double size = std::min(h * 0.7, (w - 56) / (stars * 1.1));
-        const double start = w / 2 - (stars - 1) * size * 0.55;
-        for (int i = 0; i < stars; ++i) {
+        // The word of praise, in the English the game's art keeps in every language, between a star
+        // at each end.
+        const char* words[5] = {"Good!", "Excellent!", "Perfect!", "Impossible!", "Oh My God!"};
+        TextStyle style;
+        style.size = h * 0.46;
+        style.top = hex(0xffffff);
+        style.bottom = hex(0xfff1a0);
+        style.outline = shade(hex(fills[tier]), -0.6);
+        style.outlineWidth = 1.6;
+        const double room = w - 2 * (h * 0.62 + 10);
+        const double natural = textWidth(cr, words[tier], style);
+        if (natural > room) {
+            style.size *= room / natural;
+        }
+        text(cr, words[tier], w / 2, h * 0.42, style);
+        const double size = h * 0.5;
+        for (const double x : {18.0, w - 18.0}) {
             cairo_save(cr);
-            cairo_translate(cr, start + i * size * 1.1 - size / 2, h * 0.42 - size / 2);
+            cairo_translate(cr, x - size / 2, h * 0.42 - size / 2);
             goldStar(true)(cr, size, size);
             cairo_restore(cr);
         }
@@ -634,7 +672,8 @@ Painter helpDot(bool current) {
 Painter stageTile() {
     return [](cairo_t* cr, double w, double h) {
         plate(cr, 0, 0, w, h, 12, hex(0x1b6f8a), hex(0xbff3ff), 2);
-        roundedRectPath(cr, 8, h * 0.62, w - 16, h * 0.22, 5);
+        // The best score's bar, 18 below the tile's centre, ends above the row of small stars 29 below it.
+        roundedRectPath(cr, 8, h * 0.57, w - 16, h * 0.21, 5);
         setColour(cr, hex(0x06283a), 0.6);
         cairo_fill(cr);
     };
