@@ -1,6 +1,8 @@
 // The Debian package that cpack makes installs a working game: unpacked into a scratch root, it holds
 // the program, its assets, a menu entry and the icon that entry names, and the program started from
-// there finds its own assets and reaches the main menu.
+// there finds its own assets and reaches the main menu. The package keeps Debian's rules (lintian has
+// nothing to say), its software-centre metadata passes AppStream's checker, and its manual page
+// describes the options and script commands the program's --help lists.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -127,7 +131,8 @@ TEST_F(DesktopPackage, InstallsTheProgramItsAssetsAMenuEntryAndTheIconAndThenSta
     }
 
     const fs::path usr = scratch_ / "root" / "usr";
-    EXPECT_TRUE(fs::exists(usr / "bin" / "reefglimmer"));
+    EXPECT_TRUE(fs::exists(usr / "games" / "reefglimmer"));
+    EXPECT_FALSE(fs::exists(usr / "bin"));
     for (const char* asset :
          {"settings.json", "Localized_en", "paker/menuscreen-hd.plist", "sound/background.mp3"}) {
         EXPECT_TRUE(fs::exists(usr / "share" / "reefglimmer" / asset)) << asset << " is not installed";
@@ -141,7 +146,7 @@ TEST_F(DesktopPackage, InstallsTheProgramItsAssetsAMenuEntryAndTheIconAndThenSta
     const auto entry = desktopEntry(readWhole(entryFile));
     const auto value = [&entry](const char* key) { return entry.count(key) ? entry.at(key) : std::string(); };
     EXPECT_EQ(value("Type"), "Application");
-    EXPECT_EQ(value("Exec"), "reefglimmer");
+    EXPECT_EQ(value("Exec"), "/usr/games/reefglimmer");
     EXPECT_FALSE(value("Name").empty());
     EXPECT_NE(value("Categories").find("Game;"), std::string::npos);
     EXPECT_EQ(value("Icon"), "reefglimmer");
@@ -161,7 +166,7 @@ TEST_F(DesktopPackage, InstallsTheProgramItsAssetsAMenuEntryAndTheIconAndThenSta
         fs::create_directories(data);
         std::ofstream(scratch_ / "script.txt") << "seconds 4\ndump " << dumpFile.string() << "\nquit\n";
         const std::string command = "cd '" + scratch_.string() + "' && SDL_AUDIODRIVER=dummy '" +
-                                    (usr / "bin" / "reefglimmer").string() +
+                                    (usr / "games" / "reefglimmer").string() +
                                     "' --headless --seed 3 --data-dir '" + data.string() + "' --script '" +
                                     (scratch_ / "script.txt").string() + "'";
         result.status = run(command, result.output);
@@ -186,6 +191,119 @@ TEST_F(DesktopPackage, InstallsTheProgramItsAssetsAMenuEntryAndTheIconAndThenSta
     ASSERT_EQ(withoutSheet.status, 0) << withoutSheet.output;
     EXPECT_EQ(withoutSheet.screen, "MainMenu");
     EXPECT_FALSE(withoutSheet.playButtonShows);
+}
+
+// The package as lintian sees it (every tag, information ones too, so that the output shows them),
+// and its metainfo file as a software centre's AppStream checker sees it.
+TEST_F(DesktopPackage, LintianAndTheAppStreamCheckerHaveNoErrorOrWarning) {
+    const fs::path package = buildAndUnpack();
+    ASSERT_FALSE(package.empty());
+    std::string output;
+    const int lintian =
+        run("lintian --display-info --fail-on error,warning '" + package.string() + "'", output);
+    EXPECT_EQ(lintian, 0) << output;
+    for (const std::regex& tag : {std::regex("(^|\n)E: "), std::regex("(^|\n)W: ")}) {
+        EXPECT_FALSE(std::regex_search(output, tag)) << output;
+    }
+
+    const fs::path metainfo =
+        scratch_ / "root" / "usr" / "share" / "metainfo" / "com.lumora.reefglimmer.metainfo.xml";
+    ASSERT_TRUE(fs::exists(metainfo));
+    EXPECT_EQ(run("appstreamcli validate --no-net --explain '" + metainfo.string() + "'", output), 0)
+        << output;
+    // The metadata names the menu entry it belongs to, which the package holds.
+    const std::string text = readWhole(metainfo);
+    EXPECT_NE(text.find("<launchable type=\"desktop-id\">reefglimmer.desktop</launchable>"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(scratch_ / "root" / "usr" / "share" / "applications" / "reefglimmer.desktop"));
+    EXPECT_NE(text.find("<content_rating type=\"oars-1.1\">"), std::string::npos);
+    EXPECT_TRUE(
+        std::regex_search(text, std::regex("<image type=\"source\"[^>]*>https://[^<]+\\.png</image>")));
+}
+
+// Every `--option` of `text`, and every script command of its "script commands:" part.
+struct Documented {
+    std::set<std::string> options;
+    std::set<std::string> commands;
+};
+
+Documented fromHelp(const std::string& help) {
+    Documented found;
+    const std::regex option("--[a-z][a-z-]*");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator();
+         ++it) {
+        found.options.insert(it->str());
+    }
+    // "script commands: wait FRAMES | seconds S | ... (points ...)": the first word of each part.
+    const auto start = help.find("script commands:");
+    const auto end = help.find("(points", start);
+    std::string list = help.substr(start + 16, end - start - 16);
+    std::istringstream parts(std::regex_replace(list, std::regex("\\|"), "\n"));
+    for (std::string part; std::getline(parts, part);) {
+        std::istringstream words(part);
+        if (std::string name; words >> name) {
+            found.commands.insert(name);
+        }
+    }
+    return found;
+}
+
+// The same read from the roff source of the manual page: its option and script command items.
+Documented fromManualPage(const std::string& roff) {
+    Documented found;
+    std::istringstream lines(roff);
+    std::string section;
+    bool item = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(".SH ", 0) == 0) {
+            section = line.substr(4);
+        } else if (line == ".TP") {
+            item = true;
+            continue;
+        } else if (item) {
+            // An item's tag line: ".BI \-\-seed " N"" or ".BR back ", " menu".
+            std::string names = std::regex_replace(line, std::regex("\\\\-"), "-");
+            const std::regex word(section == "OPTIONS" ? "--[a-z][a-z-]*"
+                                                       : "^\\.B[IR]? ([a-z-]+)|\", \" ([a-z-]+)");
+            for (auto it = std::sregex_iterator(names.begin(), names.end(), word);
+                 it != std::sregex_iterator(); ++it) {
+                if (section == "OPTIONS") {
+                    found.options.insert(it->str());
+                } else if (section == "SCRIPT COMMANDS") {
+                    found.commands.insert((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+                }
+            }
+        }
+        item = false;
+    }
+    return found;
+}
+
+TEST_F(DesktopPackage, TheManualPageDescribesWhatHelpLists) {
+    const fs::path package = buildAndUnpack();
+    ASSERT_FALSE(package.empty());
+    const fs::path root = scratch_ / "root";
+    std::string help;
+    ASSERT_EQ(run("'" + (root / "usr" / "games" / "reefglimmer").string() + "' --help", help), 0) << help;
+    std::string roff;
+    const fs::path page = root / "usr" / "share" / "man" / "man6" / "reefglimmer.6.gz";
+    ASSERT_EQ(run("gzip -dc '" + page.string() + "'", roff), 0) << roff;
+
+    const Documented helped = fromHelp(help);
+    const Documented manual = fromManualPage(roff);
+    EXPECT_GT(helped.options.size(), 15u);
+    EXPECT_GT(helped.commands.size(), 12u);
+    EXPECT_EQ(manual.options, helped.options);
+    EXPECT_EQ(manual.commands, helped.commands);
+
+    // The changelog's newest entry is this version's.
+    std::string changelog;
+    ASSERT_EQ(run("gzip -dc '" + (root / "usr/share/doc/reefglimmer/changelog.gz").string() + "'", changelog),
+              0);
+    std::string version;
+    ASSERT_EQ(run("dpkg-deb -f '" + package.string() + "' Version", version), 0);
+    EXPECT_EQ(changelog.rfind("reefglimmer (" + version.substr(0, version.find('\n')) + ")", 0), 0u)
+        << changelog;
 }
 
 }  // namespace
