@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/base/Log.h"
@@ -49,7 +50,8 @@ OffscreenStage::~OffscreenStage() {
     emptyCaches();
     FileUtils::getInstance()->setSearchPaths({});
     setLogSink({});
-    std::system(("rm -rf '" + folder_ + "'").c_str());
+    std::error_code ignored;  // a scratch folder left behind is no fault of the test
+    std::filesystem::remove_all(folder_, ignored);
 }
 
 void OffscreenStage::drawFrame() {
