@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Common/DeviceCalendar.h"
+#include "board/SharedRandom.h"
 #include "engine/actions/BezierBy.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RepeatForever.h"
@@ -25,9 +26,6 @@
 #include "state/GameSettings.h"
 
 namespace {
-
-// 2^-31: lrand48 draws are uniform in [0, 2^31).
-constexpr float kLrand48Scale = 1.0f / 2147483648.0f;
 
 std::string formatDate(const std::tm& date) {
     char text[32];
@@ -66,12 +64,11 @@ engine::Dictionary* transformDictionary(const engine::Dictionary* source, Transf
 }  // namespace
 
 int CommonFunction::random(int a, int b) {
-    const float value = randomUnit() * static_cast<float>(b - a) + static_cast<float>(a);
-    return static_cast<int>(value);
+    return SharedRandom::instance().random(a, b);
 }
 
 float CommonFunction::randomUnit() {
-    return static_cast<float>(lrand48()) * kLrand48Scale;
+    return SharedRandom::instance().unit();
 }
 
 void CommonFunction::bubbleSort(std::vector<int>& list, int order) {

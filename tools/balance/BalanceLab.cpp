@@ -7,8 +7,9 @@
 #include <mutex>
 #include <thread>
 
-#include "BoardDealer.h"
-#include "Rand48.h"
+#include "board/BoardDealer.h"
+#include "board/Rand48.h"
+#include "state/VariableBank.h"
 
 namespace balance {
 
@@ -35,12 +36,12 @@ BalanceLab::BalanceLab(std::vector<std::unique_ptr<Bot>> bots, int firstLevel, i
                        long seed)
     : bots_(std::move(bots)), firstLevel_(firstLevel), lastLevel_(lastLevel), boards_(boards), seed_(seed) {}
 
-PlayBoard BalanceLab::boardFor(long seed, int level, int index) {
+BoardGrid BalanceLab::boardFor(long seed, int level, int index) {
     const std::uint64_t key =
         splitMix(splitMix(splitMix(static_cast<std::uint64_t>(seed)) ^ static_cast<std::uint64_t>(level)) ^
                  static_cast<std::uint64_t>(index));
     Rand48 random = Rand48::withState(key);
-    return BoardDealer(level).deal(random);
+    return BoardDealer(level, VariableBank::sameReplaceRateForLevel(level)).deal(random);
 }
 
 LabResults BalanceLab::run(int threads, const Progress& progress) const {

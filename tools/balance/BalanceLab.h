@@ -6,7 +6,7 @@
 
 #include "Bot.h"
 #include "LabResults.h"
-#include "PlayBoard.h"
+#include "board/BoardGrid.h"
 
 namespace balance {
 
@@ -21,7 +21,7 @@ public:
     BalanceLab(std::vector<std::unique_ptr<Bot>> bots, int firstLevel, int lastLevel, int boards, long seed);
 
     // The board `index` of `level` for `seed`.
-    static PlayBoard boardFor(long seed, int level, int index);
+    static BoardGrid boardFor(long seed, int level, int index);
 
     const std::vector<std::unique_ptr<Bot>>& bots() const { return bots_; }
 

@@ -9,7 +9,7 @@ namespace {
 
 // One board of a search layer and how it was reached.
 struct Node {
-    PlayBoard board;
+    BoardGrid board;
     int points;
     // Index of the board it came from in the layer before, and the tap that led here.
     int parent;
@@ -38,9 +38,9 @@ std::string BeamBot::description() const {
            "plays the best line any playout found.";
 }
 
-PlayedLine BeamBot::play(const PlayBoard& start) const {
-    std::vector<PlayBoard::Group> groups;
-    std::vector<PlayBoard::Group> scratch;
+PlayedLine BeamBot::play(const BoardGrid& start) const {
+    std::vector<BoardGrid::Group> groups;
+    std::vector<BoardGrid::Group> scratch;
     std::vector<std::vector<Node>> layers;
     layers.push_back({Node{start, 0, -1, -1, start.hash(), playout_.playOut(start, scratch)}});
     Best best{layers[0][0].value, 0, 0};
@@ -51,7 +51,7 @@ PlayedLine BeamBot::play(const PlayBoard& start) const {
         children.clear();
         for (int parent = 0; parent < static_cast<int>(layer.size()); ++parent) {
             layer[parent].board.groups(groups);
-            for (const PlayBoard::Group& group : groups) {
+            for (const BoardGrid::Group& group : groups) {
                 Node child{layer[parent].board, layer[parent].points, parent, tapPlaceOf(group), 0, 0};
                 child.points += child.board.pop(group);
                 child.hash = child.board.hash();

@@ -16,7 +16,7 @@ public:
     std::string title() const override;
     std::string description() const override;
     int width() const { return width_; }
-    PlayedLine play(const PlayBoard& start) const override;
+    PlayedLine play(const BoardGrid& start) const override;
 
 private:
     int width_;

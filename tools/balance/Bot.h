@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayBoard.h"
+#include "board/BoardGrid.h"
 
 namespace balance {
 
@@ -14,7 +14,7 @@ struct PlayedLine {
     int points = 0;
     int cellsLeft = 0;
     // The level score: the pops' points and what is left of the end-of-level bonus.
-    int score() const { return points + PlayBoard::endBonus(cellsLeft); }
+    int score() const { return points + BoardGrid::endBonus(cellsLeft); }
 };
 
 // A player of whole boards. Bots hold no state between boards, so one bot serves every thread.
@@ -28,10 +28,10 @@ public:
     // How it plays, in a sentence for the report.
     virtual std::string description() const = 0;
     // Plays `start` until no group is left.
-    virtual PlayedLine play(const PlayBoard& start) const = 0;
+    virtual PlayedLine play(const BoardGrid& start) const = 0;
 };
 
 // The place a tap on `group` goes to: its lowest cell of its leftmost column.
-int tapPlaceOf(const PlayBoard::Group& group);
+int tapPlaceOf(const BoardGrid::Group& group);
 
 }  // namespace balance

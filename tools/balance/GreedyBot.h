@@ -10,7 +10,7 @@ public:
     std::string name() const override { return "greedy"; }
     std::string title() const override { return "greedy"; }
     std::string description() const override { return "always pops the largest group."; }
-    int choose(const PlayBoard& board, const std::vector<PlayBoard::Group>& groups) const override;
+    int choose(const BoardGrid& board, const std::vector<BoardGrid::Group>& groups) const override;
 };
 
 }  // namespace balance

@@ -2,18 +2,18 @@
 
 namespace balance {
 
-int tapPlaceOf(const PlayBoard::Group& group) {
-    const PlayBoard::Mask lowest = group.cells & (~group.cells + 1);
-    const int bit = PlayBoard::popCount(lowest - 1);
-    return (bit % PlayBoard::kLane) * PlayBoard::kColumns + bit / PlayBoard::kLane;
+int tapPlaceOf(const BoardGrid::Group& group) {
+    const BoardGrid::Mask lowest = group.cells & (~group.cells + 1);
+    const int bit = BoardGrid::popCount(lowest - 1);
+    return (bit % BoardGrid::kLane) * BoardGrid::kColumns + bit / BoardGrid::kLane;
 }
 
-PlayedLine MovePolicy::play(const PlayBoard& start) const {
+PlayedLine MovePolicy::play(const BoardGrid& start) const {
     PlayedLine line;
-    PlayBoard board = start;
-    std::vector<PlayBoard::Group> groups;
+    BoardGrid board = start;
+    std::vector<BoardGrid::Group> groups;
     for (board.groups(groups); !groups.empty(); board.groups(groups)) {
-        const PlayBoard::Group& group = groups[choose(board, groups)];
+        const BoardGrid::Group& group = groups[choose(board, groups)];
         line.taps.push_back(tapPlaceOf(group));
         line.points += board.pop(group);
     }
@@ -21,12 +21,12 @@ PlayedLine MovePolicy::play(const PlayBoard& start) const {
     return line;
 }
 
-int MovePolicy::playOut(PlayBoard board, std::vector<PlayBoard::Group>& scratch) const {
+int MovePolicy::playOut(BoardGrid board, std::vector<BoardGrid::Group>& scratch) const {
     int points = 0;
     for (board.groups(scratch); !scratch.empty(); board.groups(scratch)) {
         points += board.pop(scratch[choose(board, scratch)]);
     }
-    return points + PlayBoard::endBonus(board.cellCount());
+    return points + BoardGrid::endBonus(board.cellCount());
 }
 
 }  // namespace balance

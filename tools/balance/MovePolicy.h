@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Bot.h"
-#include "PlayBoard.h"
+#include "board/BoardGrid.h"
 
 namespace balance {
 
@@ -12,12 +12,12 @@ namespace balance {
 class MovePolicy : public Bot {
 public:
     // The index in `groups` (all groups of `board`, never empty) of the group to pop.
-    virtual int choose(const PlayBoard& board, const std::vector<PlayBoard::Group>& groups) const = 0;
+    virtual int choose(const BoardGrid& board, const std::vector<BoardGrid::Group>& groups) const = 0;
 
-    PlayedLine play(const PlayBoard& start) const override;
+    PlayedLine play(const BoardGrid& start) const override;
     // Plays `board` out from where it stands without recording the taps; the points won from here on
     // plus the end bonus. `scratch` is reused between calls.
-    int playOut(PlayBoard board, std::vector<PlayBoard::Group>& scratch) const;
+    int playOut(BoardGrid board, std::vector<BoardGrid::Group>& scratch) const;
 };
 
 }  // namespace balance

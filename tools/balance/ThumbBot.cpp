@@ -2,10 +2,10 @@
 
 namespace balance {
 
-int ThumbBot::commonestColour(const PlayBoard& board) {
+int ThumbBot::commonestColour(const BoardGrid& board) {
     int commonest = 0;
     int most = board.cellCount(0);
-    for (int colour = 1; colour < PlayBoard::kColours; ++colour) {
+    for (int colour = 1; colour < BoardGrid::kColours; ++colour) {
         const int count = board.cellCount(colour);
         if (count > most) {
             commonest = colour;
@@ -15,7 +15,7 @@ int ThumbBot::commonestColour(const PlayBoard& board) {
     return commonest;
 }
 
-int ThumbBot::choose(const PlayBoard& board, const std::vector<PlayBoard::Group>& groups) const {
+int ThumbBot::choose(const BoardGrid& board, const std::vector<BoardGrid::Group>& groups) const {
     const int saved = commonestColour(board);
     int best = -1;
     int bestSaved = -1;

@@ -15,8 +15,8 @@ public:
         return "saves the commonest colour on the board for one big pop at the end and pops the largest "
                "group of the other colours.";
     }
-    int choose(const PlayBoard& board, const std::vector<PlayBoard::Group>& groups) const override;
-    static int commonestColour(const PlayBoard& board);
+    int choose(const BoardGrid& board, const std::vector<BoardGrid::Group>& groups) const override;
+    static int commonestColour(const BoardGrid& board);
 };
 
 }  // namespace balance

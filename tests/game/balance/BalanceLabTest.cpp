@@ -61,15 +61,15 @@ TEST(BalanceLabTest, BotsPlayTheLinesTheyScore) {
     const std::vector<std::unique_ptr<Bot>> bots = everyBot(5);
     for (int level : {1, 6, 30}) {
         for (int index = 0; index < 4; ++index) {
-            const PlayBoard start = BalanceLab::boardFor(3, level, index);
+            const BoardGrid start = BalanceLab::boardFor(3, level, index);
             int thumbScore = 0;
             for (const auto& bot : bots) {
                 SCOPED_TRACE(bot->title() + " on level " + std::to_string(level));
                 const PlayedLine line = bot->play(start);
-                PlayBoard board = start;
+                BoardGrid board = start;
                 int points = 0;
                 for (int tap : line.taps) {
-                    const PlayBoard::Group group = board.groupAt(tap / 10, tap % 10);
+                    const BoardGrid::Group group = board.groupAt(tap / 10, tap % 10);
                     ASSERT_GT(group.size, 1) << "a tap on no group";
                     points += board.pop(group);
                 }

@@ -13,13 +13,13 @@
 
 #include "BalanceLab.h"
 #include "BeamBot.h"
-#include "BoardDealer.h"
 #include "BoardScenarioFixture.h"
 #include "GreedyBot.h"
 #include "LabResults.h"
-#include "PlayBoard.h"
-#include "Rand48.h"
 #include "ThumbBot.h"
+#include "board/BoardDealer.h"
+#include "board/BoardGrid.h"
+#include "board/Rand48.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void setGameRandomState(std::uint64_t state) {
 class LabRulesMatchGame : public BoardScenario {
 protected:
     // Starts `level` afresh on the screen, from the previous level's target, and lays `board` on it.
-    void startLevel(int level, const PlayBoard& board) {
+    void startLevel(int level, const BoardGrid& board) {
         TearDown();
         SetUp();
         bank()->setLevel(level - 1);
@@ -56,7 +56,7 @@ protected:
     }
 
     // The cells on the screen where they stand or are bound to, as the lab holds a board.
-    PlayBoard screenBoard() const {
+    BoardGrid screenBoard() const {
         BoardDealer::Colours colours;
         colours.fill(-1);
         for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
@@ -65,10 +65,10 @@ protected:
                 colours[cell->getEndRow() * 10 + cell->getEndCol()] = cell->getCellType();
             }
         }
-        return PlayBoard::fromColours(colours);
+        return BoardGrid::fromColours(colours);
     }
 
-    static std::string shown(const PlayBoard& board) {
+    static std::string shown(const BoardGrid& board) {
         std::string text;
         for (const std::string& line : board.picture()) {
             text += line + "\n";
@@ -89,7 +89,7 @@ TEST_F(LabRulesMatchGame, ColourChoiceDrawsAsTheScreenDoes) {
     for (int level : {1, 2, 4, 5, 6, 7, 15, 49, 50, 99, 100, 150, 199, 200}) {
         bank()->setLevel(level);
         bank()->setLevelSameReplaceRateWithLevel();
-        const BoardDealer dealer(level);
+        const BoardDealer dealer(level, VariableBank::sameReplaceRateForLevel(level));
         ASSERT_EQ(dealer.rate(), bank()->getLevelSameReplaceRate());
         for (int trial = 0; trial < 40; ++trial) {
             SCOPED_TRACE("level " + std::to_string(level) + ", trial " + std::to_string(trial));
@@ -134,7 +134,9 @@ TEST_F(LabRulesMatchGame, DealtBoardIsTheOneTheScreenWouldBuildFromTheSameDraws)
                 }
             }
             Rand48 lab = Rand48::seeded(seed);
-            EXPECT_EQ(BoardDealer(level).dealColours(lab), built) << "level " << level << ", seed " << seed;
+            EXPECT_EQ(BoardDealer(level, VariableBank::sameReplaceRateForLevel(level)).dealColours(lab),
+                      built)
+                << "level " << level << ", seed " << seed;
         }
     }
 }
@@ -157,13 +159,13 @@ TEST_F(LabRulesMatchGame, DealtBoardsPlayTheSameOnTheScreen) {
     for (std::size_t index = 0; index < levels.size(); ++index) {
         const int level = levels[index];
         const Bot* bot = bots[index % bots.size()];
-        const PlayBoard start = BalanceLab::boardFor(11, level, static_cast<int>(index));
+        const BoardGrid start = BalanceLab::boardFor(11, level, static_cast<int>(index));
         SCOPED_TRACE(bot->title() + " on level " + std::to_string(level) + "\n" + shown(start));
         startLevel(level, start);
         ASSERT_EQ(shown(screenBoard()), shown(start));
 
         const PlayedLine line = bot->play(start);
-        PlayBoard model = start;
+        BoardGrid model = start;
         int points = 0;
         for (std::size_t move = 0; move < line.taps.size(); ++move) {
             const int tap = line.taps[move];

@@ -1,6 +1,4 @@
-#include "Rand48.h"
-
-namespace balance {
+#include "board/Rand48.h"
 
 Rand48 Rand48::seeded(long seed) {
     // srand48 puts the seed's low 32 bits above the fixed low word 0x330E.
@@ -10,5 +8,3 @@ Rand48 Rand48::seeded(long seed) {
 Rand48 Rand48::withState(std::uint64_t state) {
     return Rand48(state);
 }
-
-}  // namespace balance

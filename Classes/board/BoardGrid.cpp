@@ -1,20 +1,18 @@
-#include "PlayBoard.h"
-
-namespace balance {
+#include "board/BoardGrid.h"
 
 namespace {
 
-constexpr unsigned kLaneBits = (1u << PlayBoard::kRows) - 1;
+constexpr unsigned kLaneBits = (1u << BoardGrid::kRows) - 1;
 const char kLetters[] = "YRGBP";
 
-unsigned laneOf(PlayBoard::Mask mask, int column) {
-    return static_cast<unsigned>(mask >> (column * PlayBoard::kLane)) & kLaneBits;
+unsigned laneOf(BoardGrid::Mask mask, int column) {
+    return static_cast<unsigned>(mask >> (column * BoardGrid::kLane)) & kLaneBits;
 }
 
-PlayBoard::Mask withLane(PlayBoard::Mask mask, int column, unsigned lane) {
-    const int shift = column * PlayBoard::kLane;
-    return (mask & ~(static_cast<PlayBoard::Mask>(kLaneBits) << shift)) |
-           (static_cast<PlayBoard::Mask>(lane) << shift);
+BoardGrid::Mask withLane(BoardGrid::Mask mask, int column, unsigned lane) {
+    const int shift = column * BoardGrid::kLane;
+    return (mask & ~(static_cast<BoardGrid::Mask>(kLaneBits) << shift)) |
+           (static_cast<BoardGrid::Mask>(lane) << shift);
 }
 
 // Drops the bits of `removed` out of `lane`, moving the bits above each one down by one place.
@@ -40,29 +38,29 @@ std::uint64_t mix(std::uint64_t value) {
 
 }  // namespace
 
-PlayBoard PlayBoard::fromColours(const std::array<int, kRows * kColumns>& colours) {
-    PlayBoard board;
+BoardGrid BoardGrid::fromColours(const std::array<int, kRows * kColumns>& colours) {
+    BoardGrid board;
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             const int colour = colours[row * kColumns + column];
             if (colour >= 0 && colour < kColours) {
-                board.colours_[colour] |= static_cast<Mask>(1) << bitOf(row, column);
+                board.put(row, column, colour);
             }
         }
     }
     return board;
 }
 
-PlayBoard PlayBoard::fromPicture(const std::vector<std::string>& rowsTopFirst) {
+BoardGrid BoardGrid::fromPicture(const std::vector<std::string>& rowsTopFirst) {
     std::array<int, kRows * kColumns> colours;
     colours.fill(-1);
     if (rowsTopFirst.size() != static_cast<std::size_t>(kRows)) {
-        return PlayBoard();
+        return BoardGrid();
     }
     for (int line = 0; line < kRows; ++line) {
         const std::string& text = rowsTopFirst[line];
         if (text.size() != static_cast<std::size_t>(kColumns)) {
-            return PlayBoard();
+            return BoardGrid();
         }
         for (int column = 0; column < kColumns; ++column) {
             for (int colour = 0; colour < kColours; ++colour) {
@@ -75,17 +73,17 @@ PlayBoard PlayBoard::fromPicture(const std::vector<std::string>& rowsTopFirst) {
     return fromColours(colours);
 }
 
-int PlayBoard::colourAt(int row, int column) const {
-    const Mask bit = static_cast<Mask>(1) << bitOf(row, column);
+int BoardGrid::colourAt(int row, int column) const {
+    const Mask place = bit(row, column);
     for (int colour = 0; colour < kColours; ++colour) {
-        if (colours_[colour] & bit) {
+        if (colours_[colour] & place) {
             return colour;
         }
     }
     return -1;
 }
 
-std::vector<std::string> PlayBoard::picture() const {
+std::vector<std::string> BoardGrid::picture() const {
     std::vector<std::string> rows;
     for (int row = kRows - 1; row >= 0; --row) {
         std::string line;
@@ -98,15 +96,15 @@ std::vector<std::string> PlayBoard::picture() const {
     return rows;
 }
 
-int PlayBoard::cellCount() const {
+int BoardGrid::cellCount() const {
     return popCount(occupied());
 }
 
-int PlayBoard::cellCount(int colour) const {
+int BoardGrid::cellCount(int colour) const {
     return popCount(colours_[colour]);
 }
 
-bool PlayBoard::hasGroup() const {
+bool BoardGrid::hasGroup() const {
     for (const Mask colour : colours_) {
         if (linked(colour) != 0) {
             return true;
@@ -115,7 +113,7 @@ bool PlayBoard::hasGroup() const {
     return false;
 }
 
-void PlayBoard::groups(std::vector<Group>& out) const {
+void BoardGrid::groups(std::vector<Group>& out) const {
     out.clear();
     for (int colour = 0; colour < kColours; ++colour) {
         const Mask cells = colours_[colour];
@@ -129,28 +127,60 @@ void PlayBoard::groups(std::vector<Group>& out) const {
     }
 }
 
-PlayBoard::Group PlayBoard::groupAt(int row, int column) const {
+BoardGrid::Group BoardGrid::groupAt(int row, int column) const {
     const int colour = colourAt(row, column);
     if (colour < 0) {
         return Group{-1, 0, 0};
     }
-    const Mask group = grow(static_cast<Mask>(1) << bitOf(row, column), colours_[colour]);
+    const Mask group = grow(bit(row, column), colours_[colour]);
     const int size = popCount(group);
     return size < 2 ? Group{colour, 0, 0} : Group{colour, group, size};
 }
 
-int PlayBoard::pop(const Group& group) {
+BoardGrid::Group BoardGrid::groupOf(int row, int column) const {
+    const int colour = colourAt(row, column);
+    if (colour < 0) {
+        return Group{-1, 0, 0};
+    }
+    const Mask group = grow(bit(row, column), colours_[colour]);
+    return Group{colour, group, popCount(group)};
+}
+
+int BoardGrid::pop(const Group& group) {
     fall(group.cells);
     closeEmptyColumns();
     return points(group.size);
 }
 
-int PlayBoard::endBonus(int cellsLeft) {
-    // Each of the first ten cells left takes 40 x i - 20 off the bonus.
+BoardGrid::CloseUp BoardGrid::closeUp(Mask removed) const {
+    CloseUp closeUp;
+    const Mask left = occupied() & ~removed;
+    int emptied = 0;
+    for (int column = 0; column < kColumns; ++column) {
+        closeUp.removed_[column] = laneOf(removed, column);
+        closeUp.shift_[column] = emptied;
+        if (closeUp.removed_[column] != 0 && laneOf(left, column) == 0) {
+            ++emptied;
+        }
+    }
+    return closeUp;
+}
+
+int BoardGrid::CloseUp::rowAfter(int row, int column) const {
+    return row - __builtin_popcount(removed_[column] & ((1u << row) - 1));
+}
+
+int BoardGrid::bonusShare(int index) {
+    // 20 x i^2 - 20 x (i - 1)^2, so that the cells 1 ... n together take 20 x n^2.
+    return index >= -1 && index <= 10 ? 40 * index - 20 : 0;
+}
+
+int BoardGrid::endBonus(int cellsLeft) {
+    // The shares of the first ten cells left add up to 20 x n^2.
     return cellsLeft < 10 ? kFullBonus - 20 * cellsLeft * cellsLeft : 0;
 }
 
-std::uint64_t PlayBoard::hash() const {
+std::uint64_t BoardGrid::hash() const {
     std::uint64_t value = 0x9E3779B97F4A7C15ULL;
     for (const Mask colour : colours_) {
         value = mix(value ^ static_cast<std::uint64_t>(colour));
@@ -159,7 +189,7 @@ std::uint64_t PlayBoard::hash() const {
     return value;
 }
 
-PlayBoard::Mask PlayBoard::occupied() const {
+BoardGrid::Mask BoardGrid::occupied() const {
     Mask all = 0;
     for (const Mask colour : colours_) {
         all |= colour;
@@ -167,7 +197,7 @@ PlayBoard::Mask PlayBoard::occupied() const {
     return all;
 }
 
-PlayBoard::Mask PlayBoard::grow(Mask cells, Mask colour) {
+BoardGrid::Mask BoardGrid::grow(Mask cells, Mask colour) {
     // The spare bit above every column is never set, so row shifts die there instead of wrapping.
     Mask before;
     do {
@@ -177,11 +207,11 @@ PlayBoard::Mask PlayBoard::grow(Mask cells, Mask colour) {
     return cells;
 }
 
-PlayBoard::Mask PlayBoard::linked(Mask colour) {
+BoardGrid::Mask BoardGrid::linked(Mask colour) {
     return colour & (colour << 1 | colour >> 1 | colour << kLane | colour >> kLane);
 }
 
-void PlayBoard::fall(Mask removed) {
+void BoardGrid::fall(Mask removed) {
     for (int column = 0; column < kColumns; ++column) {
         const unsigned gone = laneOf(removed, column);
         if (gone == 0) {
@@ -196,7 +226,7 @@ void PlayBoard::fall(Mask removed) {
     }
 }
 
-void PlayBoard::closeEmptyColumns() {
+void BoardGrid::closeEmptyColumns() {
     const Mask all = occupied();
     // From the right, so that the columns still to look at keep their numbers.
     for (int column = kColumns - 1; column >= 0; --column) {
@@ -210,5 +240,3 @@ void PlayBoard::closeEmptyColumns() {
         }
     }
 }
-
-}  // namespace balance

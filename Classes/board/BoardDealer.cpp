@@ -1,24 +1,18 @@
-#include "BoardDealer.h"
-
-#include <algorithm>
-
-#include "state/VariableBank.h"
-
-namespace balance {
+#include "board/BoardDealer.h"
 
 namespace {
 
-constexpr int kColourCount = PlayBoard::kColours;
+constexpr int kColourCount = BoardGrid::kColours;
 
 }  // namespace
 
-BoardDealer::BoardDealer(int level) : level_(level), rate_(VariableBank::sameReplaceRateForLevel(level)) {}
+BoardDealer::BoardDealer(int level, float rate) : level_(level), rate_(rate) {}
 
-int BoardDealer::colourFor(int row, int column, const Colours& placed, Rand48& random) const {
+int BoardDealer::colourFor(int row, int column, const Colours& placed, RandomSource& random) const {
     if (row == 0 && column == 0) {
         return random.random(0, kColourCount);
     }
-    auto colourAt = [&placed](int r, int c) { return placed[r * PlayBoard::kColumns + c]; };
+    auto colourAt = [&placed](int r, int c) { return placed[r * BoardGrid::kColumns + c]; };
     if (column == 0 && row == 1) {
         return draw(colourAt(0, 0), rate_, random);
     }
@@ -52,7 +46,7 @@ int BoardDealer::colourFor(int row, int column, const Colours& placed, Rand48& r
     return draw(below1, rate_, random);
 }
 
-int BoardDealer::draw(int reference, float rate, Rand48& random) const {
+int BoardDealer::draw(int reference, float rate, RandomSource& random) const {
     const int colour = random.random(0, kColourCount);
     if (level_ > 5) {
         if (colour == reference && random.unit() < rate) {
@@ -71,17 +65,17 @@ int BoardDealer::draw(int reference, float rate, Rand48& random) const {
     return colour;
 }
 
-BoardDealer::Colours BoardDealer::dealColours(Rand48& random) const {
+int BoardDealer::cellColour(int drawn) {
+    return drawn >= 0 && drawn < kColourCount ? drawn : 0;
+}
+
+BoardDealer::Colours BoardDealer::dealColours(RandomSource& random) const {
     Colours colours;
     colours.fill(kColourCount);
-    for (int row = 0; row < PlayBoard::kRows; ++row) {
-        for (int column = 0; column < PlayBoard::kColumns; ++column) {
-            // A draw that rounds up to the count would be no colour at all; it counts as the last one.
-            colours[row * PlayBoard::kColumns + column] =
-                std::min(colourFor(row, column, colours, random), kColourCount - 1);
+    for (int row = 0; row < BoardGrid::kRows; ++row) {
+        for (int column = 0; column < BoardGrid::kColumns; ++column) {
+            colours[row * BoardGrid::kColumns + column] = cellColour(colourFor(row, column, colours, random));
         }
     }
     return colours;
 }
-
-}  // namespace balance

@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "PlayBoard.h"
+#include "board/BoardGrid.h"
 
 namespace {
 
-using balance::PlayBoard;
 using Picture = std::vector<std::string>;
 
 // A picture of the bottom rows only, topped up with empty rows to the board's ten.
@@ -16,7 +15,7 @@ Picture bottom(Picture rows) {
     return rows;
 }
 
-TEST(PlayBoardTest, PopsFallAndCloseUpToTheLeft) {
+TEST(BoardGridTest, PopsFallAndCloseUpToTheLeft) {
     struct Case {
         const char* what;
         Picture before;
@@ -43,37 +42,37 @@ TEST(PlayBoardTest, PopsFallAndCloseUpToTheLeft) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlayBoard board = PlayBoard::fromPicture(c.before);
+        BoardGrid board = BoardGrid::fromPicture(c.before);
         ASSERT_EQ(board.picture(), c.before);
-        const PlayBoard::Group group = board.groupAt(c.row, c.column);
+        const BoardGrid::Group group = board.groupAt(c.row, c.column);
         ASSERT_GT(group.size, 1);
         EXPECT_EQ(board.pop(group), c.points);
         EXPECT_EQ(board.picture(), c.after);
     }
 }
 
-TEST(PlayBoardTest, FindsEveryGroupAndNoLoneCell) {
+TEST(BoardGridTest, FindsEveryGroupAndNoLoneCell) {
     // Row 9 of one column and row 0 of the next share no edge, nor do the board's outer columns.
-    const PlayBoard board =
-        PlayBoard::fromPicture({"Y........Y", "R........R", "..........", "..........", "..........",
+    const BoardGrid board =
+        BoardGrid::fromPicture({"Y........Y", "R........R", "..........", "..........", "..........",
                                 "..........", "..........", "..........", "GGY......B", "BYGR.....B"});
-    std::vector<PlayBoard::Group> groups;
+    std::vector<BoardGrid::Group> groups;
     board.groups(groups);
     std::vector<int> sizes;
-    for (const PlayBoard::Group& group : groups) {
+    for (const BoardGrid::Group& group : groups) {
         sizes.push_back(group.size);
     }
     EXPECT_EQ(sizes, (std::vector<int>{2, 2}));
     EXPECT_TRUE(board.hasGroup());
     EXPECT_EQ(board.groupAt(0, 0).size, 0);
-    EXPECT_FALSE(PlayBoard::fromPicture(bottom({"R.........", "YRYRYRYRYR"})).hasGroup());
+    EXPECT_FALSE(BoardGrid::fromPicture(bottom({"R.........", "YRYRYRYRYR"})).hasGroup());
 }
 
-TEST(PlayBoardTest, EndBonusShrinksWithTheCellsLeft) {
+TEST(BoardGridTest, EndBonusShrinksWithTheCellsLeft) {
     const std::vector<std::pair<int, int>> cases = {{0, 2000}, {1, 1980}, {3, 1820},
                                                     {9, 380},  {10, 0},   {12, 0}};
     for (const auto& [left, bonus] : cases) {
-        EXPECT_EQ(PlayBoard::endBonus(left), bonus) << left << " cells left";
+        EXPECT_EQ(BoardGrid::endBonus(left), bonus) << left << " cells left";
     }
 }
 

@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
-namespace balance {
-
-// A board of the game between two moves: 10 x 10 places, row 0 at the bottom, column 0 at the left,
-// each empty or holding one of the five colours. Popping a group of two or more same-coloured cells
-// joined by edges scores 5 x n^2; the cells above fall into the gaps and emptied columns close up to the
-// left. Held as one bit mask per colour, column by column with a spare bit above each column, so that a
-// group grows by shifts and masks; small enough to copy freely in a search.
-class PlayBoard {
+// The board at rest: 10 x 10 places, row 0 at the bottom, column 0 at the left, each empty or holding one
+// of the five colours. These are the board's rules where no cell is on its way: groups of same-coloured
+// cells joined by edges, a pop of two or more for 5 x n^2 points, the cells above falling into the gaps,
+// emptied columns closing up to the left, and what is left of the end-of-level bonus. Held as one bit mask
+// per colour, column by column with a spare bit above each column, so that a group grows by shifts and
+// masks; small enough to copy freely in a search.
+class BoardGrid {
 public:
     using Mask = unsigned __int128;
 
@@ -23,22 +22,40 @@ public:
     static constexpr int kLane = 11;
     static constexpr int kFullBonus = 2000;
 
-    // One group of two or more cells: its colour, its places and its size.
+    // One group of cells: its colour, its places and its size.
     struct Group {
         int colour;
         Mask cells;
         int size;
     };
 
+    // Where the cells left standing go once a set of cells is removed: down by the removed cells below
+    // them in their column, then left by the columns emptied to their left.
+    class CloseUp {
+    public:
+        // The place the cell now at (row, column) ends at.
+        int rowAfter(int row, int column) const;
+        int columnAfter(int column) const { return column - shift_[column]; }
+        // Whether `column` loses cells.
+        bool losesCells(int column) const { return removed_[column] != 0; }
+
+    private:
+        friend class BoardGrid;
+        std::array<unsigned, kColumns> removed_{};
+        std::array<int, kColumns> shift_{};
+    };
+
     // An empty board.
-    PlayBoard() = default;
+    BoardGrid() = default;
     // A full board from colours by place, index row * 10 + column; colours outside 0-4 leave the place
     // empty.
-    static PlayBoard fromColours(const std::array<int, kRows * kColumns>& colours);
+    static BoardGrid fromColours(const std::array<int, kRows * kColumns>& colours);
     // A board drawn as text: rows from the top (row 9) down, one letter a column, Y R G B P for the
     // colours and '.' for an empty place. Empty when the picture is malformed.
-    static PlayBoard fromPicture(const std::vector<std::string>& rowsTopFirst);
+    static BoardGrid fromPicture(const std::vector<std::string>& rowsTopFirst);
 
+    // Puts `colour` (0-4) at (row, column), which must be empty.
+    void put(int row, int column, int colour) { colours_[colour] |= bit(row, column); }
     // The colour at (row, column), or -1 for an empty place.
     int colourAt(int row, int column) const;
     // The board as text, in the form fromPicture reads.
@@ -53,21 +70,30 @@ public:
     void groups(std::vector<Group>& out) const;
     // The group of two or more that holds (row, column), or one with size 0 when there is none.
     Group groupAt(int row, int column) const;
+    // The cells joined to (row, column), the cell itself included (size 1 for a lone cell, 0 for an empty
+    // place).
+    Group groupOf(int row, int column) const;
 
     // Removes `group` and closes the board up; returns its points, 5 x n^2.
     int pop(const Group& group);
+    // Where the other cells go if `removed` leaves the board.
+    CloseUp closeUp(Mask removed) const;
 
     // What is left of the end-of-level bonus with these many cells left: 2000 - 20 x n^2, nothing from
     // ten cells on.
     static int endBonus(int cellsLeft);
+    // What the cell `index` (1 for the first) of the cells left takes off the bonus when it goes: the
+    // first ten take 20, 60, 100 ... 380, the others nothing (0 when the cell does not touch the bonus).
+    static int bonusShare(int index);
     static int points(int size) { return 5 * size * size; }
 
     // A hash of the layout, for telling boards apart in a search.
     std::uint64_t hash() const;
-    bool operator==(const PlayBoard& other) const { return colours_ == other.colours_; }
-    bool operator!=(const PlayBoard& other) const { return !(*this == other); }
+    bool operator==(const BoardGrid& other) const { return colours_ == other.colours_; }
+    bool operator!=(const BoardGrid& other) const { return !(*this == other); }
 
     static int bitOf(int row, int column) { return column * kLane + row; }
+    static Mask bit(int row, int column) { return static_cast<Mask>(1) << bitOf(row, column); }
     static int popCount(Mask mask) {
         return __builtin_popcountll(static_cast<std::uint64_t>(mask)) +
                __builtin_popcountll(static_cast<std::uint64_t>(mask >> 64));
@@ -84,5 +110,3 @@ private:
 
     std::array<Mask, kColours> colours_{};
 };
-
-}  // namespace balance
