@@ -93,6 +93,8 @@ void GameApp::applicationDidEnterBackground() {
     const int tag = focusLayerTag();
     if (engine::Scene* scene = director->getRunningScene()) {
         if (auto* game = dynamic_cast<GamePlayLayer*>(scene->getChildByTag(GamePlayLayer::kTag))) {
+            // Coins in flight are not in the snapshot: a process that dies now would lose them.
+            game->landCoinsInFlight();
             game->saveScores();
             game->saveCells();
         }

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bank->getBestScoreInLevel(0);
     bank->getBestStarsInLevel(bank->getMaxLevel());
     bank->goNextLevel();
-    bank->addCoins(bank->getCoins());
+    bank->payCoins(bank->getCoins());
     bank->addScore(bank->getScoreWillAdd());
     bank->minusBonus(bank->getBonus());
     bank->addScoreLevel(bank->getScoreLevel());

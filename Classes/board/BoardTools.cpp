@@ -191,18 +191,19 @@ void BoardTools::undoButtonPressed(engine::Ref* sender) {
 }
 
 void BoardTools::offer(int price, int confirmType, int shortType) {
-    VariableBank* bank = VariableBank::sharedBank();
-    engine::Node* dialog = nullptr;
-    int tag = GamePlayLayer::kConfirmTag;
-    if (price > bank->getCoins()) {
-        bank->setNotEnoughCoin(price);
-        dialog = NoCoinLayer::create(static_cast<NoCoinsEnterType>(shortType));
-        tag = GamePlayLayer::kNoCoinTag;
-    } else {
-        dialog = CoinConfirmLayer::create(static_cast<CoinConfrimFromType>(confirmType));
+    if (price > VariableBank::sharedBank()->getCoins()) {
+        askForCoins(price, shortType);
+        return;
     }
     // Without its dialog the board stays live.
-    screen_->dialogs().open(dialog, tag, 3);
+    screen_->dialogs().open(CoinConfirmLayer::create(static_cast<CoinConfrimFromType>(confirmType)),
+                            GamePlayLayer::kConfirmTag, 3);
+}
+
+void BoardTools::askForCoins(int price, int shortType) {
+    VariableBank::sharedBank()->setNotEnoughCoin(price);
+    screen_->dialogs().open(NoCoinLayer::create(static_cast<NoCoinsEnterType>(shortType)),
+                            GamePlayLayer::kNoCoinTag, 3);
 }
 
 void BoardTools::removeToolHint() {
@@ -235,14 +236,19 @@ void BoardTools::bombTap() {
     auto* cell = static_cast<CellSprite*>(picked->objectAtIndex(0));
     VariableBank* bank = VariableBank::sharedBank();
     const int price = ToolPrices::nextBomb();
+    if (!bank->chargeCoins(price)) {
+        // The balance fell below the price since the bomb was armed: no blast, no charge.
+        bombOff();
+        askForCoins(price, NoCoinsFromBomb);
+        return;
+    }
     bank->increaseSteps();
     // The cell earns no points and skips the usual burst: the flame's arrival bursts it.
     cell->setIsBomb(true);
     cell->setKeepTime(300, -2, 300, 0);
     bank->increaseBombTimes();
     bank->scoreStepsLevel.push_back(0);
-    bank->coinsStepsLevel.push_back(0);
-    bank->addCoins(-price);
+    bank->bookMoveCoins(0);
     // This tap uses the bomb up: taps while the flame flies pop groups as usual instead of blasting (and
     // paying for) another cell.
     bank->setIsBomb(false);
@@ -324,13 +330,19 @@ void BoardTools::colourTap() {
     if (cell->getCellType() == colour) {
         return;  // already that colour: nothing to charge
     }
-    cell->changeCellType(colour);
     const int price = ToolPrices::nextColourChange();
+    if (!bank->chargeCoins(price)) {
+        // The balance fell below the price since the tool was armed: no change, no charge.
+        colourChangeOff();
+        unmarkChoices();
+        askForCoins(price, NoCoinsFromChangeColor);
+        return;
+    }
+    cell->changeCellType(colour);
     bank->increaseSteps();
     bank->setChangeColorTimes(bank->getChangeColorTimes() + 1);
     bank->scoreStepsLevel.push_back(0);
-    bank->coinsStepsLevel.push_back(0);
-    bank->addCoins(-price);
+    bank->bookMoveCoins(0);
     showCharge(price);
     bank->setColorTag(CellNone);
     BriagePlatform::playSoundEffect("changecolor", false, false);
@@ -402,6 +414,10 @@ engine::MenuItemSprite* BoardTools::choiceFor(CellType colour) const {
 void BoardTools::undoLastMove() {
     VariableBank* bank = VariableBank::sharedBank();
     const int price = ToolPrices::nextUndo();
+    if (!bank->chargeCoins(price)) {
+        askForCoins(price, NoCoinsFromUndo);
+        return;
+    }
     BriagePlatform::playSoundEffect("undo", false, false);
     const int step = bank->getSteps();
     // Cells of the move that have not yet handed out their points never will once they are back.
@@ -424,20 +440,17 @@ void BoardTools::undoLastMove() {
     bank->increaseUndoTimes();
     bank->increaseUndoTimesAll();
     bank->setSteps(step - 1);
-    bank->addCoins(-price);
     // The praise coins of the move go back too, but never below an empty purse.
     int coinsBack = 0;
-    if (!bank->coinsStepsLevel.empty()) {
-        const int praised = bank->coinsStepsLevel.back();
-        bank->coinsStepsLevel.pop_back();
-        if (praised > 0 && bank->getEffectType() != EffectNone) {
-            // The move's praise has not begun: it is called off, and its coins were never paid.
-            bank->setEffectType(EffectNone);
-        } else if (praised > 0) {
-            bankCoinsOnTheirWay();
-            coinsBack = std::min(praised, bank->getCoins());
-            bank->addCoins(-coinsBack);
-        }
+    const int praised = bank->unbookMoveCoins();
+    if (praised > 0 && bank->getEffectType() != EffectNone) {
+        // The move's praise has not begun: it is called off, and its coins were never paid.
+        bank->setEffectType(EffectNone);
+    } else if (praised > 0) {
+        landCoinsInFlight();
+        coinsBack = bank->takeBackCoins(praised);
+        // Undone once: a replay of the level no longer takes these back again.
+        bank->addCoinsLevel(-praised);
     }
     if (price + coinsBack > 0) {
         showCharge(price + coinsBack);
@@ -457,19 +470,19 @@ void BoardTools::undoLastMove() {
     }
 }
 
-void BoardTools::bankCoinsOnTheirWay() {
+void BoardTools::landCoinsInFlight() {
     VariableBank* bank = VariableBank::sharedBank();
-    std::vector<CoinSprite*> flying;
+    std::vector<engine::RefPtr<CoinSprite>> flying;
     for (const auto& child : screen_->getChildren()) {
         if (auto* coin = dynamic_cast<CoinSprite*>(child.get())) {
-            flying.push_back(coin);
+            flying.emplace_back(coin);
         }
     }
-    for (CoinSprite* coin : flying) {
-        bank->addCoins(coin->getCoins());
-        coin->removeFromParent();
+    for (const auto& coin : flying) {
+        bank->payCoins(coin->getCoins());
+        coin->removeFromParentAndCleanup(true);
     }
-    bank->addCoins(bank->getCoinsWillAdd());
+    bank->payCoins(bank->getCoinsWillAdd());
     bank->setCoinsWillAdd(0);
 }
 

@@ -62,17 +62,20 @@ public:
     void chargeShown(engine::Node* label);
     // The first press of any tool button ends the tool hint for good.
     void removeToolHint();
+    // Pays the praise coins in flight and counting up into the balance at once.
+    void landCoinsInFlight();
 
 private:
     // Opens the confirmation (`confirmType`) when the balance covers `price`, else the not-enough-coins
     // dialog (`shortType`), with the board stopped.
     void offer(int price, int confirmType, int shortType);
+    // Opens the not-enough-coins dialog for a tool of `price` (`shortType`: which tool).
+    void askForCoins(int price, int shortType);
     void bombTap();
     void colourTap();
     engine::MenuItemSprite* choiceFor(CellType colour) const;
     // Praise coins still flying to the read-out, or counting up in it, go into the balance at once, so
     // that an undo weighs what it takes back against what the player will really have.
-    void bankCoinsOnTheirWay();
 
     GamePlayLayer* screen_ = nullptr;
     TargetBadge* badge_ = nullptr;

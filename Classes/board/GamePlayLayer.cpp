@@ -482,10 +482,13 @@ void GamePlayLayer::nextLevel() {
 void GamePlayLayer::reviveGame() {
     VariableBank* bank = VariableBank::sharedBank();
     bonusShown = false;
+    // The level's praise coins still on their way arrive first, so that what the replay takes back is
+    // what was paid.
+    landCoinsInFlight();
     boardLayer->removeAllChildren();
     bank->setGameState(GameStateIntro);
     bank->setScore(bank->getScore() - bank->getScoreLevel());
-    bank->setCoins(bank->getCoins() < bank->getCoinsLevel() ? 0 : bank->getCoins() - bank->getCoinsLevel());
+    bank->takeBackCoins(bank->getCoinsLevel());
     bank->setFromType(EnterRevive);
     bank->setGenerateRow(0);
     bank->setIsLevelInited(false);
@@ -495,6 +498,14 @@ void GamePlayLayer::reviveGame() {
     remainLabel->setOpacity(0);
     resetLevelFields();
     levelClearAniInit();
+    // A tool armed before the level ended is not carried into the replay.
+    if (bank->getIsBomb()) {
+        bompOff();
+    }
+    offChangeColorItems();
+    if (bank->getIsChangeColor()) {
+        changeColorOff();
+    }
 }
 
 // ---------------------------------------------------------------- praise of a large pop
@@ -972,14 +983,15 @@ void GamePlayLayer::bookPraise(int size) {
     VariableBank* bank = VariableBank::sharedBank();
     for (const PraiseTier& tier : kPraiseTiers) {
         if (size >= tier.smallestGroup) {
+            // Booked before this praise takes the place of one still waiting.
+            bank->bookMoveCoins(tier.coins);
             bank->setEffectType(tier.effect);
-            bank->coinsStepsLevel.push_back(tier.coins);
             bank->setEffectKeepTimeNow(0);
             bank->setEffectKeepTime(100 * size - 240);
             return;
         }
     }
-    bank->coinsStepsLevel.push_back(0);
+    bank->bookMoveCoins(0);
 }
 
 void GamePlayLayer::computeCloseUp() {

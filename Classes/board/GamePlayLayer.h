@@ -176,6 +176,9 @@ public:
     void coinMinusPefect(int amount) { tools.showCharge(amount); }
     void coinMinusPefectOver(engine::Node* label) { tools.chargeShown(label); }
     void removeToolEmitter() { tools.removeToolHint(); }
+    // Pays at once the praise coins still flying or counting up, and takes their sprites away (before a
+    // replay takes the level's coins back, and before the game is saved or left).
+    void landCoinsInFlight() { tools.landCoinsInFlight(); }
 
     // ---- Board snapshot ---- Write the snapshot files into the writable directory, replacing what was
     // there.

@@ -65,12 +65,12 @@ bool ReadoutCountUp::stepCoins(VariableBank* bank) {
     if (bank->getCoinsWillAdd() > 20) {
         bank->setCoinWillAddFrame(1);
         bank->minusCoinsWillAdd(2);
-        bank->addCoins(2);
+        bank->payCoins(2);
     } else {
         bank->setCoinWillAddFrameNow(0);
         bank->setCoinWillAddFrame(1);
         bank->minusCoinsWillAdd(1);
-        bank->addCoins(1);
+        bank->payCoins(1);
         bank->setCoinWillAddFrame(pauseBeforeLast(bank->getCoinsWillAdd(), {15, 8, 5, 3, 2}, 1));
     }
     return true;

@@ -194,7 +194,7 @@ void DailyBonusLayer::collectDay(int day) {
         return;
     }
     BriagePlatform::playSoundEffect("money_receive", false, false);
-    VariableBank::sharedBank()->addCoins(coinsOfDay(day));
+    VariableBank::sharedBank()->payCoins(coinsOfDay(day));
     closeAnimation();
 }
 

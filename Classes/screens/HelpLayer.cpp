@@ -251,7 +251,7 @@ void HelpLayer::handBackToMenu() {
     VariableBank* bank = VariableBank::sharedBank();
     if (bank->getIsFirstTimeGame()) {
         bank->setIsFirstTimeGame(false);
-        bank->addCoins(kFirstGameGift);
+        bank->payCoins(kFirstGameGift);
         bank->saveInfoToFile();
         menu->NewGame();
     }

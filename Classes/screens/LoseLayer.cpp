@@ -168,11 +168,10 @@ void LoseLayer::RePlayCallback(engine::Ref* sender) {
     }
     BriagePlatform::sendDataGoogleAnalytics("LoseView", "Lose", "retry", "ThisLevel500");
     VariableBank* bank = VariableBank::sharedBank();
-    if (bank->getCoins() < kReplayPrice) {
+    if (!bank->chargeCoins(kReplayPrice)) {
         askForCoins(kReplayPrice, NoCoinsFromLoseReplay);
         return;
     }
-    bank->addCoins(-kReplayPrice);
     if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
         screen->reviveGame();
         screen->showCoins();
@@ -189,11 +188,10 @@ void LoseLayer::NextLevelCallback(engine::Ref* sender) {
     }
     BriagePlatform::sendDataGoogleAnalytics("LoseView", "Lose", "retry", "NextLevel5000");
     VariableBank* bank = VariableBank::sharedBank();
-    if (bank->getCoins() < kSkipPrice) {
+    if (!bank->chargeCoins(kSkipPrice)) {
         askForCoins(kSkipPrice, NoCoinsFromLoseNext);
         return;
     }
-    bank->addCoins(-kSkipPrice);
     DialogStack::dismissAnimated(this);
     if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
         screen->nextLevel();

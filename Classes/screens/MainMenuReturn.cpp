@@ -8,6 +8,7 @@
 
 void MainMenuReturn::fromGame() {
     if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
+        screen->landCoinsInFlight();
         screen->saveCells();
         screen->saveScores();
         screen->clearSprites();

@@ -121,7 +121,7 @@ void RateLayer::RateUsCallback(engine::Ref*) {
     playClick();
     VariableBank* bank = VariableBank::sharedBank();
     if (fromType != RatingFromMenu) {
-        bank->addCoins(kRatingReward);
+        bank->payCoins(kRatingReward);
         BriagePlatform::sendDataGoogleAnalytics("RatingView", "Rating", "rateus", "pop");
     } else {
         BriagePlatform::sendDataGoogleAnalytics("RatingView", "Rating", "rateus", "menu");

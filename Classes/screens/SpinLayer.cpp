@@ -237,7 +237,7 @@ void SpinLayer::SpinCallback(engine::Ref*, engine::TouchEventType event) {
     }
     VariableBank* bank = VariableBank::sharedBank();
     const int cost = getSpinCost();
-    if (isSpinning || bank->getCoins() < cost) {
+    if (isSpinning || !bank->chargeCoins(cost)) {
         playSound("nocoins");
         return;
     }
@@ -250,7 +250,6 @@ void SpinLayer::SpinCallback(engine::Ref*, engine::TouchEventType event) {
         return;
     }
     generateCoins(cost / 100, false);
-    bank->addCoins(-cost);
     showBalance();
     scheduleOnce([this](float dt) { startSpin(dt); }, "startSpin", 1.0f);
     scheduleOnce([this](float dt) { PlaySpinGoSound(dt); }, "PlaySpinGoSound", 2.0f);
@@ -324,7 +323,7 @@ void SpinLayer::stopSpinAni() {
     imgWinLight2->setVisible(true);
     imgWinLight1->runAction(engine::RotateBy::create(4, 180));
     imgWinLight2->runAction(engine::RotateBy::create(4, -180));
-    bank->addCoins(segment.coins);
+    bank->payCoins(segment.coins);
     bank->saveInfoToFile();
 
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();

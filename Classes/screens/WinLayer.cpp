@@ -266,26 +266,27 @@ void WinLayer::RePlayCallback(engine::Ref*) {
         return;
     }
     BriagePlatform::playSoundEffect("button_click", false, false);
-    VariableBank* bank = VariableBank::sharedBank();
-    if (bank->getCoins() >= kReplayPrice) {
-        replay();
+    if (replay()) {
         return;
     }
-    bank->setNotEnoughCoin(kReplayPrice);
+    VariableBank::sharedBank()->setNotEnoughCoin(kReplayPrice);
     if (DialogStack* dialogs = DialogStack::holding(this)) {
         dialogs->open(NoCoinLayer::create(NoCoinsFromWinReplay), GamePlayLayer::kNoCoinTag, 4);
     }
 }
 
-void WinLayer::replay() {
+bool WinLayer::replay() {
     VariableBank* bank = VariableBank::sharedBank();
-    bank->addCoins(-kReplayPrice);
+    if (!bank->chargeCoins(kReplayPrice)) {
+        return false;
+    }
     if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
         screen->reviveGame();
     }
     removeSelf();
     BriagePlatform::sendDataGoogleAnalytics(
         "WinView", "Win", "RePlay", engine::String::createWithFormat("%d", bank->getLevel())->getString());
+    return true;
 }
 
 void WinLayer::MenuCallback(engine::Ref*) {

@@ -33,7 +33,8 @@ public:
     void NextLevelCallback(engine::Ref* sender);
     // A replay of the same board for 20 coins.
     void RePlayCallback(engine::Ref* sender);
-    void replay();
+    // False, and nothing charged or done, when the balance does not cover the price.
+    bool replay();
     // Saves the board and the progress and leaves for the main menu.
     void MenuCallback(engine::Ref* sender);
 

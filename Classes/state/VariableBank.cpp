@@ -372,6 +372,55 @@ void VariableBank::setCoins(int coins) {
     coins_ = coins ^ valueMask_;
 }
 
+bool VariableBank::chargeCoins(int price) {
+    const int coins = getCoins();
+    if (price < 0 || price > coins) {
+        return false;
+    }
+    setCoins(coins - price);
+    coinsChargedTotal_ += price;
+    return true;
+}
+
+void VariableBank::payCoins(int amount) {
+    if (amount <= 0) {
+        return;
+    }
+    const int coins = getCoins();
+    const int paid = sum(coins, amount) - coins;
+    setCoins(coins + paid);
+    coinsPaidTotal_ += paid;
+}
+
+int VariableBank::takeBackCoins(int amount) {
+    const int taken = std::clamp(amount, 0, std::max(getCoins(), 0));
+    setCoins(getCoins() - taken);
+    coinsChargedTotal_ += taken;
+    return taken;
+}
+
+void VariableBank::bookMoveCoins(int coins) {
+    if (coins > 0 && getEffectType() != EffectNone) {
+        // The waiting praise is the latest praised move's.
+        for (auto booked = coinsStepsLevel.rbegin(); booked != coinsStepsLevel.rend(); ++booked) {
+            if (*booked > 0) {
+                *booked = 0;
+                break;
+            }
+        }
+    }
+    coinsStepsLevel.push_back(std::max(coins, 0));
+}
+
+int VariableBank::unbookMoveCoins() {
+    if (coinsStepsLevel.empty()) {
+        return 0;
+    }
+    const int booked = coinsStepsLevel.back();
+    coinsStepsLevel.pop_back();
+    return booked;
+}
+
 int VariableBank::getScore() const {
     return score_ ^ valueMask_;
 }

@@ -72,10 +72,28 @@ public:
     // The arithmetic saturates at the int range instead of overflowing: the numbers come from files
     // that may hold anything within it.
     void addScore(int n) { setScore(sum(getScore(), n)); }
-    // Negative `n` spends coins.
-    void addCoins(int n) { setCoins(sum(getCoins(), n)); }
     void addScoreLevel(int n) { scoreLevel_ = sum(scoreLevel_, n); }
     void addCoinsLevel(int n) { coinsLevel_ = sum(coinsLevel_, n); }
+
+    // ---- The one way coins move: every coin the player sees leave or arrive goes through these ----
+    // Takes `price` coins when the balance covers them; false, and nothing taken, when it does not (or
+    // the price is negative). The balance never goes below zero.
+    bool chargeCoins(int price);
+    // Adds `amount` coins to the balance (nothing for a negative amount).
+    void payCoins(int amount);
+    // Takes back up to `amount` coins paid earlier (an undone move's praise, a replayed level's coins),
+    // never below an empty purse; returns how many were taken.
+    int takeBackCoins(int amount);
+    // Books the praise coins of the move just made (0 for none), for undo to take back. Only one praise
+    // waits to begin at a time: a praised move while another's praise still waits replaces it, so the
+    // coins of the replaced one, which will never be paid, are no longer booked.
+    void bookMoveCoins(int coins);
+    // Pops the last move's booking: the praise coins it was booked for (0 when none or no move).
+    int unbookMoveCoins();
+    // Coins paid and charged through the path since the bank was created (not saved): with the balance
+    // at any earlier moment, they account for the balance now.
+    long long getCoinsPaidTotal() const { return coinsPaidTotal_; }
+    long long getCoinsChargedTotal() const { return coinsChargedTotal_; }
     void addScoreWillAdd(int n) { scoreWillAdd_ = sum(scoreWillAdd_, n); }
     void minusScoreWillAdd(int n) { scoreWillAdd_ = saturated(static_cast<long long>(scoreWillAdd_) - n); }
     void addCoinWillAdd(int n) { coinsWillAdd_ = sum(coinsWillAdd_, n); }
@@ -175,6 +193,8 @@ public:
 
 protected:
     int coins_ = 0;  // masked
+    long long coinsPaidTotal_ = 0;
+    long long coinsChargedTotal_ = 0;
 
     REEF_BANK_FIELD(int, highestScore, HighestScore)
     REEF_BANK_FIELD(int, coinsLevel, CoinsLevel)

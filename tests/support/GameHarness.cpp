@@ -229,6 +229,7 @@ void GameHarness::background() {
         // files.
         engine::Director::getInstance()->stopAnimation();
         if (auto* screen = dynamic_cast<GamePlayLayer*>(sceneChild(GamePlayLayer::kTag))) {
+            screen->landCoinsInFlight();
             screen->saveScores();
             screen->saveCells();
         }

@@ -145,7 +145,7 @@ TEST_F(ProgressSafetyTest, LevelRulesAndBankArithmeticNeverOverflow) {
     bank->resetLevelTargetScore();
     EXPECT_EQ(bank->getLevelTargetScore(), INT_MAX);
     bank->setCoins(INT_MAX - 5);
-    bank->addCoins(100);
+    bank->payCoins(100);
     EXPECT_EQ(bank->getCoins(), INT_MAX);
     bank->setScore(INT_MIN + 1);
     bank->addScore(-100);

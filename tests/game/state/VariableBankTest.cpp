@@ -288,8 +288,8 @@ TEST_F(VariableBankTest, CoinsAndScoreAreMaskedInTheFile) {
         EXPECT_EQ(plain->valueForKey("score")->getString(), std::to_string(value ^ mask));
     }
     bank->setCoins(100);
-    bank->addCoins(-130);
-    EXPECT_EQ(bank->getCoins(), -30);
+    EXPECT_FALSE(bank->chargeCoins(130)) << "a charge the balance does not cover takes nothing";
+    EXPECT_EQ(bank->getCoins(), 100);
 }
 
 TEST_F(VariableBankTest, BestScoreAndStarsPerLevel) {

@@ -313,7 +313,7 @@ TEST_F(ToolScenario, ShopButtonsOnlyClickAndAPurchaseHandsBackToTheLackingDialog
     EXPECT_NE(harness->sceneChild(GamePlayLayer::kShopTag), nullptr);
 
     // A purchase elsewhere credited the coins: the shop closes, and so does the dialog under it.
-    bank()->addCoins(5000);
+    bank()->payCoins(5000);
     shop->buySucceed();
     EXPECT_EQ(harness->sceneChild(GamePlayLayer::kShopTag), nullptr);
     harness->runSeconds(1);
