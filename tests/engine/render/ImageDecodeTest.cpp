@@ -147,7 +147,7 @@ TEST_F(ImageDecodeTest, ForeignDamagedAndOversizedPicturesAreRefusedWithOneLine)
     PngFixture huge;  // 100000 × 100000 claimed by a file of a few dozen bytes
     huge.width = huge.height = 100000;
     PngFixture justOverCap;
-    justOverCap.width = Image::kMaxSide + 1;
+    justOverCap.width = 4097;
     justOverCap.height = 1;
     PngFixture zeroWide;
     zeroWide.width = 0;
@@ -177,6 +177,54 @@ TEST_F(ImageDecodeTest, ForeignDamagedAndOversizedPicturesAreRefusedWithOneLine)
 
     Image fromNothing;
     EXPECT_FALSE(fromNothing.loadEncoded(nullptr, 0, "null-bytes"));
+}
+
+// Pictures and texture archives are read up to 4096 pixels a side: a side of exactly 4096 is read, one
+// more on either side alone is refused.
+TEST_F(ImageDecodeTest, SidesOfUpTo4096AreReadAndOneMoreOnEitherSideIsRefused) {
+    struct Case {
+        std::uint32_t width;
+        std::uint32_t height;
+        bool read;
+    };
+    const Case cases[] = {
+        {4096, 1, true}, {1, 4096, true}, {4095, 2, true}, {4097, 1, false}, {1, 4097, false},
+    };
+    const TextureArchiveKey key{1, 2, 3, 4};
+    TextureArchive::setKey(key[0], key[1], key[2], key[3]);
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+        PngFixture png;
+        png.width = c.width;
+        png.height = c.height;
+        for (std::uint32_t row = 0; row < c.height; ++row) {
+            png.rows.push_back(0);
+            png.rows.insert(png.rows.end(), c.width * 4, 0x5a);
+        }
+        const Bytes file = png.build();
+        if (c.read) {
+            Image image;
+            EXPECT_TRUE(image.loadEncoded(file.data(), file.size(), name)) << name;
+            EXPECT_EQ(image.getWidth(), static_cast<int>(c.width)) << name;
+            EXPECT_EQ(image.getHeight(), static_cast<int>(c.height)) << name;
+        } else {
+            expectRefused(file, name);
+        }
+
+        // The archive's header claims the sides; a side past the cap is refused for its size before
+        // its (far too short) body is looked at.
+        Bytes archive = TextureArchive::encode(Image(1, 1, Bytes(4, 7)), key);
+        ASSERT_FALSE(archive.empty());
+        for (int i = 0; i < 4; ++i) {
+            archive[8 + i] = static_cast<std::uint8_t>(c.width >> (8 * i));
+            archive[12 + i] = static_cast<std::uint8_t>(c.height >> (8 * i));
+        }
+        logLines.clear();
+        Image unpacked;
+        EXPECT_FALSE(TextureArchive::decode(archive, name, unpacked)) << name;
+        ASSERT_EQ(logLines.size(), 1u) << name;
+        EXPECT_EQ(logLines[0].find("bad size") == std::string::npos, c.read) << logLines[0];
+    }
 }
 
 TEST_F(ImageDecodeTest, FilesAreCheckedByContentNotName) {
@@ -210,9 +258,9 @@ TEST_F(ImageDecodeTest, TextureArchivesClaimingMoreThanTheirBodyCanHoldAreRefuse
         }
     };
     Bytes claimsCap = archive;
-    setSides(claimsCap, Image::kMaxSide);
+    setSides(claimsCap, 4096);
     Bytes overCap = archive;
-    setSides(overCap, Image::kMaxSide + 1);
+    setSides(overCap, 4097);
     for (const auto& c :
          {std::make_pair("claims-the-cap", claimsCap), std::make_pair("over-the-cap", overCap)}) {
         logLines.clear();

@@ -86,6 +86,9 @@ TEST(CommonRandomTest, DrawsFollowTheFortyEightBitGeneratorInSinglePrecision) {
     const Case cases[] = {
         {99, 0, 1000, {380, 504, 202, 957, 407, 166, 736, 913, 656, 241}},
         {20261224, 10, 300, {243, 292, 24, 50, 121, 239}},
+        // Below zero the draw is truncated toward zero, not rounded down.
+        {20270104, -16, 16, {0, 7, -1, 14, 0, 2, -8, 1}},
+        {7, 0, 100, {26, 68, 26, 12, 49, 29, 15, 72}},
     };
     for (const Case& c : cases) {
         srand48(c.seed);

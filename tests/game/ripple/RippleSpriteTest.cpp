@@ -262,6 +262,63 @@ TEST_F(RippleSpriteTest, BendsTheGridAsThePlainArithmeticDoes) {
     RecordProperty("different", different);
 }
 
+// Texture coordinates of a few grid vertices after one ripple of each kind, worked out apart from this
+// code in double precision from the formula (radius 500, cycle 0.25 s, lifespan 1.4 s, a tenth of the
+// strength): a wrong constant, wave or damping moves them by far more than the tolerance.
+TEST_F(RippleSpriteTest, KnownRipplesBendKnownVerticesToKnownCoordinates) {
+    struct Vertex {
+        int index;  // strip × 122 + 2 × column + top
+        float s;
+        float t;
+    };
+    struct Case {
+        const char* name;
+        engine::Point centre;
+        RIPPLE_TYPE type;
+        float strength;
+        int updates;
+        std::vector<Vertex> vertices;
+    };
+    const Case cases[] = {
+        {"damped, half a second in",
+         {160, 240},
+         RIPPLE_TYPE_DAMPED,
+         1,
+         30,
+         {{2510, 0.5740636f, 0.5f},
+          {3131, 0.6496127f, 0.3653486f},
+          {1758, 0.4159508f, 0.6512886f},
+          {4877, 0.9833333f, 0.0f},     // a border vertex
+          {630, 0.1666667f, 0.875f}}},  // beyond the front
+        {"ring, half a second in",
+         {160, 240},
+         RIPPLE_TYPE_RING,
+         1,
+         30,
+         {{2510, 0.5605424f, 0.5f}, {3131, 0.6496127f, 0.3653486f}, {1758, 0.4159411f, 0.6513060f}}},
+        {"pulse of strength 3",
+         {100, 100},
+         RIPPLE_TYPE_PULSE,
+         3,
+         20,
+         {{1758, 0.4567639f, 0.5954677f}, {630, 0.0812059f, 0.9238347f}, {2510, 0.5833333f, 0.5f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sprite_ = pgeRippleSprite::create(texture_);
+        ASSERT_TRUE(sprite_);
+        sprite_->addRipple(c.centre, c.type, c.strength);
+        for (int i = 0; i < c.updates; ++i) {
+            sprite_->update(1.0f / 60);
+        }
+        for (const Vertex& v : c.vertices) {
+            const engine::Point bent = sprite_->getRippleCoordinates().at(v.index);
+            EXPECT_NEAR(bent.x, v.s, 1e-5f) << "vertex " << v.index;
+            EXPECT_NEAR(bent.y, v.t, 1e-5f) << "vertex " << v.index;
+        }
+    }
+}
+
 TEST_F(RippleSpriteTest, InsideTestUsesThePictureRectangle) {
     EXPECT_TRUE(sprite_->isPointInsideSprite(engine::Point(0, 0)));
     EXPECT_TRUE(sprite_->isPointInsideSprite(engine::Point(320, 480)));

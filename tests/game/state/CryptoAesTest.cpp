@@ -39,6 +39,29 @@ TEST(CryptoAesTest, LongerTextsComeBackCutTo1008Bytes) {
     EXPECT_EQ(CryptoAes::decodeAES(CryptoAes::encodeAES(plain, kKey), kKey), plain.substr(0, 1008));
 }
 
+// Cipher texts worked out apart from this code, with the openssl command over the zero-padded text:
+//   openssl enc -aes-128-cbc -nopad -K <hex of the key> -iv <hex of the key> | base64
+// and then broken after 72 characters and ended with a line feed, as the files hold them. A wrong key
+// length, vector, padding, chaining or line form gives other text.
+TEST(CryptoAesTest, KnownTextsGiveTheirKnownCipherTexts) {
+    struct Case {
+        std::string plain;
+        std::string cipher;
+    };
+    const Case cases[] = {
+        {"", "t7vDGLq/WGZMAV866VnJ1g==\n"},
+        {"coins", "qxr7P6B0Vavn6aOhzt6h2g==\n"},
+        {"level_score_12ab", "zSUjTDForVyJKDX0zjTpW94tm4BawMLU9JV+GwPqmoU=\n"},
+        {"The quick brown fox jumps over the lazy dog, twice.",
+         "sICMIPfQAjwNZYTqCVab1EHXRaF7N2bDR54uoXmK7uiaUTU37TY2lL8hFlh2C2UJ5kln/XzK\n"
+         "VH4ijeKulPkjTQ==\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CryptoAes::encodeAES(c.plain, kKey), c.cipher) << c.plain;
+        EXPECT_EQ(CryptoAes::decodeAES(c.cipher, kKey), c.plain) << c.plain;
+    }
+}
+
 TEST(CryptoAesTest, CipherTextHasTheFileLineForm) {
     struct Case {
         std::size_t plainLength;

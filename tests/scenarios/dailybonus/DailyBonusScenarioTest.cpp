@@ -228,7 +228,52 @@ TEST_F(DailyBonusScenario, FromTheSeventhDayOnTheLastButtonPays300) {
         tapItem(dayButton(6));
         EXPECT_EQ(bank->getCoins(), 0) << stored;
         tapItem(dayButton(7));
-        EXPECT_EQ(bank->getCoins(), DailyBonusLayer::kLastDayCoins) << stored;
+        EXPECT_EQ(bank->getCoins(), 300) << stored;
+    }
+}
+
+TEST_F(DailyBonusScenario, EachDayOfTheRunPaysItsOwnAmount) {
+    struct Case {
+        int day;  // the day of the run this opening reaches
+        int coins;
+    };
+    const Case cases[] = {{1, 50},  {2, 100}, {3, 100}, {4, 150}, {5, 200},
+                          {6, 250}, {7, 300}, {8, 300}, {9, 300}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        storeRun(c.day == 1 ? "" : CommonFunction::dateAdd(-1), c.day - 1);
+        openBonus();
+        ASSERT_NE(bonus(), nullptr) << "day " << c.day;
+        VariableBank* bank = VariableBank::sharedBank();
+        ASSERT_EQ(bank->getDateSavedNum(), c.day);
+        bank->setCoins(7);
+        tapItem(dayButton(std::min(c.day, 7)));
+        EXPECT_EQ(bank->getCoins(), 7 + c.coins) << "day " << c.day;
+    }
+}
+
+TEST_F(DailyBonusScenario, DaysBeforeTheRunAreCollectedAndTheSeventhComesOnlyOnItsDay) {
+    struct Case {
+        int run;
+        int day;
+        int state;
+    };
+    const Case cases[] = {
+        {1, 1, DailyBonusLayer::DayToday},     {1, 2, DailyBonusLayer::DayToCome},
+        {3, 2, DailyBonusLayer::DayCollected}, {3, 3, DailyBonusLayer::DayToday},
+        {3, 4, DailyBonusLayer::DayToCome},    {6, 6, DailyBonusLayer::DayToday},
+        {6, 7, DailyBonusLayer::DayToCome},    {7, 6, DailyBonusLayer::DayCollected},
+        {7, 7, DailyBonusLayer::DayToday},     {8, 7, DailyBonusLayer::DayCollected},
+        {8, 8, DailyBonusLayer::DayToday},     {2, 8, DailyBonusLayer::DayToday},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        storeRun(CommonFunction::dateAdd(-1), c.run - 1);
+        openBonus();
+        ASSERT_NE(bonus(), nullptr);
+        EXPECT_EQ(bonus()->bonusStateOfDay(c.day), c.state) << "run " << c.run << " day " << c.day;
     }
 }
 

@@ -101,11 +101,11 @@ TEST_F(HelpScenario, FirstLaunchGoesFromPlayThroughFivePagesToTheGameWithTheGift
     harness_->runFrames(2);
     EXPECT_EQ(textures->textureForKey("bg_help.png"), nullptr) << "the help's picture went with the help";
     EXPECT_EQ(bank->getFromType(), EnterNewGame);
-    EXPECT_EQ(bank->getCoins(), coins + HelpLayer::kFirstGameGift);
+    EXPECT_EQ(bank->getCoins(), coins + 500);
     EXPECT_FALSE(bank->getIsFirstTimeGame());
     VariableBank* next = reloadedBank();
     EXPECT_FALSE(next->getIsFirstTimeGame()) << "the gift is saved at once";
-    EXPECT_EQ(next->getCoins(), coins + HelpLayer::kFirstGameGift);
+    EXPECT_EQ(next->getCoins(), coins + 500);
     harness_.reset();
     app->release();
 }

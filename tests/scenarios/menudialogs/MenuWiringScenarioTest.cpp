@@ -282,7 +282,7 @@ TEST_F(MenuWiringScenario, RatingFromTheCoinDialogPaysAndWaitingDoesNotRate) {
     scene->addChild(paid, RateLayer::kZOrder, RateLayer::kTag);
     harness_->runFrames(1);
     harness_->tap(centreOf(menuItemOf(paid, kRateNow)));
-    EXPECT_EQ(bank->getCoins(), 50 + RateLayer::kRatingReward);
+    EXPECT_EQ(bank->getCoins(), 50 + 1000);
     EXPECT_TRUE(bank->getIsRated());
 
     bank->setIsRated(false);
@@ -292,7 +292,7 @@ TEST_F(MenuWiringScenario, RatingFromTheCoinDialogPaysAndWaitingDoesNotRate) {
     harness_->tap(centreOf(menuItemOf(later, kRateClose)));
     EXPECT_EQ(dialog(RateLayer::kTag), nullptr);
     EXPECT_FALSE(bank->getIsRated());
-    EXPECT_EQ(bank->getCoins(), 50 + RateLayer::kRatingReward);
+    EXPECT_EQ(bank->getCoins(), 50 + 1000);
 }
 
 TEST_F(MenuWiringScenario, BackKeyClosesTheDialogsInTheirOrderThenQuits) {

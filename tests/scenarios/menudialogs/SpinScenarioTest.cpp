@@ -61,13 +61,47 @@ TEST(SpinRules, CostsOfTheDaysSpins) {
     }
 }
 
-TEST(SpinRules, EveryColumnAddsUpAndTheDrawFindsItsSegment) {
-    for (int spin = 1; spin <= 9; ++spin) {
-        int total = 0;
-        for (int segment = 1; segment <= SpinLayer::kSegments; ++segment) {
-            total += SpinLayer::weightOf(segment, spin);
+// The wheel's table, segment by segment: its prize and its weights out of 1200 on the day's 1st to 6th
+// spin and on every later one.
+struct SegmentRow {
+    int prize;
+    int weights[7];
+};
+constexpr SegmentRow kWheel[SpinLayer::kSegments] = {
+    {10000, {20, 20, 25, 25, 30, 30, 40}},    {0, {100, 100, 125, 125, 100, 100, 100}},
+    {3000, {40, 40, 50, 50, 65, 65, 75}},     {500, {120, 120, 130, 130, 140, 140, 140}},
+    {0, {100, 100, 125, 125, 100, 100, 100}}, {50, {200, 200, 100, 100, 150, 150, 150}},
+    {50000, {10, 10, 15, 15, 25, 25, 30}},    {0, {100, 100, 125, 125, 100, 100, 100}},
+    {1000, {60, 60, 80, 80, 100, 100, 115}},  {100, {150, 150, 150, 150, 140, 140, 150}},
+    {0, {100, 100, 125, 125, 100, 100, 100}}, {10, {200, 200, 150, 150, 150, 150, 100}},
+};
+
+int literalWeight(int segment, int spin) {
+    return kWheel[segment - 1].weights[std::min(spin, 7) - 1];
+}
+
+TEST(SpinRules, TheTableHoldsItsPrizesAndWeights) {
+    for (int segment = 1; segment <= SpinLayer::kSegments; ++segment) {
+        EXPECT_EQ(SpinLayer::prizeOf(segment), kWheel[segment - 1].prize) << "segment " << segment;
+        for (int spin = 1; spin <= 9; ++spin) {
+            EXPECT_EQ(SpinLayer::weightOf(segment, spin), literalWeight(segment, spin))
+                << "segment " << segment << " spin " << spin;
         }
-        EXPECT_EQ(total, SpinLayer::kWeightTotal) << "spin " << spin;
+    }
+}
+
+TEST(SpinRules, EachDrawFindsTheSegmentWhoseRangeHoldsIt) {
+    // Both ends of every segment's range on every column, the later spins' shared column included.
+    for (int spin = 1; spin <= 8; ++spin) {
+        int from = 0;
+        for (int segment = 1; segment <= SpinLayer::kSegments; ++segment) {
+            const int upTo = from + literalWeight(segment, spin);
+            EXPECT_EQ(SpinLayer::segmentForDraw(spin, from), segment) << "spin " << spin << " w " << from;
+            EXPECT_EQ(SpinLayer::segmentForDraw(spin, upTo - 1), segment)
+                << "spin " << spin << " w " << upTo - 1;
+            from = upTo;
+        }
+        EXPECT_EQ(from, 1200) << "spin " << spin;
     }
     struct Case {
         int spin;
@@ -75,17 +109,14 @@ TEST(SpinRules, EveryColumnAddsUpAndTheDrawFindsItsSegment) {
         int segment;
     };
     const Case cases[] = {
-        {1, 0, 1},  {1, 19, 1}, {1, 20, 2}, {1, 119, 2},   {1, 120, 3},   {1, 1199, 12}, {3, 24, 1},
-        {3, 25, 2}, {7, 39, 1}, {7, 40, 2}, {9, 1099, 11}, {9, 1100, 12}, {1, 1200, 10},  // the draw helper's
-                                                                                          // rare rounding up
-                                                                                          // to its bound
+        {1, 0, 1},  {1, 19, 1}, {1, 20, 2},    {1, 119, 2},   {1, 120, 3},   {1, 1199, 12}, {2, 19, 1},
+        {2, 20, 2}, {3, 24, 1}, {3, 25, 2},    {4, 149, 2},   {4, 150, 3},   {6, 29, 1},    {6, 30, 2},
+        {7, 39, 1}, {7, 40, 2}, {9, 1099, 11}, {9, 1100, 12}, {1, 1200, 10},  // the draw helper's rare
+                                                                              // rounding up to its bound
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SpinLayer::segmentForDraw(c.spin, c.w), c.segment) << "spin " << c.spin << " w " << c.w;
     }
-    EXPECT_EQ(SpinLayer::prizeOf(7), 50000);
-    EXPECT_EQ(SpinLayer::prizeOf(2) + SpinLayer::prizeOf(5) + SpinLayer::prizeOf(8) + SpinLayer::prizeOf(11),
-              0);
 }
 
 TEST(SpinRules, SeededDrawsComeUpInTheTablesShares) {
@@ -94,11 +125,10 @@ TEST(SpinRules, SeededDrawsComeUpInTheTablesShares) {
     for (int spin = 1; spin <= 7; ++spin) {
         int counts[SpinLayer::kSegments + 1] = {};
         for (int i = 0; i < kDraws; ++i) {
-            ++counts[SpinLayer::segmentForDraw(spin, CommonFunction::random(0, SpinLayer::kWeightTotal))];
+            ++counts[SpinLayer::segmentForDraw(spin, CommonFunction::random(0, 1200))];
         }
         for (int segment = 1; segment <= SpinLayer::kSegments; ++segment) {
-            const double p =
-                SpinLayer::weightOf(segment, spin) / static_cast<double>(SpinLayer::kWeightTotal);
+            const double p = literalWeight(segment, spin) / 1200.0;
             const double expected = kDraws * p;
             const double sigma = std::sqrt(kDraws * p * (1 - p));
             EXPECT_NEAR(counts[segment], expected, 5 * sigma) << "spin " << spin << " segment " << segment;
@@ -119,7 +149,7 @@ TEST_F(SpinScenario, SixSpinsCostTheirPriceAndPayWhatTheWheelShows) {
         tapWidget("btnStartSpin");
         EXPECT_TRUE(wheel()->getIsSpinning()) << spin;
         EXPECT_EQ(bank->getCoins(), before - costs[spin - 1]) << spin << ": paid at the tap";
-        EXPECT_EQ(flyingCoins(), std::min(costs[spin - 1] / 100, SpinLayer::kMaxFlyingCoins)) << spin;
+        EXPECT_EQ(flyingCoins(), std::min(costs[spin - 1] / 100, 10)) << spin;
         tapWidget("btnStartSpin");
         EXPECT_EQ(timesPlayed("nocoins.mp3"), 1) << spin << ": a second tap while it turns is refused";
 
@@ -129,7 +159,9 @@ TEST_F(SpinScenario, SixSpinsCostTheirPriceAndPayWhatTheWheelShows) {
         const int result = wheel()->getSpinResult();
         EXPECT_EQ(bank->getCoins(), before - costs[spin - 1] + SpinLayer::prizeOf(result)) << spin;
         const float rest = std::fmod(wheel()->wheel()->getRotation(), 360.0f);
-        EXPECT_NEAR(rest, std::fmod(SpinLayer::restingRotation(result), 360.0f), 0.01f) << spin;
+        // Eight turns and a quarter, less a segment's 30 degrees for each segment before it: the drawn
+        // segment's centre under the pointer.
+        EXPECT_NEAR(rest, std::fmod(3255.0f - 30.0f * result, 360.0f), 0.01f) << spin;
         EXPECT_EQ(timesPlayed("spingo.wav"), 1) << spin;
         EXPECT_EQ(timesPlayed(SpinLayer::prizeOf(result)
                                   ? (SpinLayer::prizeOf(result) >= 3000 ? "spinwin2.wav" : "spinwin1.wav")
@@ -149,7 +181,7 @@ TEST_F(SpinScenario, APaidSpinSendsAtMostTenCoins) {
     openWheel();
     tapWidget("btnStartSpin");
     EXPECT_EQ(bank->getCoins(), 3400);
-    EXPECT_EQ(flyingCoins(), SpinLayer::kMaxFlyingCoins);
+    EXPECT_EQ(flyingCoins(), 10);
 }
 
 TEST_F(SpinScenario, TooFewCoinsOnlySaysSo) {
@@ -165,6 +197,17 @@ TEST_F(SpinScenario, TooFewCoinsOnlySaysSo) {
     EXPECT_FALSE(wheel()->getIsSpinning());
     EXPECT_EQ(bank->getCoins(), 399);
     EXPECT_EQ(bank->getSpinTimes(), 3);
+}
+
+TEST_F(SpinScenario, ExactlyThePriceIsEnough) {
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setCoins(400);
+    bank->setSpinTimes(3);  // the fourth spin costs 400
+    openWheel();
+    tapWidget("btnStartSpin");
+    EXPECT_TRUE(wheel()->getIsSpinning());
+    EXPECT_EQ(bank->getCoins(), 0);
+    EXPECT_EQ(flyingCoins(), 4);
 }
 
 TEST_F(SpinScenario, APaidSpinTurnsToItsPrizeBeforeTheWheelClosesAndTheMenuAndMusicComeBack) {

@@ -309,7 +309,7 @@ TEST_F(ToolScenario, RatingFromTheLackingDialogPaysAndTheDialogClosesByItself) {
     ASSERT_NE(harness->sceneChild(RateLayer::kTag), nullptr);
     EXPECT_NE(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr) << "it waits beneath";
     dialog<RateLayer>(RateLayer::kTag)->RateUsCallback(nullptr);
-    EXPECT_EQ(bank()->getCoins(), RateLayer::kRatingReward);
+    EXPECT_EQ(bank()->getCoins(), 1000);
     harness->runSeconds(1);
     EXPECT_EQ(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr) << "the reward covers the price";
     EXPECT_NE(harness->sceneChild(GamePlayLayer::kConfirmTag), nullptr) << "and the bomb is offered again";
