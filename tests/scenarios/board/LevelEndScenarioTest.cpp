@@ -5,12 +5,21 @@
 #include "screens/WinLayer.h"
 
 TEST_F(BoardScenario, EndPhaseBonusByCellsLeft) {
+    // The bonus ends at 2000 less 20 times the square of the cells left, 0 from ten cells on; a pop of
+    // more than 19 earns a star, and so do 3 cells left or fewer.
     struct Case {
         const char* bottomRow;  // the rest of the board is yellow and pops in one group
+        const char* secondRow;
         int left;
         int bonusPaid;
+        int stars;
     };
-    const Case cases[] = {{"YYYYYYYYYY", 0, 2000}, {"RGBYYYYYYY", 3, 1820}};
+    const Case cases[] = {
+        {"YYYYYYYYYY", "YYYYYYYYYY", 0, 2000, 3}, {"RYYYYYYYYY", "YYYYYYYYYY", 1, 1980, 3},
+        {"RGBYYYYYYY", "YYYYYYYYYY", 3, 1820, 3}, {"RGBPYYYYYY", "YYYYYYYYYY", 4, 1680, 2},
+        {"RGBPRGBPRY", "YYYYYYYYYY", 9, 380, 2},  {"RGBPRGBPRG", "YYYYYYYYYY", 10, 0, 2},
+        {"RGBPRGBPRG", "PYYYYYYYYY", 11, 0, 2},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
         TearDown();
@@ -18,6 +27,7 @@ TEST_F(BoardScenario, EndPhaseBonusByCellsLeft) {
         reachPlay();
         std::vector<std::string> rows(10, "YYYYYYYYYY");
         rows[9] = c.bottomRow;
+        rows[8] = c.secondRow;
         paint(rows);
         tapPlace(5, 5);
         int popped = 100 - c.left;
@@ -31,8 +41,8 @@ TEST_F(BoardScenario, EndPhaseBonusByCellsLeft) {
         EXPECT_EQ(bank()->getGameState(), GameStateWon);
         auto* win = dynamic_cast<WinLayer*>(harness->sceneChild(GamePlayLayer::kWinTag));
         ASSERT_NE(win, nullptr);
-        EXPECT_EQ(win->getStarCount(), 3);
-        EXPECT_EQ(bank()->getBestStarsInLevel(1), 3);
+        EXPECT_EQ(win->getStarCount(), c.stars);
+        EXPECT_EQ(bank()->getBestStarsInLevel(1), c.stars);
     }
 }
 
