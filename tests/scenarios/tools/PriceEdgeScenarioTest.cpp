@@ -3,6 +3,7 @@
 #include "ToolScenarioFixture.h"
 #include "engine/scene/Scene.h"
 #include "screens/CoinConfirmLayer.h"
+#include "screens/DialogStack.h"
 #include "screens/NoCoinLayer.h"
 #include "screens/RateLayer.h"
 #include "screens/WinLayer.h"
@@ -59,7 +60,7 @@ TEST_F(ToolScenario, WinReplayTakesExactlyTwentyCoins) {
     for (int purse : {19, 20, 21}) {
         SCOPED_TRACE(purse);
         screen()->exitGame();
-        harness->runningScene()->addChild(WinLayer::create(WinShownAgain), 3, GamePlayLayer::kWinTag);
+        DialogStack::running()->open(WinLayer::create(WinShownAgain), GamePlayLayer::kWinTag, 3);
         harness->runFrames(1);
         bank()->setCoins(purse);
         press("buy_replay.png");
