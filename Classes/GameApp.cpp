@@ -95,8 +95,11 @@ void GameApp::applicationDidEnterBackground() {
         if (auto* game = dynamic_cast<GamePlayLayer*>(scene->getChildByTag(GamePlayLayer::kTag))) {
             // Coins in flight are not in the snapshot: a process that dies now would lose them.
             game->landCoinsInFlight();
-            game->saveScores();
-            game->saveCells();
+            // After a game over there is no run left to save.
+            if (VariableBank::sharedBank()->getIsPlayingGame()) {
+                game->saveScores();
+                game->saveCells();
+            }
         }
     }
 
@@ -142,7 +145,9 @@ void GameApp::onHttpRequestDateCompleted(engine::HttpClient*, engine::HttpRespon
         return;
     }
     const std::vector<char>* body = response->getResponseData();
-    const std::string today(body->begin(), body->end());
+    std::string today(body->begin(), body->end());
+    // Many services end their body with a line break; what is taken and stored is the text before it.
+    today.erase(today.find_last_not_of(" \t\r\n") + 1);
     // An error page or a proxy's answer is no new day: storing it would pay a bonus that is not due.
     // Only a day of the calendar written exactly as the game writes one ("%d-%02d-%02d") is taken.
     if (!DeviceCalendar::readDate(today)) {

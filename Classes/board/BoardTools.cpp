@@ -431,6 +431,8 @@ void BoardTools::undoLastMove() {
     for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
         static_cast<CellSprite*>(object)->backOneStep();
     }
+    // A bomb's flame still on its way to a cell taken back lands nowhere.
+    bombOff();
     int pointsNeverPaid = 0;
     for (const auto& [cell, points] : owing) {
         if (!isPopping(cell)) {

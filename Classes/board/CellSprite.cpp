@@ -457,7 +457,8 @@ void CellSprite::launchFlyingStar() {
         engine::MoveBy::create(0.1f, engine::Point(0, 25)),
         engine::DelayTime::create(0.1f),
         engine::JumpTo::create(0.4f, landing, jumpHeight, 2),
-        engine::CallFuncN::create([this](engine::Node* node) { happyEnd(node); }),
+        // The cell may be gone before the star lands: the star removes only itself.
+        engine::CallFuncN::create([](engine::Node* node) { happyEnd(node); }),
     }));
     screen->addChild(star, 2);
 }
@@ -545,33 +546,40 @@ void CellSprite::backOneStep() {
 }
 
 void CellSprite::restoreStep(const int now[3], const int before[3]) {
-    engine::Point place(before[1] * kCellSize + kCellSize / 2, before[0] * kCellSize + kBoardBottom);
-    if (now[0] == -1 && now[1] == -1) {
-        // The cell popped in the undone step: it comes back growing at its earlier place.
-        endRow = row = before[0];
-        endCol = col = before[1];
+    const bool popped = now[0] == -1 && now[1] == -1;
+    const bool moved = before[0] != now[0] || before[1] != now[1];
+    const bool recoloured = before[2] != now[2] && before[2] >= CellYellow && before[2] < kCellColourCount;
+    if (!popped && !moved && !recoloured) {
+        return;
+    }
+    // Whatever the undone move had the cell doing (falling, sliding, bursting, waiting for the bomb's
+    // flame) stops here: a cell taken back rests at its earlier place, drawn as its colour.
+    stopAllActions();
+    unschedule("playPopsSound");
+    resetStatus();
+    endRow = row = before[0];
+    endCol = col = before[1];
+    if (recoloured) {
+        cellType = static_cast<CellType>(before[2]);
+    }
+    ChangeState(StateIdle);
+    init();
+    setScale(1);
+    const engine::Point place(before[1] * kCellSize + kCellSize / 2, before[0] * kCellSize + kBoardBottom);
+    if (popped) {
+        // It comes back growing at its earlier place.
         setPosition(place);
         setVisible(true);
-        ChangeState(StateIdle);
         if (!getParent()) {
             if (engine::Node* board = GamePlayLayer::runningBoardLayer()) {
                 board->addChild(this, 1);
             }
         }
-        init();
-        resetStatus();
         setScale(0);
         runAction(
             engine::Sequence::create({engine::DelayTime::create(0.3f), engine::ScaleTo::create(0.3f, 1.0f)}));
-    } else if (before[0] != now[0] || before[1] != now[1]) {
-        endRow = row = before[0];
-        endCol = col = before[1];
-        resetStatus();
+    } else if (moved) {
         runAction(engine::MoveTo::create(0.15f, place));
-    } else if (before[2] != now[2] && before[2] >= CellYellow && before[2] < kCellColourCount) {
-        cellType = static_cast<CellType>(before[2]);
-        init();
-        resetStatus();
     }
 }
 

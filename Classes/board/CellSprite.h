@@ -91,7 +91,7 @@ public:
     // End of the burst animation: a bombed cell leaves the board.
     void aniEnd(engine::Node* node);
     // Removes a flying star.
-    void happyEnd(engine::Node* node);
+    static void happyEnd(engine::Node* node);
     // The little "pops up" sound that follows some bursts.
     void playPopsSound(float);
 

@@ -579,6 +579,14 @@ std::string writablePathOf(const char* name) {
     return engine::FileUtils::getInstance()->getWritablePath() + name;
 }
 
+void removeIfPresent(const char* name) {
+    const std::string path = writablePathOf(name);
+    if (engine::FileUtils::getInstance()->isFileExist(path) &&
+        !engine::FileUtils::getInstance()->removeFile(path)) {
+        engine::log("board snapshot %s could not be removed", name);
+    }
+}
+
 }  // namespace
 
 void GamePlayLayer::saveCells() {
@@ -630,6 +638,12 @@ bool GamePlayLayer::resetScores() {
         VariableBank::sharedBank()->setIsBonusAdded(false);
     }
     return true;
+}
+
+void GamePlayLayer::endRun() {
+    VariableBank::sharedBank()->setIsPlayingGame(false);
+    removeIfPresent(BoardSnapshot::kCellFileName);
+    removeIfPresent(BoardSnapshot::kScoreFileName);
 }
 
 void GamePlayLayer::clearSprites() {

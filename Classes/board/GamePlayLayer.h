@@ -192,6 +192,8 @@ public:
     bool resetScores();
     // Removes every cell from the board layer.
     void clearSprites();
+    // The run is over (a game over): nothing is left to continue, and the snapshot files go.
+    void endRun();
 
     // ---- Pop-ups ---- Flies `count` coins worth `value` each to the coin read-out.
     void generateCoins(int count, int value);

@@ -75,6 +75,10 @@ bool GameOverLayer::init() {
     menu->setPosition(0, 0);
     addChild(menu, 1);
 
+    // A game over ends the run: the menu offers no continue, and the board saved for one goes.
+    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
+        screen->endRun();
+    }
     bank->saveInfoToFile();
     if (registry->getCurrentLanguage() == VariableCell::kLanguageChinese) {
         BriagePlatform::addMogoInterintitialAd(30);

@@ -230,8 +230,10 @@ void GameHarness::background() {
         engine::Director::getInstance()->stopAnimation();
         if (auto* screen = dynamic_cast<GamePlayLayer*>(sceneChild(GamePlayLayer::kTag))) {
             screen->landCoinsInFlight();
-            screen->saveScores();
-            screen->saveCells();
+            if (VariableBank::sharedBank()->getIsPlayingGame()) {
+                screen->saveScores();
+                screen->saveCells();
+            }
         }
         VariableBank::sharedBank()->saveInfoToFile();
     }

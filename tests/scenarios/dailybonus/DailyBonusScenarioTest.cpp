@@ -152,7 +152,6 @@ TEST_F(DailyBonusScenario, AReplyThatIsNoDateIsIgnoredWithOneLogLine) {
         "<html><body>502 Bad Gateway</body></html>",
         "",
         "2031-1-05",
-        "2031-01-05\n",
         " 2031-01-05",
         "2031-13-01",
         "2031-00-10",
@@ -336,3 +335,18 @@ TEST_F(DailyBonusScenario, ClosingPaysNothingAndForfeitsTheDay) {
 }
 
 }  // namespace
+
+// ---- A reply that ends in white space (a line break after the date) ----
+
+TEST_F(DailyBonusScenario, ADateFollowedByALineBreakOpensTheBonusAndIsStoredWithoutIt) {
+    for (const char* tail : {"\n", "\r\n", " \t\n"}) {
+        TearDown();
+        SetUp();
+        DateService service(std::string(kServiceToday) + tail);
+        storeRun(CommonFunction::dateAdd(-1), 2);
+        checkDate(service);
+        ASSERT_NE(bonus(), nullptr) << "tail of " << std::string(tail).size() << " bytes";
+        EXPECT_EQ(VariableBank::sharedBank()->getDateToday(), kServiceToday);
+        EXPECT_EQ(VariableBank::sharedBank()->getDateSaved(), kServiceToday);
+    }
+}
