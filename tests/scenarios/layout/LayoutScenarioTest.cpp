@@ -153,6 +153,45 @@ bool isFlyingPoints(const Label& label) {
     return label.owner() == "ScoreSprite" || label.owner() == "ScoreLSprite";
 }
 
+// The head-up display's read-outs: the plates that hold the stage, target, score and coin digits, and
+// the captions beside them.
+bool isHudPlate(const cJSON* node) {
+    const std::string frame = stringOf(node, "frame");
+    return frame == "screennumbg2.png" || frame == "screennumbg3.png" || frame == "screenbtncoin.png";
+}
+bool isHudReadout(const cJSON* node) {
+    return isHudPlate(node) || stringOf(node, "frame").rfind("caption_", 0) == 0;
+}
+
+// The read-outs' own digits: a label on a plate, or beside the plate in the coin button that shows it.
+bool isReadoutDigits(const Label& label) {
+    const cJSON* parent = label.above.back();
+    if (isHudPlate(parent)) {
+        return true;
+    }
+    const cJSON* sibling = nullptr;
+    cJSON_ArrayForEach(sibling, children(parent)) {
+        if (isHudPlate(sibling)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where the game places a text on a read-out on purpose, as the note of this check lists: the points of
+// each popped cell fly to the score and land on it; the large total of a pop rises 82 points above the
+// group, which for a group high on the board is the score's plate; the price a tool takes off the balance
+// starts under the coin read-out and sinks 70 points across the stage read-out as it fades.
+bool isListedOverlap(const Label& label, const cJSON* readout) {
+    const std::string frame = stringOf(readout, "frame");
+    const bool score = frame == "screennumbg3.png" || frame.rfind("caption_score", 0) == 0;
+    const bool stage = frame == "screennumbg2.png" || frame.rfind("caption_stage", 0) == 0;
+    if (label.owner() == "ScoreSprite" || label.owner() == "ScoreLSprite") {
+        return score;
+    }
+    return label.text().rfind("/", 0) == 0 && stage;
+}
+
 struct GalleryEntry {
     std::string state, lang, size;
     fs::path dump;
@@ -239,12 +278,35 @@ void expectEveryScreenReached() {
     for (const GalleryEntry& entry : LayoutScenario::entries()) {
         reached.insert(entry.where());
     }
-    for (const char* state :
-         {"splash",         "menu",          "menu-fan",     "daily-bonus", "help",
-          "help-pages",     "help-page2",    "help-page3",   "help-page4",  "help-page5",
-          "rating",         "score-history", "wheel",        "shop",        "continue",
-          "game",           "pause",         "tool-confirm", "game-pop",    "game-target",
-          "game-end-phase", "won",           "lost",         "no-coins",    "game-over"}) {
+    for (const char* state : {"splash",
+                              "menu",
+                              "menu-fan",
+                              "daily-bonus",
+                              "daily-bonus-closing",
+                              "help",
+                              "help-pages",
+                              "help-page2",
+                              "help-page3",
+                              "help-page4",
+                              "help-page5",
+                              "rating",
+                              "score-history",
+                              "wheel",
+                              "shop",
+                              "continue",
+                              "game",
+                              "pause",
+                              "tool-confirm",
+                              "game-coin-label",
+                              "game-colour-picker",
+                              "game-pop",
+                              "game-target",
+                              "game-end-phase",
+                              "won",
+                              "lost",
+                              "lost-countdown",
+                              "no-coins",
+                              "game-over"}) {
         for (const char* lang : {"en", "zh", "jp"}) {
             for (const char* size : {"640x960", "720x1280", "768x1024"}) {
                 const std::string where = std::string(state) + " " + lang + " " + size;
@@ -336,6 +398,40 @@ void expectNothingDrawnOverADialogsTexts() {
         });
 }
 
+// No text of the game screen lies on a read-out of its head-up display, but for the overlaps the game's
+// own paths make (isListedOverlap). Dialogs cover the screen beneath them by design and are not held to it.
+void expectNoTextCoversAHudReadout() {
+    LayoutScenario::forEachScreen(
+        [](const GalleryEntry& entry, const Box&, const cJSON* screen, const std::vector<Label>& labels) {
+            if (stringOf(screen, "class") != "GamePlayLayer") {
+                return;
+            }
+            std::vector<const cJSON*> readouts;
+            std::function<void(const cJSON*)> find = [&](const cJSON* node) {
+                if (isHudReadout(node)) {
+                    readouts.push_back(node);
+                }
+                const cJSON* child = nullptr;
+                cJSON_ArrayForEach(child, children(node)) {
+                    find(child);
+                }
+            };
+            find(screen);
+            EXPECT_GE(readouts.size(), 7u) << entry.where() << ": the head-up display is not all there";
+            for (const Label& label : labels) {
+                if (isReadoutDigits(label)) {
+                    continue;
+                }
+                for (const cJSON* readout : readouts) {
+                    EXPECT_TRUE(!boxOf(label.node).overlaps(boxOf(readout), 1.0) ||
+                                isListedOverlap(label, readout))
+                        << entry.where() << ": \"" << label.text() << "\" (" << label.owner() << ") covers "
+                        << stringOf(readout, "frame");
+                }
+            }
+        });
+}
+
 // One test runs every check, so that the gallery behind them is rendered once.
 TEST_F(LayoutScenario, EveryScreenIsLaidOutCleanlyInEveryLanguageAndSize) {
     expectEveryScreenReached();
@@ -343,6 +439,7 @@ TEST_F(LayoutScenario, EveryScreenIsLaidOutCleanlyInEveryLanguageAndSize) {
     expectTextsInsideTheirPlatesAndPanels();
     expectNoTwoTextsOverlap();
     expectNothingDrawnOverADialogsTexts();
+    expectNoTextCoversAHudReadout();
 }
 
 }  // namespace
