@@ -1,11 +1,17 @@
 #include "screens/DailyBonusLayer.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "Common/CommonFunction.h"
+#include "board/CoinSprite.h"
 #include "board/FrameSprite.h"
 #include "board/VariableCell.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/Sequence.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItemSprite.h"
 #include "engine/scene/Director.h"
@@ -29,6 +35,11 @@ constexpr int kDayCoins[DailyBonusLayer::kDays] = {
 const char* const kDayKeys[DailyBonusLayer::kDays - 1] = {"BonusGetDay1", "BonusGetDay2", "BonusGetDay3",
                                                           "BonusGetDay4", "BonusGetDay5", "BonusGetDay6"};
 constexpr float kButtonGap = 4;
+// The day's coins shown arriving: a few coins fly to the balance while it counts up, quickly enough that
+// the screen still closes within a second of the tap.
+constexpr int kFlyingCoins = 6;
+constexpr float kCoinFlight = 0.3f;
+constexpr float kCountUp = 0.4f;
 
 int runDay() {
     return VariableBank::sharedBank()->getDateSavedNum();
@@ -155,6 +166,7 @@ void DailyBonusLayer::layOut() {
 
     for (int day = 1; day <= kDays; ++day) {
         const Point at = buttons[day - 1]->getPosition();
+        dayButtons_[day - 1] = at;
         if (engine::LabelAtlas* amount =
                 engine::LabelAtlas::create(std::to_string(coinsOfDay(day)),
                                            VariableCell::sharedBank()->getPngFile("number4"), 15, 18, '.')) {
@@ -178,6 +190,24 @@ void DailyBonusLayer::layOut() {
         addChild(tagText, 1);
     }
 
+    // This screen hides every other balance, so it shows the player's own: what they hold, and the day's
+    // coins arriving on it when collected.
+    engine::Sprite* balancePlate = FrameSprite::create("screenbtncoin.png");
+    balancePlate->setPosition(vw / 2,
+                              (secondRowY - button.height / 2 + window->getPositionY() - win.height / 2) / 2);
+    addChild(balancePlate, 1);
+    balanceShown_ = VariableBank::sharedBank()->getCoins();
+    balanceLabel_ = engine::LabelAtlas::create(
+        std::to_string(balanceShown_), VariableCell::sharedBank()->getPngFile("number4"), 15, 18, '.');
+    if (balanceLabel_) {
+        balanceLabel_->setAnchorPoint(Point(0.5f, 0.5f));
+        balanceLabel_->setPosition(balancePlate->getPositionX() + 10, balancePlate->getPositionY());
+        addChild(balanceLabel_, 2);
+    }
+    balanceTarget_ = Point(balancePlate->getPositionX() - balancePlate->getContentSize().width / 2 + 17,
+                           balancePlate->getPositionY());
+    background_ = background;
+
     engine::MenuItemSprite* close = engine::MenuItemSprite::create(
         FrameSprite::create("btn_close.png"), FrameSprite::create("btn_close.png"),
         [this](engine::Ref* sender) { menuCloseCallback(sender); });
@@ -195,7 +225,45 @@ void DailyBonusLayer::collectDay(int day) {
     }
     BriagePlatform::playSoundEffect("money_receive", false, false);
     VariableBank::sharedBank()->payCoins(coinsOfDay(day));
-    closeAnimation();
+    closing_ = true;
+    showCoinsArriving(dayButtonPosition(day));
+}
+
+// The coins are booked at once; what the player sees is a few coins flying from the day's tile to the
+// balance, which counts up as they come, and the screen closes once they are in.
+void DailyBonusLayer::showCoinsArriving(const Point& from) {
+    const int coins = VariableBank::sharedBank()->getCoins();
+    for (int i = 0; i < kFlyingCoins; ++i) {
+        CoinSprite* coin = CoinSprite::create();
+        if (!coin) {
+            break;
+        }
+        coin->setPosition(from.x + CommonFunction::random(-12, 13), from.y + CommonFunction::random(-12, 13));
+        addChild(coin, 3);
+        coin->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(0.03f * i), engine::MoveTo::create(kCoinFlight, balanceTarget_),
+             engine::CallFunc::create([coin] { coin->removeFromParent(); })}));
+    }
+    const int start = balanceShown_;
+    auto elapsed = std::make_shared<float>(0.0f);
+    schedule(
+        [this, coins, start, elapsed](float dt) {
+            *elapsed += dt;
+            const float progress = std::min(1.0f, *elapsed / kCountUp);
+            balanceShown_ = start + static_cast<int>((coins - start) * progress);
+            if (balanceLabel_) {
+                balanceLabel_->setString(std::to_string(balanceShown_));
+            }
+            if (progress >= 1.0f) {
+                unschedule("countUp");
+                closeAnimation();
+            }
+        },
+        "countUp", 0.0f);
+}
+
+Point DailyBonusLayer::dayButtonPosition(int day) const {
+    return dayButtons_[std::clamp(day, 1, kDays) - 1];
 }
 
 void DailyBonusLayer::getDay1CoinsCallback(engine::Ref*) {
@@ -239,6 +307,13 @@ void DailyBonusLayer::menuCloseCallback(engine::Ref*) {
 void DailyBonusLayer::closeAnimation() {
     // The buttons stay live while the screen tiles away; this flag keeps it to one payment and one pop.
     closing_ = true;
+    // The sea behind the window stays in place, so the screen never goes black between the window
+    // leaving and the scene beneath coming back.
+    if (background_ && getParent()) {
+        engine::RefPtr<engine::Sprite> kept(background_);
+        background_->removeFromParent();
+        getParent()->addChild(background_, -1);
+    }
     DialogMotion::closeUpwards(this, [this] { ActionPlayCallback(); });
 }
 

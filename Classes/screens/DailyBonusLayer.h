@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/base/Geometry.h"
 #include "engine/scene/LayerColor.h"
 
 namespace engine {
+class LabelAtlas;
 class Ref;
 class Scene;
+class Sprite;
 }  // namespace engine
 
 // The seven-day bonus calendar, shown as a scene of its own over the running one on the first launch
@@ -61,6 +64,13 @@ private:
     static void updateRun();
     void layOut();
     void collectDay(int day);
+    void showCoinsArriving(const engine::Point& from);
+    engine::Point dayButtonPosition(int day) const;
 
     bool closing_ = false;
+    engine::Sprite* background_ = nullptr;        // the sea behind the window; a child, so a link
+    engine::LabelAtlas* balanceLabel_ = nullptr;  // the balance shown on the window; a child
+    int balanceShown_ = 0;
+    engine::Point balanceTarget_;  // where the flying coins land: the balance's coin
+    engine::Point dayButtons_[kDays];
 };

@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "screens/DailyBonusLayer.h"
 #include "screens/MainMenu.h"
@@ -207,6 +208,53 @@ TEST_F(DailyBonusScenario, OnlyTodaysButtonPaysAndOnlyOnce) {
     EXPECT_EQ(next->getCoins(), 110) << "saved as the screen went";
     EXPECT_EQ(next->getDateSaved(), kServiceToday);
     EXPECT_EQ(next->getDateSavedNum(), 3);
+}
+
+// The screen hides the menu's read-outs, so it shows the balance itself: the day's coins are booked at the
+// tap and counted up on the window's balance as they fly in, and the sea stays behind the window as it
+// goes, so that no frame between the window leaving and the menu coming back is black.
+TEST_F(DailyBonusScenario, TheDaysCoinsArriveOnTheBalanceShownAndTheSeaStaysAsTheWindowGoes) {
+    storeRun(CommonFunction::dateAdd(-1), 2);  // today is day 3: 100 coins
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setCoins(10);
+    openBonus();
+    ASSERT_NE(bonus(), nullptr);
+    engine::LabelAtlas* balance = nullptr;
+    for (const auto& child : bonus()->getChildren()) {
+        if (auto* label = dynamic_cast<engine::LabelAtlas*>(child.get());
+            label && label->getString() == "10") {
+            balance = label;
+        }
+    }
+    ASSERT_NE(balance, nullptr) << "the window shows the balance";
+    const engine::RefPtr<engine::LabelAtlas> kept(balance);
+
+    tapItem(dayButton(3));
+    EXPECT_EQ(bank->getCoins(), 110) << "booked at the tap";
+    harness_->runSeconds(0.2f);
+    const int halfWay = std::stoi(balance->getString());
+    EXPECT_GT(halfWay, 10);
+    EXPECT_LT(halfWay, 110) << "counted up, not shown at once";
+    harness_->runSeconds(0.3f);
+    EXPECT_EQ(balance->getString(), "110");
+
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    for (int frame = 0; frame < 40 && !backOnTheMenu(); ++frame) {
+        bool seaShown = false;
+        for (const auto& child : harness_->runningScene()->getChildren()) {
+            auto* sea = dynamic_cast<engine::Sprite*>(child.get());
+            seaShown = seaShown ||
+                       (sea &&
+                        sea->isFrameDisplayed(
+                            engine::SpriteFrameCache::getInstance()->spriteFrameByName("bg_beijing.png")) &&
+                        sea->boundingBox().containsPoint(engine::Point(0, 0)) &&
+                        sea->boundingBox().containsPoint(engine::Point(visible.width, visible.height)));
+        }
+        EXPECT_TRUE(seaShown) << "frame " << frame << " of the closing shows no sea";
+        harness_->runFrames(1);
+    }
+    harness_->runSeconds(0.5f);
+    EXPECT_TRUE(backOnTheMenu());
 }
 
 TEST_F(DailyBonusScenario, FromTheSeventhDayOnTheLastButtonPays300) {

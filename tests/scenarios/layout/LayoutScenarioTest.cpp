@@ -52,8 +52,14 @@ std::string stringOf(const cJSON* node, const char* name) {
     return cJSON_IsString(item) ? item->valuestring : "";
 }
 
+// A coin on its way to a balance flies across whatever lies between, texts too, by design; it is no
+// plate of a text and covers none for long.
+bool isFlyingCoin(const cJSON* node) {
+    return stringOf(node, "class") == "CoinSprite";
+}
+
 bool showsPicture(const cJSON* node) {
-    return !stringOf(node, "frame").empty() || !stringOf(node, "image").empty();
+    return (!stringOf(node, "frame").empty() || !stringOf(node, "image").empty()) && !isFlyingCoin(node);
 }
 
 // A text the player can see: not empty, not faded out, with a size.
