@@ -253,10 +253,13 @@ std::vector<engine::Node*> DialogStack::dialogs() const {
 }
 
 std::vector<engine::Node*> DialogStack::topTargets() const {
+    engine::Node* shown = top();
+    return shown ? pressableIn(shown) : std::vector<engine::Node*>();
+}
+
+std::vector<engine::Node*> DialogStack::pressableIn(engine::Node* root) {
     std::vector<engine::Node*> targets;
-    if (engine::Node* shown = top()) {
-        collectTargets(shown, shown, targets);
-    }
+    collectTargets(root, root, targets);
     return targets;
 }
 

@@ -70,6 +70,8 @@ public:
     // enabled menus, and its shown, enabled widgets that take touches (layout buttons and the like).
     // Empty when nothing is open.
     std::vector<engine::Node*> topTargets() const;
+    // The same for everything under `root` (a screen with nothing open over it), in drawing order.
+    static std::vector<engine::Node*> pressableIn(engine::Node* root);
     // Whether `delegate` may take touches now: yes, unless it lies in this screen's scene outside the
     // top dialog, or inside a dialog that is leaving.
     bool admits(const engine::TouchDelegate* delegate) const;

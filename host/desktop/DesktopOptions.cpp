@@ -196,7 +196,14 @@ std::string DesktopOptions::usage() {
            "\n"
            "script commands: wait FRAMES | seconds S | tap X Y | tap-frame NAME [N] | drag X1 Y1 X2 Y2 "
            "FRAMES |\n"
-           "  back | menu | background | foreground | http-idle | screenshot FILE | dump FILE | quit\n"
-           "  (points are design points, origin bottom-left)\n"
-           "window keys: Esc back | F1 or M menu | F11 or Alt+Enter full screen | F3 frame times\n";
+           "  back | menu | key NAME | background | foreground | http-idle | screenshot FILE | dump FILE |\n"
+           "  quit (points are design points, origin bottom-left; key NAME presses a key below by its name:\n"
+           "  up down left right enter space escape b c u p 1-5, or a gamepad's pad-up pad-down pad-left\n"
+           "  pad-right pad-a pad-b pad-y pad-start pad-left-shoulder pad-right-shoulder)\n"
+           "keys (gamepad): arrows (d-pad, left stick) move the cursor over the board, the buttons or the\n"
+           "  top dialog's buttons | Enter or Space (A) tap there: select, pop, use the armed tool, press |\n"
+           "  B (left shoulder) bomb | C (right shoulder) colour change | U (Y) undo | 1-5 the armed colour\n"
+           "  tool's colours, left to right | P (Start) pause | Esc or Backspace (B) back | F1 or M menu |\n"
+           "  F11 or Alt+Enter full screen | F3 frame times; the cursor shows from the first key press and\n"
+           "  hides when the mouse moves\n";
 }

@@ -476,6 +476,20 @@ void DesktopRunner::sendKey(RecordedEvent::Kind kind) {
     }
 }
 
+void DesktopRunner::pressKey(const std::string& key) {
+    if (!PlayCursor::knows(key)) {
+        return;  // a key the game has no use for is not worth a line of the recording
+    }
+    if (recorder_) {
+        RecordedEvent event;
+        event.kind = RecordedEvent::Kind::Key;
+        event.frame = frames_;
+        event.key = key;
+        recorder_->recordEvent(event);
+    }
+    cursor_.press(key);
+}
+
 void DesktopRunner::applyReplayEvents() {
     using Kind = RecordedEvent::Kind;
     while (const RecordedEvent* event = replayer_->takeEvent(frames_)) {
@@ -503,6 +517,9 @@ void DesktopRunner::applyReplayEvents() {
                 break;  // the design area the game laid out does not change with the frame
             case Kind::Date:
                 DeviceCalendar::fix(*DeviceCalendar::readDate(event->date));  // read when parsed
+                break;
+            case Kind::Key:
+                pressKey(event->key);
                 break;
             case Kind::RecordsTaken:
                 // As the recorded run's dump did, so that the final dumps list the same sounds and calls.
@@ -557,6 +574,7 @@ void DesktopRunner::toggleFullScreen() {
 bool DesktopRunner::takeScreenshot(const std::string& path) {
     engine::Director::getInstance()->renderScene();
     const engine::Size size = renderer_->getOutputSize();
+    cursor_.draw(*renderer_);
     overlay_.draw(*renderer_, size.height);
     engine::Image shot(static_cast<int>(size.width), static_cast<int>(size.height), renderer_->readPixels());
     renderer_->present();
@@ -614,6 +632,10 @@ bool DesktopRunner::stepScript() {
                 break;
             case Kind::Menu:
                 sendKey(RecordedEvent::Kind::Menu);
+                framesToWait_ = 1;
+                break;
+            case Kind::Key:
+                pressKey(command.argument);
                 framesToWait_ = 1;
                 break;
             case Kind::Background:
@@ -692,12 +714,14 @@ void DesktopRunner::pollWindow() {
                 quitRequested_ = true;
                 break;
             case Type::PointerDown:
+                cursor_.hide();
                 if (live) {
                     pointerDown_ = true;
                     sendTouch(RecordedEvent::Kind::TouchDown, 0, at);
                 }
                 break;
             case Type::PointerMove:
+                cursor_.hide();
                 if (live && pointerDown_) {
                     sendTouch(RecordedEvent::Kind::TouchMove, 0, at);
                 }
@@ -716,6 +740,11 @@ void DesktopRunner::pollWindow() {
             case Type::MenuKey:
                 if (live) {
                     sendKey(RecordedEvent::Kind::Menu);
+                }
+                break;
+            case Type::Key:
+                if (live) {
+                    pressKey(event.key);
                 }
                 break;
             case Type::FullScreenKey:
@@ -789,6 +818,7 @@ void DesktopRunner::runFrame(float dt) {
         // Drawn after the frame's logic, so the overlay can go over the scene; drawing changes nothing.
         const auto drawStart = std::chrono::steady_clock::now();
         director->renderScene();
+        cursor_.draw(*renderer_);
         overlay_.draw(*renderer_, renderer_->getOutputSize().height);
         renderer_->present();
         sample.drawMs = millisecondsSince(drawStart);

@@ -10,6 +10,7 @@
 #include "DesktopOptions.h"
 #include "FramePacer.h"
 #include "FrameTimeOverlay.h"
+#include "PlayCursor.h"
 #include "Recording.h"
 #include "Script.h"
 #include "engine/base/Geometry.h"
@@ -24,10 +25,10 @@ class Replayer;
 
 // Runs the game on the desktop: in a window with real time and sound, or headless with an offscreen
 // renderer, recorded sound and a virtual clock of 1/60 s a frame. Mouse and keys become touches and
-// the back and menu keys; minimising and restoring the window send the app to the background and back;
-// closing it saves first. The window resizes and goes full screen with the design area letter-boxed,
-// and opens again at its last size. A script drives either mode frame by frame; a run can be
-// recorded and replayed exactly.
+// the back and menu keys; the arrows, Enter and a gamepad drive the play cursor; minimising and restoring the
+// window send the app to the background and back; closing it saves first. The window resizes and goes full
+// screen with the design area letter-boxed, and opens again at its last size. A script drives either mode
+// frame by frame; a run can be recorded and replayed exactly.
 class DesktopRunner {
 public:
     explicit DesktopRunner(DesktopOptions options);
@@ -57,6 +58,8 @@ private:
     // Input on its way to the game, recorded when a recording is made.
     void sendTouch(RecordedEvent::Kind kind, int id, const engine::Point& designPoint);
     void sendKey(RecordedEvent::Kind kind);
+    // A key or pad button for the play cursor, recorded when a recording is made.
+    void pressKey(const std::string& key);
     void record(RecordedEvent::Kind kind, int width = 0, int height = 0);
     // A recorded run gives the game the device's day at each frame, writing down when it turns.
     void followDeviceCalendar();
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<Replayer> replayer_;
     std::unique_ptr<FramePacer> pacer_;
     FrameTimeOverlay overlay_;
+    PlayCursor cursor_;
     engine::Size windowedSize_;  // the window's size when not full screen, in window units
     bool quitRequested_ = false;
     int exitCode_ = 0;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Common/DeviceCalendar.h"
+#include "PlayCursor.h"
 
 extern "C" {
 #include <b64/cdecode.h>
@@ -36,6 +37,7 @@ constexpr KindName kKindNames[] = {
     {RecordedEvent::Kind::HttpAnswer, "http"},
     {RecordedEvent::Kind::RecordsTaken, "dump"},
     {RecordedEvent::Kind::Date, "date"},
+    {RecordedEvent::Kind::Key, "key"},
 };
 
 const char* kindName(RecordedEvent::Kind kind) {
@@ -219,6 +221,13 @@ bool parseEventFields(const std::vector<std::string>& words, RecordedEvent& even
             return false;
         }
         event.date = words[2];
+        return true;
+    }
+    if (event.kind == Kind::Key) {
+        if (words.size() != 3 || !PlayCursor::knows(words[2])) {
+            return false;
+        }
+        event.key = words[2];
         return true;
     }
     return words.size() == 2;
@@ -445,6 +454,8 @@ std::string Recording::eventLine(const RecordedEvent& event) {
                 encodeField(event.error) + " " + urlWord(event.url);
     } else if (event.kind == Kind::Date) {
         line += " " + event.date;
+    } else if (event.kind == Kind::Key) {
+        line += " " + event.key;
     }
     return line;
 }

@@ -23,6 +23,7 @@ struct RecordedEvent {
         HttpAnswer,    // exchange `id` answered: transferDone, status, body, error, url
         RecordsTaken,  // a state dump took the sound and host-call records here (a script's dump)
         Date,          // the device's calendar turned to `date` (midnight passed) before this frame
+        Key,           // key or pad button `key` for the play cursor (see PlayCursor)
     };
 
     Kind kind = Kind::Back;
@@ -38,6 +39,7 @@ struct RecordedEvent {
     std::string error;
     std::string url;
     std::string date;  // a Date event's new day, as the game writes dates
+    std::string key;   // a Key event's key name
 };
 
 // Everything that makes a run what it is, as the recording file holds it: where the run started

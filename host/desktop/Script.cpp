@@ -5,30 +5,33 @@
 #include <map>
 #include <sstream>
 
+#include "PlayCursor.h"
+
 namespace {
 
 struct CommandShape {
     ScriptCommand::Kind kind;
-    int numberCount;          // how many numbers follow the name
-    bool takesFile;           // a file (or frame) name follows instead
-    bool takesCount = false;  // an optional whole count of 1 or more may follow the name (default 1)
+    int numberCount;                 // how many numbers follow the name
+    const char* argument = nullptr;  // what word follows instead ("a file name"), if one does
+    bool takesCount = false;         // an optional whole count of 1 or more may follow the name (default 1)
 };
 
 const std::map<std::string, CommandShape>& commandShapes() {
     static const std::map<std::string, CommandShape> shapes = {
-        {"wait", {ScriptCommand::Kind::Wait, 1, false}},
-        {"seconds", {ScriptCommand::Kind::Seconds, 1, false}},
-        {"tap", {ScriptCommand::Kind::Tap, 2, false}},
-        {"tap-frame", {ScriptCommand::Kind::TapFrame, 0, true, true}},
-        {"drag", {ScriptCommand::Kind::Drag, 5, false}},
-        {"back", {ScriptCommand::Kind::Back, 0, false}},
-        {"menu", {ScriptCommand::Kind::Menu, 0, false}},
-        {"background", {ScriptCommand::Kind::Background, 0, false}},
-        {"foreground", {ScriptCommand::Kind::Foreground, 0, false}},
-        {"http-idle", {ScriptCommand::Kind::HttpIdle, 0, false}},
-        {"screenshot", {ScriptCommand::Kind::Screenshot, 0, true}},
-        {"dump", {ScriptCommand::Kind::Dump, 0, true}},
-        {"quit", {ScriptCommand::Kind::Quit, 0, false}},
+        {"wait", {ScriptCommand::Kind::Wait, 1}},
+        {"seconds", {ScriptCommand::Kind::Seconds, 1}},
+        {"tap", {ScriptCommand::Kind::Tap, 2}},
+        {"tap-frame", {ScriptCommand::Kind::TapFrame, 0, "a frame name", true}},
+        {"drag", {ScriptCommand::Kind::Drag, 5}},
+        {"back", {ScriptCommand::Kind::Back, 0}},
+        {"menu", {ScriptCommand::Kind::Menu, 0}},
+        {"key", {ScriptCommand::Kind::Key, 0, "a key name"}},
+        {"background", {ScriptCommand::Kind::Background, 0}},
+        {"foreground", {ScriptCommand::Kind::Foreground, 0}},
+        {"http-idle", {ScriptCommand::Kind::HttpIdle, 0}},
+        {"screenshot", {ScriptCommand::Kind::Screenshot, 0, "a file name"}},
+        {"dump", {ScriptCommand::Kind::Dump, 0, "a file name"}},
+        {"quit", {ScriptCommand::Kind::Quit, 0}},
     };
     return shapes;
 }
@@ -72,10 +75,14 @@ bool Script::parse(const std::string& text, std::vector<ScriptCommand>& commands
         command.kind = shape->second.kind;
         command.line = lineNumber;
         std::string word;
-        if (shape->second.takesFile) {
+        if (shape->second.argument) {
             if (!(words >> command.argument)) {
+                error = where + name + " needs " + shape->second.argument;
+                return false;
+            }
+            if (command.kind == ScriptCommand::Kind::Key && !PlayCursor::knows(command.argument)) {
                 error =
-                    where + name + (shape->second.takesCount ? " needs a frame name" : " needs a file name");
+                    where + "unknown key '" + command.argument + "' (keys: " + PlayCursor::keyNames() + ")";
                 return false;
             }
         }

@@ -19,6 +19,7 @@ struct ScriptCommand {
         HttpIdle,    // wait until no HTTP request is in flight
         Screenshot,  // argument: PNG file
         Dump,        // argument: JSON file
+        Key,         // argument: a key or pad button name for the play cursor
         Quit,
     };
 

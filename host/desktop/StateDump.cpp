@@ -63,19 +63,7 @@ cJSON* sceneJson() {
 
 // The box a node covers on screen, design points: its content rectangle through every transform above it.
 engine::Rect worldBox(const engine::Node& node) {
-    const engine::AffineTransform toWorld = node.nodeToWorldTransform();
-    const engine::Size size = node.getContentSize();
-    const engine::Point corners[] = {
-        toWorld.apply(engine::Point(0, 0)), toWorld.apply(engine::Point(size.width, 0)),
-        toWorld.apply(engine::Point(0, size.height)), toWorld.apply(engine::Point(size.width, size.height))};
-    float left = corners[0].x, right = corners[0].x, bottom = corners[0].y, top = corners[0].y;
-    for (const engine::Point& corner : corners) {
-        left = std::min(left, corner.x);
-        right = std::max(right, corner.x);
-        bottom = std::min(bottom, corner.y);
-        top = std::max(top, corner.y);
-    }
-    return engine::Rect(left, bottom, right - left, top - bottom);
+    return node.nodeToWorldTransform().applyToBox(engine::Rect(engine::Point(), node.getContentSize()));
 }
 
 std::string withoutFolders(const std::string& path) {

@@ -104,6 +104,8 @@ struct AffineTransform {
 
     // Where the map takes `p`.
     Point apply(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The smallest upright rectangle holding where the map takes the four corners of `rect`.
+    Rect applyToBox(const Rect& rect) const;
     // The map that applies `inner` first and this one second.
     AffineTransform concat(const AffineTransform& inner) const {
         return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,

@@ -18,6 +18,7 @@ struct WindowEvent {
         MenuKey,        // F1 or M
         FullScreenKey,  // F11 or Alt+Enter
         StatsKey,       // F3: the host's frame statistics
+        Key,            // another key or a gamepad button was pressed: see `key`
         Minimized,
         Restored,
         Resized,  // the drawable is now width × height pixels
@@ -29,6 +30,11 @@ struct WindowEvent {
     // Drawable size in pixels (Resized only).
     int width = 0;
     int height = 0;
+    // Key only: "up", "down", "left", "right" (arrow keys, repeated while held), "enter", "space", a
+    // letter "a" to "z" or a digit "0" to "9"; a gamepad's "pad-up", "pad-down", "pad-left",
+    // "pad-right" (its direction pad, or its left stick pushed past half way), "pad-a", "pad-b",
+    // "pad-x", "pad-y", "pad-start", "pad-back", "pad-left-shoulder", "pad-right-shoulder".
+    std::string key;
 };
 
 // How a window is opened.
@@ -45,7 +51,7 @@ struct WindowOptions {
 };
 
 // A desktop window with an accelerated renderer (software when no accelerated one is available).
-// Main thread only.
+// Gamepads are read while it is open, those plugged in later too. Main thread only.
 class Window {
 public:
     virtual ~Window() = default;

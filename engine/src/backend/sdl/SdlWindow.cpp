@@ -1,6 +1,7 @@
 #include "backend/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -77,7 +78,35 @@ bool SdlWindow::pollEvent(WindowEvent& event) {
     return false;
 }
 
-bool SdlWindow::translate(const SDL_Event& sdlEvent, WindowEvent& event) const {
+bool SdlWindow::translateKey(const SDL_KeyboardEvent& key, WindowEvent& event) {
+    static const std::map<SDL_Keycode, const char*> named = {
+        {SDLK_UP, "up"},        {SDLK_DOWN, "down"},      {SDLK_LEFT, "left"},   {SDLK_RIGHT, "right"},
+        {SDLK_RETURN, "enter"}, {SDLK_KP_ENTER, "enter"}, {SDLK_SPACE, "space"},
+    };
+    const SDL_Keycode code = key.keysym.sym;
+    std::string name;
+    if (const auto found = named.find(code); found != named.end()) {
+        name = found->second;
+    } else if ((code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9)) {
+        name = std::string(1, static_cast<char>(code));
+    } else {
+        return false;
+    }
+    // Held arrows keep moving; any other key acts once a press.
+    const bool arrow = code == SDLK_UP || code == SDLK_DOWN || code == SDLK_LEFT || code == SDLK_RIGHT;
+    if (key.repeat && !arrow) {
+        return false;
+    }
+    event.type = WindowEvent::Type::Key;
+    event.key = name;
+    return true;
+}
+
+bool SdlWindow::translate(const SDL_Event& sdlEvent, WindowEvent& event) {
+    if (gamepads_.translate(sdlEvent, event.key)) {
+        event.type = WindowEvent::Type::Key;
+        return true;
+    }
     switch (sdlEvent.type) {
         case SDL_QUIT:
             event.type = WindowEvent::Type::Quit;
@@ -97,7 +126,7 @@ bool SdlWindow::translate(const SDL_Event& sdlEvent, WindowEvent& event) const {
             return true;
         case SDL_KEYDOWN:
             if (sdlEvent.key.repeat) {
-                return false;
+                return translateKey(sdlEvent.key, event);  // only held arrows repeat
             }
             switch (sdlEvent.key.keysym.sym) {
                 case SDLK_ESCAPE:
@@ -116,7 +145,7 @@ bool SdlWindow::translate(const SDL_Event& sdlEvent, WindowEvent& event) const {
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER:
                     if ((sdlEvent.key.keysym.mod & KMOD_ALT) == 0) {
-                        return false;
+                        return translateKey(sdlEvent.key, event);
                     }
                     event.type = WindowEvent::Type::FullScreenKey;
                     return true;
@@ -124,7 +153,7 @@ bool SdlWindow::translate(const SDL_Event& sdlEvent, WindowEvent& event) const {
                     event.type = WindowEvent::Type::StatsKey;
                     return true;
                 default:
-                    return false;
+                    return translateKey(sdlEvent.key, event);
             }
         case SDL_WINDOWEVENT:
             switch (sdlEvent.window.event) {
