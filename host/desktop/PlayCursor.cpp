@@ -60,8 +60,10 @@ constexpr const char* kBombFrame = "item_boom.png";
 constexpr const char* kColourToolFrame = "item_color.png";
 constexpr const char* kUndoFrame = "item_redo.png";
 constexpr const char* kPauseFrame = "btn_pause.png";
-// The colour tool's choices show the cells' own frames.
-constexpr const char* kColourFrames[] = {"yellow.png", "red.png", "green.png", "blue.png", "pink.png"};
+// The colour tool's choices show the cells' own frames, the one picked its "_on" frame.
+constexpr const char* kColourFrames[] = {"yellow.png",  "red.png",       "green.png",  "blue.png",
+                                         "pink.png",    "yellow_on.png", "red_on.png", "green_on.png",
+                                         "blue_on.png", "pink_on.png"};
 // A tap of the cursor uses a finger of its own, so that a mouse button held meanwhile keeps its touch.
 constexpr int kCursorFinger = 7;
 
@@ -181,11 +183,10 @@ std::optional<engine::Rect> PlayCursor::getTargetBox() const {
 }
 
 void PlayCursor::move(float dx, float dy) {
-    const bool placed = at_.has_value();
     const std::vector<Target> targets = collectTargets();
     const Target* from = standOn(targets);
-    if (!from || !placed) {
-        return;  // the first press only shows where the cursor stands
+    if (!from) {
+        return;
     }
     // The next target that way: the nearest ahead, a step aside counting twice a step ahead, within
     // a wide cone so that the cursor also crosses from the board to the buttons above it.
@@ -249,6 +250,13 @@ void PlayCursor::press(const std::string& key) {
         return;
     }
     shown_ = true;
+    if (!at_) {
+        // The first key shows where the cursor stands; a move key does no more.
+        standOn(collectTargets());
+        if (found->second.action <= Action::Right) {
+            return;
+        }
+    }
     switch (found->second.action) {
         case Action::Up:
             move(0, 1);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/render/Window.h"
@@ -59,7 +60,7 @@ TEST(WindowTest, HostEventsComeOutNeutral) {
         keyDown(SDLK_BACKSPACE),
         keyDown(SDLK_F1),
         keyDown(SDLK_m),
-        keyDown(SDLK_a),  // ignored
+        keyDown(SDLK_F5),  // ignored
         windowEvent(SDL_WINDOWEVENT_MINIMIZED),
         windowEvent(SDL_WINDOWEVENT_RESTORED),
         windowEvent(SDL_WINDOWEVENT_CLOSE),
@@ -90,6 +91,66 @@ TEST(WindowTest, HostEventsComeOutNeutral) {
         }
     }
     EXPECT_FALSE(window->pollEvent(event));
+}
+
+// Keys and gamepad buttons beyond the window's own come out by name; held arrows repeat, other keys
+// do not; a pad plugged in while the window is open is picked up and its stick moves like its d-pad.
+TEST(WindowTest, KeysAndAPadPluggedInLaterComeOutByName) {
+    std::unique_ptr<Window> window = Window::open({"test", 80, 60, false, false, false});
+    ASSERT_TRUE(window);
+    WindowEvent event;
+    while (window->pollEvent(event)) {
+    }
+    SDL_Event heldArrow = keyDown(SDLK_LEFT);
+    heldArrow.key.repeat = 1;
+    SDL_Event heldLetter = keyDown(SDLK_b);
+    heldLetter.key.repeat = 1;
+    for (SDL_Event e : {keyDown(SDLK_UP), heldArrow, heldLetter, keyDown(SDLK_RETURN), keyDown(SDLK_KP_ENTER),
+                        keyDown(SDLK_SPACE), keyDown(SDLK_b), keyDown(SDLK_3)}) {
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    std::vector<std::string> keys;
+    while (window->pollEvent(event)) {
+        ASSERT_EQ(event.type, WindowEvent::Type::Key);
+        keys.push_back(event.key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"up", "left", "enter", "enter", "space", "b", "3"}));
+
+    // SDL passes pad input only to a window with the focus, which a hidden test window never has.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    while (window->pollEvent(event)) {  // the pad is opened as it comes
+    }
+    SDL_Joystick* pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(pad, nullptr) << "the window did not open the pad plugged in";
+    const auto pressed = [&](auto change) {
+        change();
+        std::vector<std::string> names;
+        while (window->pollEvent(event)) {
+            if (event.type == WindowEvent::Type::Key) {
+                names.push_back(event.key);
+            }
+        }
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(pressed([&] { SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1); }),
+              Names{"pad-a"});
+    EXPECT_EQ(pressed([&] { SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0); }), Names{});
+    EXPECT_EQ(pressed([&] { SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1); }),
+              Names{"pad-left-shoulder"});
+    EXPECT_EQ(pressed([&] { SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 30000); }),
+              Names{"pad-right"});
+    EXPECT_EQ(pressed([&] { SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 12000); }), Names{})
+        << "still past a quarter: held, not pushed again";
+    EXPECT_EQ(pressed([&] { SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0); }), Names{});
+    EXPECT_EQ(pressed([&] { SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -30000); }),
+              Names{"pad-up"});
+    SDL_JoystickDetachVirtual(device);
+    while (window->pollEvent(event)) {  // unplugged: closed without a fuss
+    }
 }
 
 TEST(WindowTest, WindowRendererDrawsAndReadsBack) {

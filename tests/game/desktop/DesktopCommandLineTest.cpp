@@ -83,16 +83,18 @@ TEST(Script, ParsesCommandsAndSkipsComments) {
     std::string error;
     ASSERT_TRUE(
         Script::parse("# start\nwait 10\n\ntap 160 240  # play\ndrag 1 2 3 4 5\nseconds 0.5\n"
-                      "screenshot out.png\nhttp-idle\nquit\n",
+                      "screenshot out.png\nhttp-idle\nkey pad-a\nquit\n",
                       commands, error))
         << error;
-    ASSERT_EQ(commands.size(), 7u);
+    ASSERT_EQ(commands.size(), 8u);
     EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Wait);
     EXPECT_EQ(commands[0].numbers[0], 10);
     EXPECT_EQ(commands[1].kind, ScriptCommand::Kind::Tap);
     EXPECT_EQ(commands[1].line, 4);
     EXPECT_EQ(commands[2].numbers.size(), 5u);
     EXPECT_EQ(commands[4].argument, "out.png");
+    EXPECT_EQ(commands[6].kind, ScriptCommand::Kind::Key);
+    EXPECT_EQ(commands[6].argument, "pad-a");
 }
 
 TEST(Script, TapFrameNamesAFrameAndCountsFromOne) {
@@ -120,6 +122,9 @@ TEST(Script, NamesTheLineOfTheFirstFault) {
         {"tap-frame a.png 0\n", "line 1:"},
         {"tap-frame a.png 1.5\n", "line 1:"},
         {"wait 1\ntap-frame a.png 2 3\n", "line 2:"},
+        {"key\n", "line 1:"},
+        {"wait 1\nkey return\n", "line 2: unknown key 'return' (keys: 1 2 3 4 5 b c"},
+        {"key enter now\n", "line 1:"},
     };
     for (const auto& [text, where] : cases) {
         std::vector<ScriptCommand> commands;

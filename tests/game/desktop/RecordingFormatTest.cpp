@@ -45,12 +45,15 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackExactly) {
     resize.height = 1080;
     RecordedEvent midnight = event(RecordedEvent::Kind::Date, 4);
     midnight.date = "2026-12-25";
+    RecordedEvent key = event(RecordedEvent::Kind::Key, 4);
+    key.key = "pad-left-shoulder";
     const float oddFrame = 0.0171234f;
     const std::string text = written.headerText() + Recording::frameTimeLine(0, 1.0f / 60, 2) + "\n" +
                              Recording::eventLine(down) + "\n" + Recording::frameTimeLine(2, oddFrame, 2) +
                              "\n" + Recording::eventLine(answer) + "\n" + Recording::eventLine(failed) +
                              "\n" + Recording::eventLine(event(RecordedEvent::Kind::Background, 4)) + "\n" +
                              Recording::eventLine(resize) + "\n" + Recording::eventLine(midnight) + "\n" +
+                             Recording::eventLine(key) + "\n" +
                              Recording::checkLine(4, 0xfedcba9876543210ull) + "\n" + Recording::endLine(4) +
                              "\n";
 
@@ -67,7 +70,7 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(read.webBase, "http://127.0.0.1:8080");
     EXPECT_EQ(read.dataFiles, written.dataFiles);
     EXPECT_EQ(read.frameTimes, (std::vector<float>{1.0f / 60, 1.0f / 60, oddFrame, oddFrame}));
-    ASSERT_EQ(read.events.size(), 6u);
+    ASSERT_EQ(read.events.size(), 7u);
     EXPECT_EQ(read.events[0].x, down.x);
     EXPECT_EQ(read.events[0].y, down.y);
     EXPECT_EQ(read.events[1].body, answer.body);
@@ -79,6 +82,8 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(read.events[4].width, 1920);
     EXPECT_EQ(read.events[5].kind, RecordedEvent::Kind::Date);
     EXPECT_EQ(read.events[5].date, "2026-12-25");
+    EXPECT_EQ(read.events[6].kind, RecordedEvent::Kind::Key);
+    EXPECT_EQ(read.events[6].key, "pad-left-shoulder");
     EXPECT_EQ(read.checks.at(4), 0xfedcba9876543210ull);
 }
 
@@ -116,6 +121,8 @@ TEST(RecordingFormat, DamagedOrForeignFilesAreRefusedNamingTheLine) {
         {header + "0 http 1 done 200 !!!! - http://x/\n", "line 3: bad fields for http"},
         {"reefglimmer-recording 1\ndate 2026-02-30\nbegin\n", "line 2: bad date"},
         {header + "0 date 2026-12-24T00:00\n", "line 3: bad fields for date"},
+        {header + "0 key f13\n", "line 3: bad fields for key"},
+        {header + "0 key\n", "line 3: bad fields for key"},
         {header + "0 time 0.0166 3\n2 end\n", "line 4: the end line"},
         {header + "0 end\n0 back\n", "line 4: nothing may follow"},
         {header + "x back\n", "line 3: a line must start with its frame number"},

@@ -197,6 +197,42 @@ TEST_F(RecordReplayScenario, ReplayThatPartsFromTheRecordingNamesTheFrame) {
         << log;
 }
 
+// A level played with the keyboard alone: the menu's play button, the help closed with Escape, and the
+// cursor walked over the board, each place tapped twice (pick, then pop). The keys are recorded and the
+// replay takes the same moves.
+TEST_F(RecordReplayScenario, LevelPlayedWithTheKeyboardOnlyIsRecordedAndReplaysTheSame) {
+    std::string script = "seconds 3.5\nkey enter\nseconds 1.5\nkey escape\nseconds 6\n";
+    const char* const walk[] = {"left", "left", "down", "right", "right", "right", "up", "up", "left"};
+    for (int round = 0; round < 3; ++round) {
+        for (const char* step : walk) {
+            script += std::string("key ") + step + "\nkey enter\nwait 2\nkey space\nseconds 1.5\n";
+        }
+    }
+    testfiles::writeText(path("keys.txt"), script + "dump " + path("keys.json") + "\nquit\n");
+    ASSERT_EQ(
+        run("--headless --seed 5 --data-dir " + path("data") + " --web-base http://127.0.0.1:9 --script " +
+                path("keys.txt") + " --record " + path("keys.rec"),
+            "keys.log"),
+        0)
+        << read("keys.log");
+    const std::string played = read("keys.json");
+    EXPECT_EQ(dumpField(played, "bank", "level"), "1");
+    EXPECT_GE(std::stoi(dumpField(played, "bank", "steps")), 3) << "the keys popped groups";
+    EXPECT_GT(std::stoi(dumpField(played, "bank", "score")), 0);
+    const std::string recording = read("keys.rec");
+    for (const char* line : {" key enter\n", " key escape\n", " key space\n", " key left\n"}) {
+        EXPECT_NE(recording.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(recording.find(" down 0 "), std::string::npos) << "no touch of a finger was recorded";
+
+    ASSERT_EQ(run("--headless --replay " + path("keys.rec") + " --dump-state " + path("replayed.json"),
+                  "replayed.log"),
+              0)
+        << read("replayed.log");
+    EXPECT_EQ(dumpField(read("replayed.json"), "bank", "steps"), dumpField(played, "bank", "steps"));
+    EXPECT_EQ(dumpField(read("replayed.json"), "bank", "score"), dumpField(played, "bank", "score"));
+}
+
 TEST_F(RecordReplayScenario, DamagedRecordingIsRefusedNamingTheLine) {
     testfiles::writeText(path("bad.rec"),
                          "reefglimmer-recording 1\nseed 5\nbegin\n0 time 0.0166666675 10\n3 jump 1 2\n");
