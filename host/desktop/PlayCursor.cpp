@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/PageView.h"
 #include "screens/DialogStack.h"
 
 namespace {
@@ -144,42 +145,64 @@ std::vector<PlayCursor::Target> PlayCursor::collectTargets() {
     return targets;
 }
 
+const PlayCursor::Target* PlayCursor::nearest(const std::vector<Target>& targets,
+                                              const engine::Point& point) {
+    const Target* found = nullptr;
+    for (const Target& target : targets) {
+        if (!found || distanceSquared(target.centre, point) < distanceSquared(found->centre, point)) {
+            found = &target;
+        }
+    }
+    return found;
+}
+
+const engine::Node* PlayCursor::topDialog() {
+    const DialogStack* stack = DialogStack::running();
+    return stack ? stack->top() : nullptr;
+}
+
+std::optional<engine::Point>& PlayCursor::place() {
+    const engine::Node* top = topDialog();
+    if (!top) {
+        return onScreen_;
+    }
+    if (top != dialog_) {
+        dialog_ = top;
+        onDialog_ = onScreen_;
+    }
+    return onDialog_;
+}
+
+std::optional<engine::Point> PlayCursor::placeNow() const {
+    const engine::Node* top = topDialog();
+    return top && top == dialog_ ? onDialog_ : onScreen_;
+}
+
 const PlayCursor::Target* PlayCursor::standOn(const std::vector<Target>& targets) {
     if (targets.empty()) {
         return nullptr;
     }
-    if (!at_) {
+    std::optional<engine::Point>& at = place();
+    if (!at) {
         // The first press puts the cursor on what lies nearest the middle of the screen.
         engine::Director* director = engine::Director::getInstance();
         const engine::Point origin = director->getVisibleOrigin();
         const engine::Size size = director->getVisibleSize();
-        at_ = engine::Point(origin.x + size.width / 2, origin.y + size.height / 2);
+        at = engine::Point(origin.x + size.width / 2, origin.y + size.height / 2);
     }
-    const Target* nearest = &targets.front();
-    for (const Target& target : targets) {
-        if (distanceSquared(target.centre, *at_) < distanceSquared(nearest->centre, *at_)) {
-            nearest = &target;
-        }
-    }
-    at_ = nearest->centre;
-    return nearest;
+    const Target* found = nearest(targets, *at);
+    at = found->centre;
+    return found;
 }
 
 std::optional<engine::Rect> PlayCursor::getTargetBox() const {
-    if (!at_) {
+    const std::optional<engine::Point> at = placeNow();
+    if (!at) {
         return std::nullopt;
     }
     const std::vector<Target> targets = collectTargets();
-    if (targets.empty()) {
-        return std::nullopt;
-    }
-    const Target* nearest = &targets.front();
-    for (const Target& target : targets) {
-        if (distanceSquared(target.centre, *at_) < distanceSquared(nearest->centre, *at_)) {
-            nearest = &target;
-        }
-    }
-    return nearest->box;
+    const Target* found = nearest(targets, *at);
+    return found ? std::optional<engine::Rect>(found->box) : std::nullopt;
 }
 
 void PlayCursor::move(float dx, float dy) {
@@ -187,6 +210,14 @@ void PlayCursor::move(float dx, float dy) {
     const Target* from = standOn(targets);
     if (!from) {
         return;
+    }
+    // On a page view (the help's pages) left and right swipe to the page beside, while there is one.
+    if (const auto* pages = dynamic_cast<const engine::PageView*>(from->node); pages && dx != 0) {
+        const long next = static_cast<long>(pages->getCurPageIndex()) + (dx > 0 ? 1 : -1);
+        if (next >= 0 && next < static_cast<long>(pages->getPageCount())) {
+            swipe(from->centre, -dx * from->box.size.width * 0.4f);
+            return;
+        }
     }
     // The next target that way: the nearest ahead, a step aside counting twice a step ahead, within
     // a wide cone so that the cursor also crosses from the board to the buttons above it.
@@ -207,7 +238,7 @@ void PlayCursor::move(float dx, float dy) {
         }
     }
     if (best) {
-        at_ = best->centre;
+        place() = best->centre;
     }
 }
 
@@ -215,6 +246,14 @@ void PlayCursor::tapAt(const engine::Point& point) {
     engine::Director* director = engine::Director::getInstance();
     director->queueTouchAtPoint(engine::TouchPhase::Began, kCursorFinger, point);
     director->queueTouchAtPoint(engine::TouchPhase::Ended, kCursorFinger, point);
+}
+
+void PlayCursor::swipe(const engine::Point& from, float distance) {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Point to(from.x + distance, from.y);
+    director->queueTouchAtPoint(engine::TouchPhase::Began, kCursorFinger, from);
+    director->queueTouchAtPoint(engine::TouchPhase::Moved, kCursorFinger, to);
+    director->queueTouchAtPoint(engine::TouchPhase::Ended, kCursorFinger, to);
 }
 
 void PlayCursor::tapButtonShowing(const char* frame) {
@@ -250,7 +289,7 @@ void PlayCursor::press(const std::string& key) {
         return;
     }
     shown_ = true;
-    if (!at_) {
+    if (!placeNow()) {
         // The first key shows where the cursor stands; a move key does no more.
         standOn(collectTargets());
         if (found->second.action <= Action::Right) {

@@ -15,9 +15,11 @@ class Renderer;
 // board's cells and the screen's buttons, or, while a dialog is open, only the top dialog's buttons.
 // The arrows (or the pad) move it to the nearest of them that way, and Enter, Space or the pad's A
 // deliver an ordinary tap at it, so every rule of the game (a confirmation, a price check) runs as for
-// a mouse tap. Keys for the tool buttons, the colour choices and pause tap those buttons where they
-// are. It appears on the first key press and hides when the mouse moves; what a key does never
-// depends on whether it shows, so a recorded run replays the same. Main thread only.
+// a mouse tap. A dialog's buttons are reached from where the cursor stood on the screen, and once the
+// dialog has gone the cursor is back where it stood. On a page view, left and right swipe its pages. Keys for
+// the tool buttons, the colour choices and pause tap those buttons where they are. It appears on the first
+// key press and hides when the mouse moves; what a key does never depends on whether it shows, so a recorded
+// run replays the same. Main thread only.
 class PlayCursor {
 public:
     // Whether `key` (a key name of engine::WindowEvent, or "escape") does something here.
@@ -48,14 +50,27 @@ private:
     // The target nearest to where the cursor stands (placing it first when it stands nowhere yet);
     // nothing when there is nothing to tap.
     const Target* standOn(const std::vector<Target>& targets);
+    static const Target* nearest(const std::vector<Target>& targets, const engine::Point& point);
+    // The dialog on top of the running screen, or nothing.
+    static const engine::Node* topDialog();
+    // Where the cursor stands on what is in front now: the screen, or the top dialog (which starts from
+    // where it stood on the screen).
+    std::optional<engine::Point>& place();
+    std::optional<engine::Point> placeNow() const;
     void move(float dx, float dy);
     // A tap at `point`, as a finger of its own would make it.
     static void tapAt(const engine::Point& point);
+    // A sideways swipe of `distance` points (negative: to the left) from `from`.
+    static void swipe(const engine::Point& from, float distance);
     // Taps the shown button that shows the sheet frame `frame`, when it can be tapped now.
     static void tapButtonShowing(const char* frame);
     // Taps the `nth` (from 1, left to right) colour choice shown now.
     static void tapColourChoice(int nth);
 
-    std::optional<engine::Point> at_;  // design points
+    // Where the cursor stands, design points: on the screen, and on the dialog `dialog_` (only an
+    // identity: never followed).
+    std::optional<engine::Point> onScreen_;
+    std::optional<engine::Point> onDialog_;
+    const engine::Node* dialog_ = nullptr;
     bool shown_ = false;
 };

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "GameApp.h"
 #include "MenuDialogFixture.h"
+#include "PlayCursor.h"
 #include "engine/menus/MenuItem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -106,6 +108,45 @@ TEST_F(HelpScenario, FirstLaunchGoesFromPlayThroughFivePagesToTheGameWithTheGift
     VariableBank* next = reloadedBank();
     EXPECT_FALSE(next->getIsFirstTimeGame()) << "the gift is saved at once";
     EXPECT_EQ(next->getCoins(), coins + 500);
+    harness_.reset();
+    app->release();
+}
+
+// The first launch played with the keyboard alone: Enter on the menu's play button, the arrows turn the
+// help's pages while the cursor stands on them, and Enter on the start item of the last page (reached
+// from below the pages).
+TEST_F(HelpScenario, TheKeyboardTurnsTheFirstHelpsPagesAndStartsTheGame) {
+    auto* app = new GameApp(5);
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    ASSERT_TRUE(harness_->runUntil([this] { return menu() != nullptr; }, 400));
+    harness_->runFrames(2);
+    PlayCursor cursor;
+    const auto press = [&](const char* key) {
+        cursor.press(key);
+        harness_->runSeconds(0.5f);
+    };
+    press("enter");  // the cursor shows on the play button, mid-screen
+    ASSERT_NE(help(), nullptr);
+    for (int page = 2; page <= 5; ++page) {
+        press("right");
+        EXPECT_EQ(currentDot(), page);
+    }
+    press("right");  // no page after the last: the cursor moves on instead
+    EXPECT_EQ(currentDot(), 5);
+    ASSERT_TRUE(help()->startItem()->isVisible());
+    const engine::Point start = centreOf(help()->startItem());
+    const auto onStart = [&] {
+        const engine::Rect box = *cursor.getTargetBox();
+        const engine::Point centre(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+        return std::abs(centre.x - start.x) < 1 && std::abs(centre.y - start.y) < 1;
+    };
+    for (int step = 0; step < 4 && !onStart(); ++step) {
+        press("down");
+    }
+    ASSERT_TRUE(onStart());
+    press("enter");
+    ASSERT_TRUE(waitForGameScreen());
+    EXPECT_FALSE(VariableBank::sharedBank()->getIsFirstTimeGame());
     harness_.reset();
     app->release();
 }

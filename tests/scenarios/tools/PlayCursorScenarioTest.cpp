@@ -1,6 +1,7 @@
 // The keyboard's and the gamepad's cursor plays a level as the mouse does: the arrows walk it over the
 // board, Enter taps where it stands, the tool keys go through the tools' confirmation and price check,
-// the cursor walks the top dialog's buttons while one is open, and it is drawn where it stands.
+// the cursor walks the top dialog's buttons while one is open and comes back to its cell after, and it
+// is drawn where it stands.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,13 +149,16 @@ TEST_F(PlayCursorScenario, ToolKeysAndButtonsGoThroughTheConfirmationAndThePrice
 
     // With the coins, the bomb is confirmed with the cursor, armed, and used where the cursor stands.
     bank()->setCoins(1000);
+    keys({"down", "left"}, 10);
+    keys({"up"}, 3);
+    const engine::Point cell = standsAt();
+    EXPECT_EQ(cell, placeCentre(3, 0));
     keys({"b"});
     ASSERT_NE(harness->sceneChild(GamePlayLayer::kConfirmTag), nullptr);
     useWithKeys();
     EXPECT_TRUE(bank()->getIsBomb());
     EXPECT_EQ(bank()->getCoins(), 1000) << "the bomb is paid when it goes off";
-    keys({"down", "left"}, 10);
-    keys({"up"}, 3);
+    EXPECT_EQ(standsAt(), cell) << "back where it stood before the dialog";
     keys({"enter"});
     EXPECT_EQ(bank()->getBombTimes(), 1);
     EXPECT_EQ(bank()->getCoins(), 900);
