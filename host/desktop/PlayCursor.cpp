@@ -162,6 +162,13 @@ const engine::Node* PlayCursor::topDialog() {
 }
 
 std::optional<engine::Point>& PlayCursor::place() {
+    const engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene != scene_) {
+        // Another screen: the cursor starts again in its middle.
+        scene_ = scene;
+        onScreen_.reset();
+        dialog_ = nullptr;
+    }
     const engine::Node* top = topDialog();
     if (!top) {
         return onScreen_;
@@ -174,6 +181,9 @@ std::optional<engine::Point>& PlayCursor::place() {
 }
 
 std::optional<engine::Point> PlayCursor::placeNow() const {
+    if (engine::Director::getInstance()->getRunningScene() != scene_) {
+        return std::nullopt;
+    }
     const engine::Node* top = topDialog();
     return top && top == dialog_ ? onDialog_ : onScreen_;
 }

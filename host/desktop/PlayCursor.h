@@ -16,7 +16,8 @@ class Renderer;
 // The arrows (or the pad) move it to the nearest of them that way, and Enter, Space or the pad's A
 // deliver an ordinary tap at it, so every rule of the game (a confirmation, a price check) runs as for
 // a mouse tap. A dialog's buttons are reached from where the cursor stood on the screen, and once the
-// dialog has gone the cursor is back where it stood. On a page view, left and right swipe its pages. Keys for
+// dialog has gone the cursor is back where it stood; on another screen it starts again in the middle.
+// On a page view, left and right swipe its pages. Keys for
 // the tool buttons, the colour choices and pause tap those buttons where they are. It appears on the first
 // key press and hides when the mouse moves; what a key does never depends on whether it shows, so a recorded
 // run replays the same. Main thread only.
@@ -68,9 +69,10 @@ private:
     static void tapColourChoice(int nth);
 
     // Where the cursor stands, design points: on the screen, and on the dialog `dialog_` (only an
-    // identity: never followed).
+    // identity: never followed). A new scene starts without either.
     std::optional<engine::Point> onScreen_;
     std::optional<engine::Point> onDialog_;
     const engine::Node* dialog_ = nullptr;
+    const engine::Node* scene_ = nullptr;  // the scene those are on, only an identity too
     bool shown_ = false;
 };
