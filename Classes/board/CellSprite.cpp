@@ -299,6 +299,9 @@ void CellSprite::setIsSelected() {
 
 void CellSprite::clearSelected() {
     moveSteps = 0;
+    // The hop leaves the cell a few points up: deselected, it rests at its place again.
+    shakedY = 0;
+    setPositionY(getResettedPositionY());
     ChangeState(StateIdle);
     isDancing = false;
     danceTimeNow = 0;
@@ -356,7 +359,8 @@ float CellSprite::findStartSpeed(float distance, float time) const {
 }
 
 void CellSprite::fallingDance(float dt) {
-    float y = targetPositionY;
+    // Around the place the cell rests at: a new target from a later pop takes effect when the cell falls.
+    float y = getResettedPositionY();
     if (danceTimeNow > kWobbleSeconds) {
         isDancing = false;
         danceTimeNow = 0;

@@ -252,6 +252,12 @@ std::vector<engine::Node*> DialogStack::dialogs() const {
     return shown;
 }
 
+bool DialogStack::owns(const engine::Node* node) const {
+    const auto isNode = [node](const engine::RefPtr<engine::Node>& held) { return held.get() == node; };
+    return std::any_of(open_.begin(), open_.end(), [&](const Entry& e) { return isNode(e.dialog); }) ||
+           std::any_of(leaving_.begin(), leaving_.end(), isNode);
+}
+
 std::vector<engine::Node*> DialogStack::topTargets() const {
     engine::Node* shown = top();
     return shown ? pressableIn(shown) : std::vector<engine::Node*>();

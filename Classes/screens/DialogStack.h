@@ -66,6 +66,8 @@ public:
     bool isOpen(int tag) const { return dialogWithTag(tag) != nullptr; }
     // The open dialogs, bottom to top.
     std::vector<engine::Node*> dialogs() const;
+    // Whether `node` is one of this stack's dialogs, open or still playing its way out.
+    bool owns(const engine::Node* node) const;
     // What a player can press on the top dialog, in drawing order: the shown, enabled menu items of its
     // enabled menus, and its shown, enabled widgets that take touches (layout buttons and the like).
     // Empty when nothing is open.

@@ -2,10 +2,11 @@
 // touched on the screen, and anywhere), drags, back and menu keys, trips to the background and waits,
 // through whichever screens and dialogs it reaches. It finds its targets in the running scene, so a
 // new screen or dialog is played as soon as it exists. Nothing may crash (under the sanitizer build
-// nothing may be reported either), and once the game is torn down every engine object is gone.
+// nothing may be reported either), the game's state holds its invariants after every step (SoakInvariants),
+// and once the game is torn down every engine object is gone.
 //
-// REEF_SOAK_RUNS and REEF_SOAK_STEPS make the soak longer (defaults 6 and 500; the long soak is, for
-// example, REEF_SOAK_RUNS=100 REEF_SOAK_STEPS=3000); REEF_SOAK_SEED picks the first seed (default 1),
+// REEF_SOAK_RUNS and REEF_SOAK_STEPS make the soak longer (defaults 6 and 500; scripts/soak runs the long
+// one, split by seed range across processes); REEF_SOAK_SEED picks the first seed (default 1),
 // so a failing run can be repeated alone (with REEF_SOAK_RUNS=2: the first run sets the baseline).
 #include <cxxabi.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "GameApp.h"
+#include "SoakInvariants.h"
 #include "engine/base/Ref.h"
 #include "engine/data/UserDefault.h"
 #include "engine/files/FileUtils.h"
@@ -27,6 +29,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
+#include "screens/DialogStack.h"
+#include "screens/MainMenu.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -82,6 +86,7 @@ protected:
         auto harness = std::make_unique<GameHarness>(options);
         GameApp* app = new GameApp(static_cast<long>(seed));
         ASSERT_TRUE(app->applicationDidFinishLaunching());
+        const SoakInvariants invariants;
         std::mt19937 random(seed);
         const auto chance = [&random](int percent) {
             return std::uniform_int_distribution<int>(0, 99)(random) < percent;
@@ -133,7 +138,14 @@ protected:
             } else if (roll < 73) {
                 harness->drag(anywhere(), anywhere(), std::uniform_int_distribution<int>(1, 20)(random));
             } else if (roll < 80) {
-                harness->pressBack();
+                // Not the back key that ends the game on the bare menu: the run would stop there.
+                const bool wouldQuit = harness->sceneChild(MainMenu::kLayerTag) && DialogStack::running() &&
+                                       DialogStack::running()->empty();
+                if (wouldQuit) {
+                    harness->tap(anywhere());
+                } else {
+                    harness->pressBack();
+                }
             } else if (roll < 83) {
                 harness->pressMenu();
             } else if (roll < 87) {
@@ -142,6 +154,15 @@ protected:
                 harness->foreground();
             } else {
                 harness->runFrames(std::uniform_int_distribution<int>(1, 90)(random));
+            }
+            const std::vector<std::string> faults = invariants.faults(*harness);
+            if (!faults.empty()) {
+                std::string all;
+                for (const std::string& fault : faults) {
+                    all += "\n  " + fault;
+                }
+                ADD_FAILURE() << "after step " << step << " on " << screen << ":" << all;
+                break;
             }
         }
         harness->runSeconds(1.0f);
