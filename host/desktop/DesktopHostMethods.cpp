@@ -200,6 +200,11 @@ bool spawnDesktopProgram(const std::vector<std::string>& argv) {
     if (argv.empty()) {
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs: the web host hands addresses to the browser instead.
+    engine::log("cannot start %s in the browser", argv[0].c_str());
+    return false;
+#else
     std::vector<char*> arguments;
     for (const std::string& argument : argv) {
         arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -217,6 +222,7 @@ bool spawnDesktopProgram(const std::vector<std::string>& argv) {
         ::waitpid(child, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 void registerDesktopHostMethods(const std::string& writableDir, const std::string& rateUrl,

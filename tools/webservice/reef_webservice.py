@@ -15,6 +15,9 @@ The apps folder's "apps.json" is {"apps": [APP, ...]} in the publisher's order, 
 images folder. The list answered is {"url": BASE, "apps": [{"aid", "fr", "i": "/rmd/images/ICON",
 "p": "/rmd/images/POSTER" or ""}]}.
 
+Every answer allows any origin (CORS), so that the browser version of the game, served from another
+address, may read it: the service holds nothing private and takes no credentials.
+
 On start it prints "url: BASE" (and "certificate: FILE" with --https) on standard output.
 """
 
@@ -113,6 +116,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.log_message("cannot answer %s: %s", path, error)
             self.answer(500, b"server error\n", "text/plain")
 
+    def do_OPTIONS(self):  # noqa: N802 (the standard library's name)
+        # A browser's preflight, should a page ever send more than a plain GET.
+        self.send_response(204)
+        self.send_cors_headers()
+        self.send_header("Access-Control-Allow-Methods", "GET, OPTIONS")
+        self.send_header("Access-Control-Max-Age", "600")
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def send_cors_headers(self):
+        self.send_header("Access-Control-Allow-Origin", "*")
+        requested = self.headers.get("Access-Control-Request-Headers")
+        if requested:
+            self.send_header("Access-Control-Allow-Headers", requested)
+
     def log_message(self, format, *args):  # noqa: A002 (the standard library's name)
         if not self.server.config.quiet:
             super().log_message(format, *args)
@@ -132,6 +150,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Cache-Control", "no-store")
+        self.send_cors_headers()
         self.end_headers()
         self.wfile.write(body)
 

@@ -358,9 +358,43 @@ bool exchangeFiles(const std::string& a, const std::string& b) {
 #ifdef RENAME_EXCHANGE
     return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 #else
+    (void)a;
+    (void)b;
     errno = ENOSYS;
     return false;
 #endif
+}
+
+// Whether a failed link() says that the file system has no hard links at all (FAT refuses with
+// EPERM; the browser's in-memory file system with EMLINK), rather than that this one link failed.
+bool hasNoHardLinks(int error) {
+    return error == EPERM || error == EMLINK || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// Copies the file at `from` whole to the new file `to` (rw-r--r--) and syncs it. False, with errno
+// set, when it cannot; what it made of `to` is then removed.
+bool copyWholeFile(const std::string& from, const std::string& to) {
+    const int source = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (source < 0) {
+        return false;
+    }
+    const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    bool copied = target >= 0;
+    char buffer[16384];
+    for (ssize_t got = 0; copied && (got = ::read(source, buffer, sizeof buffer)) != 0;) {
+        copied = got > 0 && writeAll(target, buffer, static_cast<std::size_t>(got));
+    }
+    copied = copied && ::fdatasync(target) == 0;
+    const int error = errno;
+    ::close(source);
+    if (target >= 0) {
+        copied = ::close(target) == 0 && copied;
+        if (!copied) {
+            ::unlink(to.c_str());
+        }
+    }
+    errno = copied ? 0 : error;
+    return copied;
 }
 
 bool cannotExchangeHere(int error) {
@@ -515,7 +549,7 @@ bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
             if (fault == WriteFault::Crash) {
                 return StepResult::Crashed;
             }
-#ifdef SYNC_FILE_RANGE_WRITE
+#if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)  // the browser's files are in memory
             if (fault == WriteFault::None) {
                 ::sync_file_range(replacements[i].descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
             }
@@ -560,7 +594,10 @@ bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
         secondName.replace(secondName.size() - kTemporaryRandomLength, kTemporaryRandomLength, temporary,
                            temporary.size() - kTemporaryRandomLength, kTemporaryRandomLength);
         if (fault == WriteFault::None) {
-            if (::link(path.c_str(), secondName.c_str()) != 0) {
+            // Where there are no hard links either, the second name is a copy made whole first.
+            const bool named = ::link(path.c_str(), secondName.c_str()) == 0 ||
+                               (hasNoHardLinks(errno) && copyWholeFile(path, secondName));
+            if (!named) {
                 if (errno == ENOENT) {
                     return StepResult::Done;  // nothing saved yet, nothing to keep
                 }
@@ -701,10 +738,22 @@ bool FileUtils::writeFilesAtomically(const std::vector<FileToWrite>& files) {
             return false;
         }
     }
-    // Only now is each retired spare named by nothing else on disk either.
-    std::lock_guard<std::mutex> lock(mutex_);
-    trustedSpares_.insert(retiredSpares.begin(), retiredSpares.end());
+    std::function<void()> changed;
+    {
+        // Only now is each retired spare named by nothing else on disk either.
+        std::lock_guard<std::mutex> lock(mutex_);
+        trustedSpares_.insert(retiredSpares.begin(), retiredSpares.end());
+        changed = changeListener_;
+    }
+    if (changed) {
+        changed();
+    }
     return true;
+}
+
+void FileUtils::setChangeListener(std::function<void()> listener) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    changeListener_ = std::move(listener);
 }
 
 int FileUtils::removeInterruptedWrites(const std::string& directory) {
@@ -740,6 +789,14 @@ bool FileUtils::removeFile(const std::string& path) {
         errno = error;
     }
     if (fault == WriteFault::None && ::unlink(path.c_str()) == 0) {
+        std::function<void()> changed;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            changed = changeListener_;
+        }
+        if (changed) {
+            changed();
+        }
         return true;
     }
     if (errno != ENOENT) {

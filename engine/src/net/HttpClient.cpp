@@ -1,12 +1,11 @@
 #include "engine/net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 
 #include "engine/base/Log.h"
 #include "engine/net/HttpExchangeHook.h"
@@ -28,12 +27,11 @@ HttpClient*& sharedClient() {
 // destroyed can never be taken for one of a newer client.
 std::atomic<unsigned long> lastRequestId{0};
 
-// The one request a waiting send blocks on, and whether the worker has answered it.
+// The requests sent with answers awaited that the network has not answered yet.
 struct AwaitedAnswer {
     std::mutex mutex;
     std::condition_variable answered;
-    unsigned long id = 0;
-    bool done = false;
+    std::set<unsigned long> unanswered;
 };
 
 AwaitedAnswer& awaitedAnswer() {
@@ -55,13 +53,14 @@ void HttpClient::destroyInstance() {
     sharedClient() = nullptr;
 }
 
-HttpClient::HttpClient() {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     transfer_.reset();  // joins the worker before the pending requests (and their targets) go
+    // Abandoned transfers are answered never: nothing may wait for them.
+    AwaitedAnswer& awaited = awaitedAnswer();
+    std::lock_guard<std::mutex> lock(awaited.mutex);
+    awaited.unanswered.clear();
 }
 
 void HttpClient::setConnectTimeout(int seconds) {
@@ -102,15 +101,30 @@ void HttpClient::send(HttpRequest* request) {
         return;
     }
     AwaitedAnswer& awaited = awaitedAnswer();
-    std::unique_lock<std::mutex> lock(awaited.mutex);
-    awaited.id = job.id;
-    awaited.done = false;
+    const unsigned long id = job.id;
     const auto limit = std::chrono::milliseconds(job.totalTimeoutMs) + std::chrono::seconds(5);
-    transfer_->start(std::move(job));
-    if (!awaited.answered.wait_for(lock, limit, [&awaited] { return awaited.done; })) {
-        log("http: %s gave no answer in time; not waiting for it any longer", request->getUrl().c_str());
+    {
+        std::lock_guard<std::mutex> lock(awaited.mutex);
+        awaited.unanswered.insert(id);
     }
-    awaited.id = 0;
+    transfer_->start(std::move(job));
+#ifdef __EMSCRIPTEN__
+    // The browser answers only once this frame has returned to it: the web host holds its frames
+    // while isWaitingForAnswers() instead of blocking here.
+    (void)limit;
+#else
+    std::unique_lock<std::mutex> lock(awaited.mutex);
+    if (!awaited.answered.wait_for(lock, limit, [&] { return !awaited.unanswered.count(id); })) {
+        log("http: %s gave no answer in time; not waiting for it any longer", request->getUrl().c_str());
+        awaited.unanswered.erase(id);
+    }
+#endif
+}
+
+bool HttpClient::isWaitingForAnswers() const {
+    AwaitedAnswer& awaited = awaitedAnswer();
+    std::lock_guard<std::mutex> lock(awaited.mutex);
+    return !awaited.unanswered.empty();
 }
 
 void HttpClient::postToMainThread(HttpTransferResult result) {
@@ -122,8 +136,7 @@ void HttpClient::postToMainThread(HttpTransferResult result) {
     });
     AwaitedAnswer& awaited = awaitedAnswer();
     std::lock_guard<std::mutex> lock(awaited.mutex);
-    if (id == awaited.id) {
-        awaited.done = true;
+    if (awaited.unanswered.erase(id)) {
         awaited.answered.notify_all();
     }
 }

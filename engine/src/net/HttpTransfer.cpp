@@ -82,7 +82,11 @@ HttpTransferResult resultOf(CURL* easy, ActiveTransfer& transfer, CURLcode code)
 
 }  // namespace
 
-HttpTransfer::HttpTransfer(Finished finished) : finished_(std::move(finished)), multi_(curl_multi_init()) {
+HttpTransfer::HttpTransfer(Finished finished) : finished_(std::move(finished)) {
+    // Once per process, on the main thread, before any worker uses libcurl.
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
     worker_ = std::thread([this] { run(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,10 +29,12 @@ struct HttpTransferResult {
     std::string error;
 };
 
-// The HTTP worker: one thread running every transfer at once on a libcurl multi handle.
+// The HTTP worker: one thread running every transfer at once on a libcurl multi handle. In the
+// browser build the browser's own fetch carries the transfers instead (HttpTransferFetch.cpp), with
+// no thread: `finished` is then called on the main thread, between frames.
 class HttpTransfer {
 public:
-    // Called on the worker thread as each transfer ends.
+    // Called on the worker thread (the main thread in the browser) as each transfer ends.
     using Finished = std::function<void(HttpTransferResult result)>;
 
     explicit HttpTransfer(Finished finished);
@@ -44,14 +47,22 @@ public:
     void start(HttpTransferJob job);
 
 private:
+    Finished finished_;
+#ifdef __EMSCRIPTEN__
+    // Ends the transfer of `fetch` (an emscripten_fetch_t*), whatever its outcome.
+    void finish(void* fetch);
+
+    // Transfers under way by their fetch, each with the job it carries out.
+    std::map<void*, HttpTransferJob> active_;
+#else
     void run();
 
-    Finished finished_;
     void* multi_;  // CURLM*, kept out of this header
     std::mutex mutex_;
     std::vector<HttpTransferJob> pending_;
     bool stopping_ = false;
     std::thread worker_;
+#endif
 };
 
 }  // namespace engine

@@ -88,12 +88,37 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
     std::lock_guard<std::mutex> lock(asyncMutex_);
     asyncRequests_.push_back({fullPath, std::move(callback)});
     ++asyncPending_;
+#ifdef __EMSCRIPTEN__
+    // The browser build starts no thread: the pictures decode on the main thread instead, one at each
+    // frame's queue step, so that a list of icons never stalls one frame with all of them.
+    if (asyncRequests_.size() == 1) {
+        queue->post([this] { decodeNextOnMainThread(); });
+    }
+#else
     if (!worker_.joinable()) {
         // The cache lives as long as the process, so its worker never has to be joined.
         worker_ = std::thread([this] { runWorker(); });
         worker_.detach();
     }
     asyncWake_.notify_one();
+#endif
+}
+
+void TextureCache::decodeNextOnMainThread() {
+    AsyncRequest request;
+    {
+        std::lock_guard<std::mutex> lock(asyncMutex_);
+        request = std::move(asyncRequests_.front());
+        asyncRequests_.pop_front();
+    }
+    Image image;
+    image.loadFile(request.fullPath);
+    finishAsync(request.fullPath, image, request.callback);
+    std::lock_guard<std::mutex> lock(asyncMutex_);
+    --asyncPending_;
+    if (!asyncRequests_.empty()) {
+        Director::getInstance()->getMainThreadQueue()->post([this] { decodeNextOnMainThread(); });
+    }
 }
 
 void TextureCache::runWorker() {

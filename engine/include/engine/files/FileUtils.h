@@ -128,7 +128,8 @@ public:
     // generation is swapped with its new bytes in one step, the file it replaced swapped with its
     // previous generation, and the one before that retired as the file's spare ".NAME.spare", whose
     // blocks the next save of the file writes over once the directory has been synced (where files
-    // cannot be swapped, the previous generation is kept by a hard link instead). One
+    // cannot be swapped, the previous generation is kept by a hard link instead, or by a copy where
+    // there are no hard links either). One
     // sync per directory ends the save. A kill or a power cut at any point leaves each file whole, old
     // or new, and a previous generation of it whole. False, with one log line, on any failure; files
     // put in place before it stay new.
@@ -150,6 +151,11 @@ public:
     bool removeFile(const std::string& path);
     // Creates the directory at `path` and its missing parents. Returns whether it exists afterwards.
     bool createDirectory(const std::string& path);
+
+    // Calls `listener` after every atomic write that succeeded and every removal, on the thread that
+    // made it: for a host whose files live in memory until it stores them (the browser keeps them in
+    // IndexedDB). Empty: none.
+    void setChangeListener(std::function<void()> listener);
 
     // Tests only: makes the next atomic writes fail at `step` (nothing: no injected failure).
     void setWriteFailureForTesting(std::optional<WriteStep> step);
@@ -181,6 +187,7 @@ private:
     std::unordered_set<std::string> loggedMissing_;
     WriteFaultHook faultHook_;
     ReadFaultHook readFaultHook_;
+    std::function<void()> changeListener_;
     // Spares found at start or retired by a save, whose directory has been synced since.
     std::unordered_set<std::string> trustedSpares_;
 };

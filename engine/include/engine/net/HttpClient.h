@@ -15,9 +15,9 @@ class HttpTransfer;
 struct HttpAnswer;
 struct HttpTransferResult;
 
-// Sends HTTP requests on a worker thread (libcurl) and delivers their completions on the main
-// thread, at the "finished HTTP responses" step of the frame. Only http and https URLs are fetched,
-// and redirects are followed only to http and https. Main thread only, except where noted.
+// Sends HTTP requests on a worker thread (libcurl; the browser's fetch in the web build) and delivers their
+// completions on the main thread, at the "finished HTTP responses" step of the frame. Only http and https
+// URLs are fetched, and redirects are followed only to http and https. Main thread only, except where noted.
 class HttpClient {
 public:
     // The one client; its worker thread starts with the first request.
@@ -49,6 +49,9 @@ public:
     // virtual clock then repeats exactly against the same service. Requests a hook keeps off the
     // network are not waited for. Off by default.
     void setWaitForAnswers(bool wait) { waitForAnswers_ = wait; }
+    // With waiting on, whether a request sent has not been answered yet. A host whose main thread
+    // may not block (the browser, where send cannot wait) holds its frames until this is false.
+    bool isWaitingForAnswers() const;
 
     // Lets `hook` watch every exchange from now on, and take requests off the network (null: none).
     // The hook is a link: it must outlive its installation.

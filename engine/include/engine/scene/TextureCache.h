@@ -36,7 +36,8 @@ public:
     // size) and its pixels read when it is first drawn: for sprite sheets, whose pictures a screen
     // may load without showing any of their frames.
     Texture2D* addImageReadOnDraw(const std::string& path);
-    // Decodes `path` whole on the worker thread (the pictures loaded so are small), then uploads it and calls
+    // Decodes `path` whole on the worker thread (on the main thread, one a frame, in the browser build,
+    // which has no threads; the pictures loaded so are small), then uploads it and calls
     // `callback` with the texture on the main thread (through the director's main-thread queue, at a later
     // frame). An already loaded texture is handed over the same way. A file that cannot be loaded logs one
     // line and the callback is not called. The callback must keep alive whatever it uses (capture RefPtr, not
@@ -85,6 +86,8 @@ private:
     std::string keyFor(const std::string& key) const;
     Texture2D* add(const std::string& path, bool readNow);
     void runWorker();
+    // Decodes the oldest waiting load and finishes it (the browser build, which has no worker).
+    void decodeNextOnMainThread();
     void finishAsync(const std::string& fullPath, const Image& image,
                      const std::function<void(Texture2D*)>& callback);
 

@@ -1,0 +1,225 @@
+// The browser version played in a real headless Chromium (Debian's), through the DevTools protocol:
+// the page loads and draws its menu, the first game's help closes with Escape, a group pops and the
+// score rises, the page is hidden (which saves), reloaded, and the progress is still there; another
+// language gets its font package, and the reference web service is read across origins.
+//
+// REEF_WEB_PAGE_DIR is the built page (build-web/web), REEF_ASSETS_DIR the native build's assets.
+// Run by `scripts/web --test`, which scripts/test calls.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { createReadStream, existsSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+import { decodePng, colourCount } from './png.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repo = join(here, '..', '..', '..');
+const pageDir = process.env.REEF_WEB_PAGE_DIR || join(repo, 'build-web', 'web');
+const assetsDir = process.env.REEF_ASSETS_DIR || join(repo, 'build', 'assets');
+const shots = process.env.REEF_WEB_SHOTS || '';  // a folder for the screenshots, to look at them
+const nothingThere = 'http://127.0.0.1:9';  // a web base that answers nothing: no daily bonus
+const HELP = 16, DAILY_BONUS_CLASS = 'DailyBonusLayer';
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream' };
+
+// The page's files, served from another origin than the web service's.
+function servePage() {
+  const requests = [];
+  const server = createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    requests.push(name);
+    const file = join(pageDir, name);
+    if (name.includes('..') || !existsSync(file) || !statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+    createReadStream(file).pipe(response);
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () =>
+    resolve({ url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() })));
+}
+
+function startWebService() {
+  const service = spawn('python3', [join(repo, 'tools', 'webservice', 'reef_webservice.py'), '--port', '0',
+    '--apps', join(repo, 'tools', 'webservice', 'sample_apps'), '--images', join(assetsDir, 'screen'),
+    '--today', '2031-05-17', '--quiet'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    service.stdout.on('data', chunk => {
+      text += chunk;
+      const url = /url: (\S+)/.exec(text);
+      if (url) resolve({ url: url[1], stop: () => service.kill() });
+    });
+    service.on('exit', code => reject(new Error(`the web service stopped (${code})`)));
+  });
+}
+
+let browser, page_server, web_service;
+before(async () => {
+  assert.ok(existsSync(join(pageDir, 'reefglimmer.wasm')), `no built page in ${pageDir}`);
+  page_server = await servePage();
+  web_service = await startWebService();
+  browser = await chromium.launch({
+    executablePath: process.env.REEF_CHROMIUM || '/usr/bin/chromium',
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required'],
+  });
+});
+after(async () => {
+  await browser?.close();
+  page_server?.close();
+  web_service?.stop();
+});
+
+async function openPage(context, query) {
+  const page = await context.newPage();
+  page.on('console', message => process.env.REEF_WEB_VERBOSE && console.log(`  page: ${message.text()}`));
+  page.on('pageerror', error => { throw error; });
+  await page.goto(page_server.url + 'index.html' + query);
+  await page.evaluate(() => window.reefGlimmer.started);
+  return page;
+}
+
+// Each dump takes the sounds played since the one before: the page's are gathered in `page.sounds`.
+async function dump(page) {
+  const state = JSON.parse(await page.evaluate(() => window.reefGlimmer.stateDump()));
+  page.sounds = (page.sounds || []).concat(state.sounds);
+  return state;
+}
+
+async function waitFor(page, what, predicate, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const state = await dump(page);
+    if (predicate(state)) return state;
+    if (Date.now() > end) assert.fail(`waited ${seconds} s for ${what}; the scene is ${JSON.stringify(state.scene)}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+function findFrame(node, frame) {
+  if (node.frame === frame) return node;
+  for (const child of node.children || []) {
+    const found = findFrame(child, frame);
+    if (found) return found;
+  }
+  return null;
+}
+
+// A tap at a design point (origin bottom-left, 320 x 480 shown whole in a 640 x 960 canvas).
+async function tap(page, x, y) {
+  const box = await page.locator('#canvas').boundingBox();
+  await page.mouse.click(box.x + (x / 320) * box.width, box.y + (1 - y / 480) * box.height);
+}
+
+async function tapFrame(page, frame) {
+  const node = findFrame((await dump(page)).nodes, frame);
+  assert.ok(node, `nothing on screen shows ${frame}`);
+  await tap(page, node.x, node.y);
+}
+
+async function screenshot(page, name) {
+  const png = await page.locator('#canvas').screenshot();
+  if (shots) writeFileSync(join(shots, name + '.png'), png);
+  return decodePng(png);
+}
+
+// A static cell with a neighbour of its colour: a group of two or more to pop.
+function poppableCell(cells) {
+  const at = new Map(cells.filter(c => c.visible && c.actionState === 3).map(c => [`${c.row},${c.col}`, c]));
+  for (const cell of at.values()) {
+    for (const [dr, dc] of [[0, 1], [1, 0]]) {
+      const next = at.get(`${cell.row + dr},${cell.col + dc}`);
+      if (next && next.cellType === cell.cellType) return cell;
+    }
+  }
+  return null;
+}
+
+async function framesPerSecond(page, seconds) {
+  const first = await page.evaluate(() => [window.reefGlimmer.frameCount(), performance.now()]);
+  await page.waitForTimeout(seconds * 1000);
+  const last = await page.evaluate(() => [window.reefGlimmer.frameCount(), performance.now()]);
+  return (last[0] - first[0]) / ((last[1] - first[1]) / 1000);
+}
+
+test('a game played in the page survives a reload', async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 960 } });
+  const page = await openPage(context, `?lang=en&web=${nothingThere}`);
+  const menu = await waitFor(page, 'the menu', s => s.scene.children.some(c => c.class === 'MainMenu'));
+  const firstMenuMs = await page.evaluate(() => performance.now());
+  await page.waitForTimeout(500);
+  const menuShot = await screenshot(page, 'menu_en');
+  assert.ok(colourCount(menuShot) > 200, `the menu looks blank (${colourCount(menuShot)} colours)`);
+  assert.ok(findFrame(menu.nodes, 'btn_start.png'), 'the menu shows its start button');
+  const menuFps = await framesPerSecond(page, 3);
+  assert.ok(!page_server.requests.includes('cjk-font.data'), 'English needs no Chinese font');
+
+  await tapFrame(page, 'btn_start.png');
+  await waitFor(page, 'the first game\'s help', s => s.scene.children.some(c => c.tag === HELP));
+  await page.keyboard.press('Escape');  // the back key closes the help and starts the game
+  let state = await waitFor(page, 'play', s => s.bank.gameState === 3 && s.cells.length === 100 &&
+    s.cells.every(c => c.actionState === 3), 40);
+  assert.ok(!state.scene.children.some(c => c.tag === HELP), 'the help has closed');
+  const playFps = await framesPerSecond(page, 3);
+
+  const cell = poppableCell(state.cells);
+  assert.ok(cell, 'the board has a group to pop');
+  await tap(page, cell.x, cell.y);  // double-tap mode: the first tap selects the group
+  await page.waitForTimeout(300);
+  await tap(page, cell.x, cell.y);  // and the second pops it
+  state = await waitFor(page, 'the score to rise', s => s.bank.score > 0);
+  const score = state.bank.score;
+  await screenshot(page, 'play_en');
+  assert.ok(page.sounds.length > 0, 'sounds were played');
+
+  // Hidden, the page saves the board and the progress into IndexedDB.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.evaluate(() => window.reefGlimmer.stored());
+  const saved = await page.evaluate(() => FS.readdir('/data'));
+  for (const name of ['variable_info_file.plist', 'variable_info_file.plist.bak', 'cell_info_file.plist']) {
+    assert.ok(saved.includes(name), `${name} was saved (the data directory holds ${saved.join(', ')})`);
+  }
+
+  await page.reload();
+  await page.evaluate(() => window.reefGlimmer.started);
+  const reloaded = await waitFor(page, 'the menu after the reload',
+    s => s.scene.children.some(c => c.class === 'MainMenu'));
+  assert.equal(reloaded.bank.isFirstTimeGame, false, 'the first game is remembered');
+  assert.equal(reloaded.bank.isPlayingGame, true, 'the game in progress is remembered');
+  assert.equal(reloaded.bank.coins, state.bank.coins, 'the coins are kept');
+  const files = await page.evaluate(() => FS.readdir('/data'));
+  assert.ok(files.includes('scores_info_file.plist'), 'the running level\'s score is kept');
+
+  const sizes = {};
+  for (const name of readdirSync(pageDir)) {
+    const bytes = readFileSync(join(pageDir, name));
+    sizes[name] = { bytes: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
+  }
+  console.log(JSON.stringify({ firstMenuMs: Math.round(firstMenuMs), menuFps: +menuFps.toFixed(1),
+    playFps: +playFps.toFixed(1), popScore: score, sizes }));
+  await context.close();
+});
+
+test('Chinese gets its font, and the web service answers across origins', async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 960 } });
+  const page = await openPage(context, `?lang=zh&seed=7&web=${encodeURIComponent(web_service.url)}`);
+  assert.ok(page_server.requests.includes('cjk-font.data'), 'the Chinese font package was fetched');
+  // The service's date differs from the none saved: a new day, so the daily bonus opens over the menu.
+  const state = await waitFor(page, 'the daily bonus', s => JSON.stringify(s.nodes).includes(DAILY_BONUS_CLASS) ||
+    s.scene.stackDeeperThanOne, 40);
+  assert.equal(state.bank.dateToday, '2031-05-17', 'the date came from the web service');
+  await page.waitForTimeout(500);
+  const shot = await screenshot(page, 'dailybonus_zh');
+  assert.ok(colourCount(shot) > 200, 'the Chinese page draws');
+  await context.close();
+});
