@@ -127,10 +127,12 @@ void WebRunner::pollCanvas() {
         const engine::Point at = director->convertToGL(engine::Point(event.x, event.y));
         switch (event.type) {
             case Type::PointerDown:
+                cursor_.hide();
                 pointerDown_ = true;
                 director->queueTouchAtPoint(engine::TouchPhase::Began, 0, at);
                 break;
             case Type::PointerMove:
+                cursor_.hide();
                 if (pointerDown_) {
                     director->queueTouchAtPoint(engine::TouchPhase::Moved, 0, at);
                 }
@@ -146,6 +148,9 @@ void WebRunner::pollCanvas() {
                 break;
             case Type::MenuKey:
                 director->queueKeyMenu();
+                break;
+            case Type::Key:
+                cursor_.press(event.key);
                 break;
             case Type::Resized:
                 director->resizeFrame(static_cast<float>(event.width), static_cast<float>(event.height));
@@ -171,6 +176,7 @@ void WebRunner::frame(double nowMs) {
     director->mainLoop(static_cast<float>(std::clamp(seconds, 0.0, kLongestFrameSeconds)), false);
     if (!director->isAnimationStopped()) {
         director->renderScene();
+        cursor_.draw(window_->getRenderer());
         window_->getRenderer().present();
     }
     ++frames_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DesktopOptions.h"
+#include "PlayCursor.h"
 
 namespace engine {
 class Window;
@@ -13,6 +14,7 @@ class GameApp;
 
 // Runs the game in the browser: the page's canvas is the window (SDL's WebGL renderer), the
 // browser's animation frames are the frames, mouse and touch become taps, Escape is the back key,
+// the keys and a gamepad move the desktop's play cursor,
 // the page's visibility sends the game to the background (which saves) and back, and every save is
 // stored in IndexedDB. Nothing of it blocks: the browser's main thread is the game's.
 class WebRunner {
@@ -43,6 +45,7 @@ private:
     std::string assetsDir_;
     std::unique_ptr<engine::Window> window_;
     GameApp* app_ = nullptr;  // one reference, released at the end
+    PlayCursor cursor_;       // keyboard and gamepad play, as on the desktop
     bool pointerDown_ = false;
     bool hidden_ = false;
     double lastFrameMs_ = -1;
