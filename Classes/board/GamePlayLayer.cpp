@@ -167,6 +167,7 @@ bool GamePlayLayer::init() {
     } else if (bank->getFromType() == EnterNewGame) {
         startGame();
     }
+    showCoinsArriving(bank->takeCoinsToShowArriving());
     if (bank->getIsBomb()) {
         bompOff();
     }
@@ -378,7 +379,50 @@ void GamePlayLayer::refreshScreen() {
 }
 
 void GamePlayLayer::showCoins() {
-    coinsLabel->setString(decimal(VariableBank::sharedBank()->getCoins()));
+    coinsLabel->setString(decimal(VariableBank::sharedBank()->getCoins() - coinsNotYetShown));
+}
+
+// The coins are in the balance already; the read-out holds them back and takes them in as their pictures
+// land on it, a share with each coin, so the player sees them arrive.
+void GamePlayLayer::showCoinsArriving(int amount) {
+    const int pictures = std::min(amount, kArrivingCoinPictures);
+    if (pictures <= 0) {
+        return;
+    }
+    coinsNotYetShown += amount;
+    showCoins();
+    // The pictures fly in a holder of their own: they carry nothing to pay, so the landing of the coins
+    // in flight (before a replay, an undo or a save) leaves them to finish their flight.
+    engine::Node* holder = engine::Node::create();
+    addChild(holder, 6);
+    const engine::Point target = VariableCell::sharedBank()->getCoinPosition();
+    for (int i = 0; i < pictures; ++i) {
+        const int share = amount / pictures + (i < amount % pictures ? 1 : 0);
+        CoinSprite* coin = CoinSprite::create();
+        if (!coin) {
+            coinsNotYetShown -= share;
+            continue;
+        }
+        // Spread on a ring round the screen's centre, at fixed places: the game's random stream, which
+        // deals the boards, is left alone.
+        const float angle = 2.4f * static_cast<float>(i);
+        coin->setPosition(clearBadgeCentre + engine::Point(60 * std::cos(angle), 40 * std::sin(angle)));
+        coin->runAction(engine::Sequence::create({
+            engine::DelayTime::create(0.6f + 0.06f * i),
+            engine::MoveTo::create(0.7f, target),
+            engine::CallFuncN::create([this, share, holder](engine::Node* node) {
+                coinsNotYetShown -= share;
+                showCoins();
+                BriagePlatform::playSoundEffect("coins", false, false);
+                node->removeFromParent();
+                if (holder->getChildren().empty()) {
+                    holder->removeFromParent();
+                }
+            }),
+        }));
+        holder->addChild(coin);
+    }
+    showCoins();
 }
 
 void GamePlayLayer::GameScreenInited() {
@@ -415,7 +459,7 @@ void GamePlayLayer::levelClearAniInit() {
     stageLabel->setString(decimal(bank->getLevel()));
     targetLabel->setString(decimal(bank->getLevelTargetScore()));
     scoreLabel->setString(decimal(bank->getScore()));
-    coinsLabel->setString(decimal(bank->getCoins()));
+    showCoins();
     stageBanner->setString(IntegerFormat::format(LocalizedString("Stage", ""), {bank->getLevel()}));
     targetBanner->setString(
         IntegerFormat::format(LocalizedString("Target", ""), {bank->getLevelTargetScore()}));
@@ -1339,6 +1383,6 @@ void GamePlayLayer::countUpScore() {
 void GamePlayLayer::countUpCoins() {
     VariableBank* bank = VariableBank::sharedBank();
     if (ReadoutCountUp::stepCoins(bank)) {
-        coinsLabel->setString(decimal(bank->getCoins()));
+        showCoins();
     }
 }

@@ -199,6 +199,9 @@ public:
     void generateCoins(int count, int value);
     // A coin arrived: its value goes to the coin count-up.
     void coinReached(engine::Node* coin);
+    // Shows `amount` coins already in the balance arriving: pictures fly to the coin read-out, which
+    // takes them in as they land.
+    void showCoinsArriving(int amount);
 
     // The dialogs open over the board: only the top one takes touches, and the board is live (play loop,
     // touches, HUD and tools) only while none is open.
@@ -258,6 +261,9 @@ private:
     engine::LabelAtlas* stageLabel = nullptr;
     engine::LabelAtlas* scoreLabel = nullptr;
     engine::LabelAtlas* coinsLabel = nullptr;
+    // Coins in the balance that the read-out does not show yet: their pictures are still flying to it.
+    int coinsNotYetShown = 0;
+    static constexpr int kArrivingCoinPictures = 10;
     engine::LabelBMFont* stageBanner = nullptr;
     engine::LabelBMFont* targetBanner = nullptr;
     engine::LabelBMFont* bonusLabel = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/DailyBonusLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -238,7 +239,10 @@ void DailyBonusLayer::showCoinsArriving(const Point& from) {
         if (!coin) {
             break;
         }
-        coin->setPosition(from.x + CommonFunction::random(-12, 13), from.y + CommonFunction::random(-12, 13));
+        // Fixed little offsets round the tile: the game's random stream, which deals the boards, is left
+        // alone.
+        const float angle = 2.4f * static_cast<float>(i);
+        coin->setPosition(from.x + 12 * std::cos(angle), from.y + 12 * std::sin(angle));
         addChild(coin, 3);
         coin->runAction(engine::Sequence::create(
             {engine::DelayTime::create(0.03f * i), engine::MoveTo::create(kCoinFlight, balanceTarget_),

@@ -252,6 +252,7 @@ void HelpLayer::handBackToMenu() {
     if (bank->getIsFirstTimeGame()) {
         bank->setIsFirstTimeGame(false);
         bank->payCoins(kFirstGameGift);
+        bank->showCoinsArriving(kFirstGameGift);
         bank->saveInfoToFile();
         menu->NewGame();
     }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/CellType.h"
@@ -93,6 +95,12 @@ public:
     // Coins paid and charged through the path since the bank was created (not saved): with the balance
     // at any earlier moment, they account for the balance now.
     long long getCoinsPaidTotal() const { return coinsPaidTotal_; }
+    // Coins already paid that the next screen showing the balance is to show arriving (the first game's
+    // gift, paid as the help closes and the game screen is built); not saved. take… hands them over once.
+    void showCoinsArriving(int amount) {
+        coinsToShowArriving_ = sum(coinsToShowArriving_, std::max(0, amount));
+    }
+    int takeCoinsToShowArriving() { return std::exchange(coinsToShowArriving_, 0); }
     long long getCoinsChargedTotal() const { return coinsChargedTotal_; }
     void addScoreWillAdd(int n) { scoreWillAdd_ = sum(scoreWillAdd_, n); }
     void minusScoreWillAdd(int n) { scoreWillAdd_ = saturated(static_cast<long long>(scoreWillAdd_) - n); }
@@ -195,6 +203,7 @@ protected:
     int coins_ = 0;  // masked
     long long coinsPaidTotal_ = 0;
     long long coinsChargedTotal_ = 0;
+    int coinsToShowArriving_ = 0;
 
     REEF_BANK_FIELD(int, highestScore, HighestScore)
     REEF_BANK_FIELD(int, coinsLevel, CoinsLevel)

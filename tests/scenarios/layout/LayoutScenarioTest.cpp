@@ -300,6 +300,7 @@ void expectEveryScreenReached() {
                               "wheel",
                               "shop",
                               "continue",
+                              "game-gift",
                               "game",
                               "pause",
                               "tool-confirm",

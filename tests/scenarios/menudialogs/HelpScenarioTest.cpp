@@ -6,12 +6,14 @@
 #include "GameApp.h"
 #include "MenuDialogFixture.h"
 #include "PlayCursor.h"
+#include "board/GamePlayLayer.h"
 #include "engine/menus/MenuItem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/text/LabelAtlas.h"
 #include "engine/ui/PageView.h"
 #include "screens/HelpLayer.h"
 #include "screens/MainMenu.h"
@@ -108,6 +110,23 @@ TEST_F(HelpScenario, FirstLaunchGoesFromPlayThroughFivePagesToTheGameWithTheGift
     VariableBank* next = reloadedBank();
     EXPECT_FALSE(next->getIsFirstTimeGame()) << "the gift is saved at once";
     EXPECT_EQ(next->getCoins(), coins + 500);
+
+    // The gift is booked, and seen to arrive: the coin read-out takes it in as its coins land there.
+    auto* screen = dynamic_cast<GamePlayLayer*>(harness_->sceneChild(GamePlayLayer::kTag));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getCoinsLabel()->getString(), std::to_string(coins)) << "the gift has not landed yet";
+    int landings = 0;
+    std::string shown = screen->getCoinsLabel()->getString();
+    for (int frame = 0; frame < 180; ++frame) {
+        harness_->runFrames(1);
+        if (screen->getCoinsLabel()->getString() != shown) {
+            shown = screen->getCoinsLabel()->getString();
+            ++landings;
+        }
+    }
+    EXPECT_EQ(shown, std::to_string(coins + 500));
+    EXPECT_GE(landings, 5) << "counted up as the coins land, not shown at once";
+    EXPECT_EQ(bank->getCoins(), coins + 500) << "and paid once";
     harness_.reset();
     app->release();
 }
