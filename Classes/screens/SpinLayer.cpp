@@ -94,6 +94,9 @@ T* widgetNamed(engine::Widget* root, const char* name) {
 }
 
 // The prize display: in for 1 s, 2 s on screen, out for 1 s.
+// The prize's coins set off for the balance once its picture has faded in.
+constexpr float kPrizeCoinsWait = 1.0f;
+
 engine::Sequence* prizeShow(engine::FiniteTimeAction* then) {
     std::vector<engine::FiniteTimeAction*> steps = {engine::FadeIn::create(1), engine::DelayTime::create(2),
                                                     engine::FadeOut::create(1)};
@@ -228,7 +231,38 @@ engine::Node* SpinLayer::wheel() const {
 }
 
 void SpinLayer::showBalance() {
-    blCoins->setText(std::to_string(VariableBank::sharedBank()->getCoins()));
+    blCoins->setText(std::to_string(VariableBank::sharedBank()->getCoins() - prizeNotYetShown));
+}
+
+// The prize is in the balance already: the balance label holds it back and takes it in, a share with each
+// coin, as coins fly to it from the prize picture once that has come up.
+void SpinLayer::showPrizeArriving(int prize, const Point& from) {
+    const int pictures = std::min(prize, kMaxFlyingCoins);
+    prizeNotYetShown += prize;
+    showBalance();
+    const Point target = blCoins->convertToWorldSpace(Point(0, blCoins->getContentSize().height / 2));
+    for (int i = 0; i < pictures; ++i) {
+        const int share = prize / pictures + (i < prize % pictures ? 1 : 0);
+        CoinSprite* coin = CoinSprite::create();
+        if (!coin) {
+            prizeNotYetShown -= share;
+            continue;
+        }
+        coin->setPosition(from);
+        coin->setVisible(false);
+        addChild(coin, 199);
+        coin->runAction(engine::Sequence::create({
+            engine::DelayTime::create(kPrizeCoinsWait + 0.05f * i),
+            engine::CallFuncN::create([](engine::Node* shown) { shown->setVisible(true); }),
+            engine::MoveTo::create(0.5f, target),
+            engine::CallFuncN::create([this, share](engine::Node* reached) {
+                prizeNotYetShown -= share;
+                showBalance();
+                coinReached(reached);
+            }),
+        }));
+    }
+    showBalance();
 }
 
 void SpinLayer::SpinCallback(engine::Ref*, engine::TouchEventType event) {
@@ -340,7 +374,7 @@ void SpinLayer::stopSpinAni() {
     text->setOpacity(0);
     addChild(text, 99, kPrizeTextTag);
     text->runAction(prizeShow(nullptr));
-    showBalance();
+    showPrizeArriving(segment.coins, picture->getPosition());
 }
 
 void SpinLayer::initSpinState() {

@@ -73,6 +73,7 @@ protected:
 
 private:
     void showBalance();
+    void showPrizeArriving(int prize, const engine::Point& from);
 
     engine::LabelBMFontWidget* blSpinCoins = nullptr;
     engine::LabelBMFontWidget* blCoins = nullptr;
@@ -85,4 +86,6 @@ private:
     bool isSpinning = false;
     // From the spin's tap until the wheel stops and pays (isSpinning lasts through the prize show).
     bool isTurning = false;
+    // Prize coins in the balance that the balance label does not show yet: their coins are still flying.
+    int prizeNotYetShown = 0;
 };

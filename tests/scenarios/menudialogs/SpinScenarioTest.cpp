@@ -11,6 +11,7 @@
 #include "board/GamePlayLayer.h"
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/LabelBMFontWidget.h"
 #include "engine/ui/Widget.h"
 #include "screens/MainMenu.h"
 #include "screens/ShopLayer.h"
@@ -43,6 +44,10 @@ protected:
         return nullptr;
     }
     void tapWidget(const char* name) { harness_->tap(centreOf(widget(name))); }
+    int balanceShown() const {
+        auto* label = dynamic_cast<engine::LabelBMFontWidget*>(widget("blCoins"));
+        return label ? std::stoi(label->getStringValue()) : -1;
+    }
     int flyingCoins() const {
         return static_cast<int>(
             std::count_if(wheel()->getChildren().begin(), wheel()->getChildren().end(),
@@ -153,10 +158,16 @@ TEST_F(SpinScenario, SixSpinsCostTheirPriceAndPayWhatTheWheelShows) {
         tapWidget("btnStartSpin");
         EXPECT_EQ(timesPlayed("nocoins.mp3"), 1) << spin << ": a second tap while it turns is refused";
 
-        harness_->runSeconds(kSpinAndShowSeconds);
+        // Stopped: a prize is paid at once, and seen to arrive: the balance shown takes it in as its coins
+        // land there.
+        harness_->runSeconds(1 + SpinLayer::kTurnSeconds + 0.2f);
+        const int result = wheel()->getSpinResult();
+        EXPECT_EQ(bank->getCoins(), before - costs[spin - 1] + SpinLayer::prizeOf(result)) << spin;
+        EXPECT_EQ(balanceShown(), before - costs[spin - 1]) << spin << ": the prize has not landed yet";
+        harness_->runSeconds(kSpinAndShowSeconds - 1 - SpinLayer::kTurnSeconds - 0.2f);
+        EXPECT_EQ(balanceShown(), bank->getCoins()) << spin;
         EXPECT_FALSE(wheel()->getIsSpinning()) << spin;
         EXPECT_EQ(bank->getSpinTimes(), spin);
-        const int result = wheel()->getSpinResult();
         EXPECT_EQ(bank->getCoins(), before - costs[spin - 1] + SpinLayer::prizeOf(result)) << spin;
         const float rest = std::fmod(wheel()->wheel()->getRotation(), 360.0f);
         // Eight turns and a quarter, less a segment's 30 degrees for each segment before it: the drawn
