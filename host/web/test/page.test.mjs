@@ -153,6 +153,7 @@ test('a game played in the page survives a reload', async () => {
   const page = await openPage(context, `?lang=en&web=${nothingThere}`);
   const menu = await waitFor(page, 'the menu', s => s.scene.children.some(c => c.class === 'MainMenu'));
   const firstMenuMs = await page.evaluate(() => performance.now());
+  const firstFrameMs = await page.evaluate(() => window.reefGlimmer.startedAt);
   await page.waitForTimeout(500);
   const menuShot = await screenshot(page, 'menu_en');
   assert.ok(colourCount(menuShot) > 200, `the menu looks blank (${colourCount(menuShot)} colours)`);
@@ -185,6 +186,7 @@ test('a game played in the page survives a reload', async () => {
     document.dispatchEvent(new Event('visibilitychange'));
   });
   await page.evaluate(() => window.reefGlimmer.stored());
+  const atSave = await dump(page);  // coins in flight (a praise's) are paid by the save
   const saved = await page.evaluate(() => FS.readdir('/data'));
   for (const name of ['variable_info_file.plist', 'variable_info_file.plist.bak', 'cell_info_file.plist']) {
     assert.ok(saved.includes(name), `${name} was saved (the data directory holds ${saved.join(', ')})`);
@@ -196,7 +198,7 @@ test('a game played in the page survives a reload', async () => {
     s => s.scene.children.some(c => c.class === 'MainMenu'));
   assert.equal(reloaded.bank.isFirstTimeGame, false, 'the first game is remembered');
   assert.equal(reloaded.bank.isPlayingGame, true, 'the game in progress is remembered');
-  assert.equal(reloaded.bank.coins, state.bank.coins, 'the coins are kept');
+  assert.equal(reloaded.bank.coins, atSave.bank.coins, 'the coins are kept');
   const files = await page.evaluate(() => FS.readdir('/data'));
   assert.ok(files.includes('scores_info_file.plist'), 'the running level\'s score is kept');
 
@@ -205,13 +207,13 @@ test('a game played in the page survives a reload', async () => {
     const bytes = readFileSync(join(pageDir, name));
     sizes[name] = { bytes: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
   }
-  console.log(JSON.stringify({ firstMenuMs: Math.round(firstMenuMs), menuFps: +menuFps.toFixed(1),
+  console.log(JSON.stringify({ firstFrameMs: Math.round(firstFrameMs), firstMenuMs: Math.round(firstMenuMs), menuFps: +menuFps.toFixed(1),
     playFps: +playFps.toFixed(1), popScore: score, sizes }));
   await context.close();
 });
 
-test('Chinese gets its font, and the web service answers across origins', async () => {
-  const context = await browser.newContext({ viewport: { width: 640, height: 960 } });
+test('Chinese gets its font, the web service answers across origins, and a touch is a tap', async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 960 }, hasTouch: true });
   const page = await openPage(context, `?lang=zh&seed=7&web=${encodeURIComponent(web_service.url)}`);
   assert.ok(page_server.requests.includes('cjk-font.data'), 'the Chinese font package was fetched');
   // The service's date differs from the none saved: a new day, so the daily bonus opens over the menu.
@@ -221,5 +223,15 @@ test('Chinese gets its font, and the web service answers across origins', async 
   await page.waitForTimeout(500);
   const shot = await screenshot(page, 'dailybonus_zh');
   assert.ok(colourCount(shot) > 200, 'the Chinese page draws');
+
+  const close = findFrame(state.nodes, 'btn_close.png');
+  assert.ok(close, 'the daily bonus shows its close button');
+  const box = await page.locator('#canvas').boundingBox();
+  await page.touchscreen.tap(box.x + (close.x / 320) * box.width, box.y + (1 - close.y / 480) * box.height);
+  await waitFor(page, 'the daily bonus to close', s => !JSON.stringify(s.nodes).includes(DAILY_BONUS_CLASS) &&
+    s.scene.children.some(c => c.class === 'MainMenu'));
+  // The promoted app's icon came from the service and was decoded without a thread.
+  await waitFor(page, 'the promoted app\'s icon', s => JSON.stringify(s.nodes).includes('"image":"sampleapp_'));
+  await screenshot(page, 'menu_zh');
   await context.close();
 });
