@@ -127,7 +127,7 @@ void WinLayer::layOut() {
         addChild(gold, 1, i + 1);
         engine::LabelBMFont* meaning = engine::LabelBMFont::create(LocalizedString(meanings[i], ""),
                                                                    localized::fontFile("FontNameContent"));
-        meaning->setScale(0.45f);
+        meaning->setScale(0.5f);
         meaning->setPosition(places[i].x, meaningY);
         addChild(meaning, 1);
     }
