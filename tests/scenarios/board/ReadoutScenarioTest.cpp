@@ -61,3 +61,36 @@ TEST_F(BoardScenario, CoinReadOutRollsTwoThenOneAtATime) {
     EXPECT_EQ(lastGaps, (std::vector<int>{4, 5, 7, 10, 17}));
     EXPECT_EQ(screen()->getCoinsLabel()->getString(), "25");
 }
+
+TEST_F(BoardScenario, EachReadOutBandBeginsJustAboveItsEdge) {
+    reachPlay();
+    struct Case {
+        int waiting;
+        int firstStep;
+    };
+    const Case scoreCases[] = {{2001, 291}, {2000, 181}, {1001, 181}, {1000, 61}, {301, 61},
+                               {300, 21},   {101, 21},   {100, 11},   {21, 11},   {20, 1}};
+    for (const Case& c : scoreCases) {
+        bank()->setScore(0);
+        bank()->setScoreWillAdd(c.waiting);
+        bank()->setScoreWillAddFrame(0);
+        bank()->setScoreWillAddFrameNow(0);
+        Roll roll = rollFor(
+            *harness, [this] { return bank()->getScore(); }, 30);
+        ASSERT_FALSE(roll.steps.empty()) << c.waiting;
+        EXPECT_EQ(roll.steps.front(), c.firstStep) << c.waiting << " points waiting";
+        bank()->setScoreWillAdd(0);
+    }
+    const Case coinCases[] = {{22, 2}, {21, 2}, {20, 1}, {2, 1}};
+    for (const Case& c : coinCases) {
+        bank()->setCoins(0);
+        bank()->setCoinsWillAdd(c.waiting);
+        bank()->setCoinWillAddFrame(0);
+        bank()->setCoinWillAddFrameNow(0);
+        Roll roll = rollFor(
+            *harness, [this] { return bank()->getCoins(); }, 30);
+        ASSERT_FALSE(roll.steps.empty()) << c.waiting;
+        EXPECT_EQ(roll.steps.front(), c.firstStep) << c.waiting << " coins waiting";
+        bank()->setCoinsWillAdd(0);
+    }
+}

@@ -48,6 +48,31 @@ TEST_P(LoseDialogPrice, BuysWithExactlyThePriceAndNotOneCoinLess) {
     reachPlay();
 }
 
+// Short of coins, then topped up while the lacking dialog is open: closing it buys at once when the
+// purse holds exactly the price, and not with one coin less.
+TEST_P(LoseDialogPrice, ClosingTheLackingDialogBuysWhenThePurseHasReachedThePrice) {
+    const Purchase& p = GetParam();
+    ASSERT_TRUE(loseWithOnePair());
+    const int level = bank()->getLevel();
+    bank()->setCoins(p.price - 1);
+    harness->runSeconds(0.3f);
+    press(p.button);
+    ASSERT_NE(dialog<NoCoinLayer>(GamePlayLayer::kNoCoinTag), nullptr);
+    bank()->setCoins(p.purse);
+    harness->runSeconds(0.7f);
+    press("btn_bplay.png");
+    harness->runSeconds(1);
+    EXPECT_EQ(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr);
+    if (p.purse < p.price) {
+        EXPECT_NE(harness->sceneChild(GamePlayLayer::kLoseTag), nullptr) << "still short: no purchase";
+        EXPECT_EQ(bank()->getCoins(), p.purse);
+        return;
+    }
+    EXPECT_EQ(harness->sceneChild(GamePlayLayer::kLoseTag), nullptr);
+    EXPECT_EQ(bank()->getCoins(), p.purse - p.price);
+    EXPECT_EQ(bank()->getLevel(), p.price == 500 ? level : level + 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(AtTheEdge, LoseDialogPrice,
                          ::testing::Values(Purchase{"replay", "buy_replay.png", 500, 499},
                                            Purchase{"replay", "buy_replay.png", 500, 500},
@@ -69,10 +94,12 @@ TEST_F(ToolScenario, WinReplayTakesExactlyTwentyCoins) {
             EXPECT_NE(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr);
             EXPECT_EQ(bank()->getNotEnoughCoin(), 20);
             EXPECT_EQ(bank()->getCoins(), purse);
-            harness->pressBack();  // the lacking dialog, then the win dialog's next level
-            harness->runSeconds(1);
+            // Topped up to exactly the price, closing the lacking dialog replays at once.
+            bank()->setCoins(20);
             harness->pressBack();
             harness->runSeconds(1);
+            EXPECT_EQ(harness->sceneChild(GamePlayLayer::kWinTag), nullptr);
+            EXPECT_EQ(bank()->getCoins(), 0);
         } else {
             EXPECT_EQ(harness->sceneChild(GamePlayLayer::kNoCoinTag), nullptr);
             EXPECT_EQ(harness->sceneChild(GamePlayLayer::kWinTag), nullptr);
