@@ -209,6 +209,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "<plist><dict><key>a</key><string>&xxe;</string></dict></plist>"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
+// Values nest up to 256 levels below the root: a chain of 256 dictionaries ending in a text is read (the
+// text 256 levels down), one of 257 is refused.
+TEST_F(PropertyListTest, ValuesNestUpTo256LevelsBelowTheRoot) {
+    for (const auto& [dictionaries, read] : {std::make_pair(256, true), std::make_pair(257, false)}) {
+        std::string xml = "<plist version=\"1.0\">";
+        for (int i = 0; i < dictionaries; ++i) {
+            xml += i + 1 < dictionaries ? "<dict><key>k</key>" : "<dict><key>k</key><string>v</string>";
+        }
+        for (int i = 0; i < dictionaries; ++i) {
+            xml += "</dict>";
+        }
+        xml += "</plist>";
+        ScratchDirectory scratch;
+        const std::string path = scratch.path() + "nested.plist";
+        writeText(path, xml);
+        LogCapture log;
+        Dictionary* dictionary = Dictionary::createWithContentsOfFile(path);
+        ASSERT_NE(dictionary, nullptr);
+        EXPECT_EQ(dictionary->count(), read ? 1u : 0u) << dictionaries;
+        EXPECT_EQ(log.lines.size(), read ? 0u : 1u) << dictionaries;
+        engine::AutoreleasePool::shared().drain();
+    }
+}
+
 TEST_F(PropertyListTest, EveryTruncationOfAGoodFileIsRefused) {
     Dictionary* root = Dictionary::create();
     Dictionary* inner = Dictionary::create();

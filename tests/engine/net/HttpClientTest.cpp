@@ -65,6 +65,22 @@ public:
                                                       return sink.write(piece.data(), piece.size());
                                                   });
         });
+        // n bytes, with their length announced, and the same without.
+        server.Get("/bytes", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(std::string(std::stoul(request.get_param_value("n")), 'z'),
+                                 "application/octet-stream");
+        });
+        server.Get("/chunked-bytes", [](const httplib::Request& request, httplib::Response& response) {
+            const std::string body(std::stoul(request.get_param_value("n")), 'z');
+            response.set_chunked_content_provider("application/octet-stream",
+                                                  [body](size_t offset, httplib::DataSink& sink) {
+                                                      if (offset >= body.size()) {
+                                                          sink.done();
+                                                          return true;
+                                                      }
+                                                      return sink.write(body.data(), body.size());
+                                                  });
+        });
         server.Get("/to-hello", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/hello?n=redirected");
         });
@@ -207,6 +223,19 @@ TEST_F(HttpClientTest, AnswersArriveOnTheMainThreadDuringAFrame) {
     EXPECT_EQ(outcome.body, "hello 1");
     EXPECT_EQ(outcome.tag, "GET_JSON");
     EXPECT_EQ(HttpClient::getInstance()->getInFlightCount(), 0u);
+}
+
+// A body of exactly the size cap arrives, one byte more fails, whether its length is announced or not.
+TEST_F(HttpClientTest, ABodyOfExactlyTheCapArrivesAndOneByteMoreFails) {
+    LoopbackServer server;
+    HttpClient::getInstance()->setMaxBodyBytes(1000);
+    for (const std::string path : {"/bytes", "/chunked-bytes"}) {
+        for (const auto& [bytes, arrives] : {std::make_pair(1000, true), std::make_pair(1001, false)}) {
+            Outcome outcome = fetch(server.url(path + "?n=" + std::to_string(bytes)));
+            EXPECT_EQ(outcome.succeeded, arrives) << path << " " << bytes;
+            EXPECT_EQ(outcome.body.size(), arrives ? 1000u : 0u) << path << " " << bytes;
+        }
+    }
 }
 
 TEST_F(HttpClientTest, FailuresAreFailedResponses) {

@@ -60,6 +60,14 @@ TEST_F(ParticleDefinitionTest, ReadsEveryKindOfKey) {
     EXPECT_TRUE(logged.lines.empty());
 }
 
+TEST_F(ParticleDefinitionTest, TakesUpTo10000Particles) {
+    const auto definition = ParticleDefinition::parse(
+        plist("<key>maxParticles</key><integer>10000</integer><key>life</key><real>1</real>"), "cap.plist");
+    ASSERT_TRUE(definition);
+    EXPECT_EQ(definition->maxParticles, 10000);
+    EXPECT_TRUE(logged.lines.empty());
+}
+
 TEST_F(ParticleDefinitionTest, RefusesBrokenFilesWithOneLineNamingThem) {
     const std::string minimal = "<key>maxParticles</key><integer>10</integer><key>life</key><real>1</real>";
     const struct {
@@ -73,6 +81,8 @@ TEST_F(ParticleDefinitionTest, RefusesBrokenFilesWithOneLineNamingThem) {
         {"missing life", plist("<key>maxParticles</key><integer>10</integer>")},
         {"maxParticles zero",
          plist("<key>maxParticles</key><integer>0</integer><key>life</key><real>1</real>")},
+        {"maxParticles one over the cap",
+         plist("<key>maxParticles</key><integer>10001</integer><key>life</key><real>1</real>")},
         {"maxParticles huge",
          plist("<key>maxParticles</key><integer>99999999</integer><key>life</key><real>1</real>")},
         {"maxParticles fractional",

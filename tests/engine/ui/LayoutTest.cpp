@@ -312,6 +312,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"childNotAnObject", R"({"version": 1, "root": {"type": "Layout", "children": [3]}})"}),
     [](const ::testing::TestParamInfo<BadLayout>& info) { return std::string(info.param.name); });
 
+// Widgets nest up to 64 levels below the root: a chain of 65 widgets is built, 66 are refused.
+TEST_F(LayoutTest, WidgetsNestUpTo64LevelsBelowTheRoot) {
+    for (const auto& [widgets, built] : {std::make_pair(65, true), std::make_pair(66, false)}) {
+        std::string json = R"({"version": 1, "root": )";
+        for (int i = 0; i < widgets; ++i) {
+            json += i + 1 < widgets ? R"({"type": "Layout", "children": [)" : R"({"type": "Layout"})";
+        }
+        for (int i = 1; i < widgets; ++i) {
+            json += "]}";
+        }
+        json += "}";
+        const std::string path = writeFile("nested" + std::to_string(widgets) + ".ExportJson", json);
+        LogCapture log;
+        EXPECT_EQ(LayoutReader::widgetFromJsonFile(path) != nullptr, built) << widgets;
+        EXPECT_EQ(log.lines.size(), built ? 0u : 1u) << widgets;
+    }
+}
+
 TEST_F(LayoutTest, EveryTruncationOfAGoodFileBuildsNothing) {
     const std::string json = layoutWith(buttonJson("a", 10, 10) + "," + buttonJson("b", 50, 50));
     ASSERT_NE(LayoutReader::widgetFromJsonString(json, "whole"), nullptr);
