@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Common/CommonFunction.h"
 #include "TempWritableDir.h"
@@ -322,6 +325,78 @@ TEST_F(VariableBankTest, SaveThenLoadGivesBackEveryLoadedField) {
     EXPECT_EQ(readPlainVariableFile()->valueForKey("scoreStepsLevel")->getString(), "");
     EXPECT_EQ(readPlainVariableFile()->valueForKey("levelSameReplaceRate")->getString(), "0.375000");
     EXPECT_EQ(readPlainVariableFile()->count(), 60u);  // every key of the table and the pop-up snapshot stamp
+}
+
+// The variable file's keys by their names, in the order they are written; files of older and later
+// builds are read by these names.
+TEST_F(VariableBankTest, TheVariableFileHoldsEveryKeyByItsNameInOrder) {
+    const std::vector<std::string> names = {"gameState",
+                                            "level",
+                                            "levelTargetScore",
+                                            "levelSameReplaceRate",
+                                            "isLevelInited",
+                                            "score",
+                                            "undoTimesAll",
+                                            "undoTimes",
+                                            "isBomb",
+                                            "bombTimes",
+                                            "changeColorTimes",
+                                            "colorTag",
+                                            "coins",
+                                            "coinsWillAdd",
+                                            "scoreWillAdd",
+                                            "scoreLevel",
+                                            "bonus",
+                                            "bestPopLevel",
+                                            "showingLightIndex",
+                                            "highestScore",
+                                            "effectType",
+                                            "fallControlKeepTime",
+                                            "isPlaySounds",
+                                            "isPlayMusic",
+                                            "isPlayVibrate",
+                                            "isHandledClear",
+                                            "achievementType",
+                                            "isTargetCleared",
+                                            "roundyRemain",
+                                            "colorRemainLevel",
+                                            "bigWin",
+                                            "fromType",
+                                            "effectKeepTime",
+                                            "effectKeepTimeNow",
+                                            "generateRow",
+                                            "scoreWillAddFrame",
+                                            "coinWillAddFrame",
+                                            "scoreWillAddFrameNow",
+                                            "coinWillAddFrameNow",
+                                            "soundsVolume",
+                                            "isPlayingGame",
+                                            "isDomobed",
+                                            "launchTimes",
+                                            "isRated",
+                                            "isFirstTimeGame",
+                                            "isBonusAdded",
+                                            "maxLevel",
+                                            "coinsLevel",
+                                            "isChangeColor",
+                                            "notEnoughCoin",
+                                            "steps",
+                                            "isToolUsed",
+                                            "dateSaved",
+                                            "dateToday",
+                                            "dateSavedNum",
+                                            "spinTimes",
+                                            "isDoubleClick",
+                                            "coinsStepsLevel",
+                                            "scoreStepsLevel"};
+    VariableBank::sharedBank()->saveInfoToFile();
+    std::vector<std::string> written;
+    for (const std::string& key : readPlainVariableFile()->allKeys()) {
+        if (std::find(names.begin(), names.end(), key) != names.end()) {
+            written.push_back(key);
+        }
+    }
+    EXPECT_EQ(written, names);
 }
 
 TEST_F(VariableBankTest, FallControlKeepTimeIsWrittenButNotLoaded) {
