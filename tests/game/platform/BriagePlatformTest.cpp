@@ -57,6 +57,14 @@ TEST_F(BriagePlatformTest, InterstitialChanceAtItsEdges) {
         BriagePlatform::addMogoInterintitialAd(30);
     }
     EXPECT_NEAR(static_cast<double>(HostCalls::getRecord().size()), 300, 60);
+
+    // Seeded with 7, the first draw over 0 ... 99 is 26: a chance of 26 shows nothing, 27 shows the ad.
+    for (const auto& [percent, shown] : {std::make_pair(26, 0u), std::make_pair(27, 1u)}) {
+        HostCalls::clearRecord();
+        srand48(7);
+        BriagePlatform::addInterintitialAd(percent);
+        EXPECT_EQ(HostCalls::getRecord().size(), shown) << percent;
+    }
 }
 
 TEST_F(BriagePlatformTest, ArgumentsReachTheHostAsTheBridgeDefinesThem) {

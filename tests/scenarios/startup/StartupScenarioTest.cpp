@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <memory>
 
@@ -85,6 +87,27 @@ TEST_F(StartupScenario, AdNetworksFollowTheLanguage) {
     EXPECT_THAT(hostMethods(), Contains("initAdmobBanner"));
     EXPECT_THAT(hostMethods(), Contains("initAdmobInterstitial"));
     EXPECT_THAT(hostMethods(), Not(Contains("initMogoBanner")));
+}
+
+// The splash draws over 0 ... 99 and takes AdMob pair A for a draw of 10 or less: the seeds 16 and 132
+// make that first draw 10 and 11.
+TEST_F(StartupScenario, AdMobPairAIsTakenForDrawsUpToTen) {
+    for (const auto& [seed, banner] :
+         {std::make_pair(16L, "desktop-admob-banner-a"), std::make_pair(132L, "desktop-admob-banner-b")}) {
+        TearDown();
+        app_ = nullptr;
+        launch();
+        harness_->runFrames(1);  // the splash waits 0.1 s before it starts the ads
+        srand48(seed);
+        harness_->runSeconds(0.2f);
+        std::string shown;
+        for (const auto& call : harness_->hostCalls()) {
+            if (call.methodName == "initAdmobBanner" && !call.arguments.empty()) {
+                shown = std::get<std::string>(call.arguments.front());
+            }
+        }
+        EXPECT_EQ(shown, banner) << "seed " << seed;
+    }
 }
 
 TEST_F(StartupScenario, MusicStartsAtTheSplashEndOnlyWhenItIsOn) {
