@@ -41,6 +41,21 @@ TEST_F(BoardScenario, ThreeCellsLeftPopInTurnAndEatIntoTheBonus) {
     EXPECT_EQ(bank()->getScore(), 5 * 97 * 97 + 1820);
 }
 
+TEST_F(BoardScenario, NoCellLeftShowsTheFullBonusForOneAndAHalfSecondsBeforePayingIt) {
+    reachPlay();
+    paint(std::vector<std::string>(10, "YYYYYYYYYY"));
+    tapPlace(5, 5);
+    ASSERT_TRUE(
+        harness->runUntil([this] { return bank()->getIsHandledClear() && visibleCells() == 0; }, 60 * 20));
+    const int shown = static_cast<int>(harness->frame());
+    ASSERT_TRUE(harness->runUntil([this] { return bank()->getBonus() == 0; }, 60 * 5));
+    // 1.3 s counted in whole milliseconds of 1/60 s frames (16 each): paid on the 82nd frame or so.
+    const int waited = static_cast<int>(harness->frame()) - shown;
+    EXPECT_GE(waited, 80);
+    EXPECT_LE(waited, 84);
+    EXPECT_EQ(bank()->getScoreLevel(), 5 * 100 * 100 + 2000);
+}
+
 TEST_F(BoardScenario, TwelveCellsLeftPayNothingAndTheLevelEndsThreeSecondsLater) {
     reachPlay();
     std::vector<std::string> rows(10, "YYYYYYYYYY");
