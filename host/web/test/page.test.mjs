@@ -67,7 +67,7 @@ before(async () => {
   web_service = await startWebService();
   browser = await chromium.launch({
     executablePath: process.env.REEF_CHROMIUM || '/usr/bin/chromium',
-    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required'],
+    args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
   });
 });
 after(async () => {
@@ -161,7 +161,10 @@ test('a game played in the page survives a reload', async () => {
   const menuFps = await framesPerSecond(page, 3);
   assert.ok(!page_server.requests.includes('cjk-font.data'), 'English needs no Chinese font');
 
+  const soundState = () => page.evaluate(() => Module.SDL2.audioContext && Module.SDL2.audioContext.state);
   await tapFrame(page, 'btn_start.png');
+  // Headless Chromium lets a page play unasked; a browser with a window waits for this first tap.
+  assert.equal(await soundState(), 'running', 'the sound output is open and playing');
   await waitFor(page, 'the first game\'s help', s => s.scene.children.some(c => c.tag === HELP));
   await page.keyboard.press('Escape');  // the back key closes the help and starts the game
   let state = await waitFor(page, 'play', s => s.bank.gameState === 3 && s.cells.length === 100 &&
