@@ -7,6 +7,7 @@
 #include "MenuDialogFixture.h"
 
 #include "board/GamePlayLayer.h"
+#include "engine/audio/RecordingAudioDevice.h"
 #include "engine/menus/MenuItem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -134,4 +135,21 @@ TEST_F(MenuDialogStackScenario, ABigButtonsBubbleOpensOneDialogAndNeverBeneathAn
     EXPECT_EQ(dialog(LevelScoreLayer::kTag), nullptr) << "no history under the wheel";
     EXPECT_EQ(dialogs().size(), 1);
     EXPECT_EQ(dialogs().top(), dialog(SpinLayer::kTag));
+}
+
+// The wheel stops the music while it is open; torn down by a scene change instead of its close button,
+// it still gives the music back.
+TEST_F(MenuDialogStackScenario, TheMusicComesBackWhenTheWheelGoesWithItsScene) {
+    VariableBank::sharedBank()->setIsPlayMusic(true);
+    menu()->menuSpinCallback(nullptr);
+    harness_->runFrames(1);
+    ASSERT_NE(dialog(SpinLayer::kTag), nullptr);
+    harness_->clearAudioRecord();
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    harness_->runFrames(2);
+    bool musicStarted = false;
+    for (const auto& entry : harness_->audioRecord()) {
+        musicStarted |= entry.kind == engine::AudioRecordEntry::Kind::MusicStarted;
+    }
+    EXPECT_TRUE(musicStarted);
 }
