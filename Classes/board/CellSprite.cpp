@@ -553,7 +553,16 @@ void CellSprite::restoreStep(const int now[3], const int before[3]) {
     const bool popped = now[0] == -1 && now[1] == -1;
     const bool moved = before[0] != now[0] || before[1] != now[1];
     const bool recoloured = before[2] != now[2] && before[2] >= CellYellow && before[2] < kCellColourCount;
-    if (!popped && !moved && !recoloured) {
+    if (!popped && !moved) {
+        // An undone colour change moved nothing: the cell keeps doing what the moves before it began
+        // (a fall still to come, a slide), in its earlier colour.
+        if (recoloured) {
+            cellType = static_cast<CellType>(before[2]);
+            init();
+            if (actionState == StateSelected) {
+                setIsSelected();
+            }
+        }
         return;
     }
     // Whatever the undone move had the cell doing (falling, sliding, bursting, waiting for the bomb's
@@ -563,9 +572,6 @@ void CellSprite::restoreStep(const int now[3], const int before[3]) {
     resetStatus();
     endRow = row = before[0];
     endCol = col = before[1];
-    if (recoloured) {
-        cellType = static_cast<CellType>(before[2]);
-    }
     ChangeState(StateIdle);
     init();
     setScale(1);
@@ -692,5 +698,10 @@ bool CellSprite::resetInfoFromDictionary(engine::Dictionary* info, std::string* 
     setVisible(visible);
     setTag(tag);
     setPosition(x, y);
+    if (isStaticState(actionState) && !isDancing) {
+        // A resting cell rests at its row and column: an action that was moving it there (the slide back
+        // of an undo) is not part of the snapshot, so its place is taken from the grid.
+        setPosition(col * kCellSize + kCellSize / 2, row * kCellSize + kBoardBottom);
+    }
     return true;
 }
