@@ -249,3 +249,25 @@ TEST_F(FileUtilsTest, RemoveFileAndCreateDirectory) {
 }
 
 }  // namespace
+
+// The browser host stores the data directory after each change it hears of: every save and removal
+// that changed the files, and nothing that left them as they were.
+TEST_F(FileUtilsTest, TheChangeListenerHearsOfEverySaveAndRemovalThatChangedFiles) {
+    int changes = 0;
+    files_->setChangeListener([&changes] { ++changes; });
+    const std::string path = root.path() + "progress.plist";
+    EXPECT_TRUE(files_->writeFileAtomically(path, std::string("one")));
+    EXPECT_TRUE(files_->writeFilesAtomically({{path, "two", 3, true}}));
+    EXPECT_EQ(changes, 2);
+    files_->setWriteFailureForTesting(FileUtils::WriteStep::Sync);
+    {
+        LogCapture log;
+        EXPECT_FALSE(files_->writeFileAtomically(path, std::string("three")));
+    }
+    files_->setWriteFailureForTesting(std::nullopt);
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(files_->removeFile(path));
+    EXPECT_FALSE(files_->removeFile(path));  // nothing there any more: nothing changed
+    EXPECT_EQ(changes, 3);
+    files_->setChangeListener({});
+}
