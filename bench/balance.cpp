@@ -1,9 +1,12 @@
 // The balance lab's bots, one board at a time on one core: a width-100 beam search must stay well
-// under half a second a board for full runs of 300 boards a level to finish in minutes.
+// under half a second a board for full runs of 300 boards a level to finish in minutes. And a whole run
+// of the cheap bots over every level to 250 at 1000 boards a level, with its coin economy, on two
+// threads: well under ten minutes.
 #include <benchmark/benchmark.h>
 
 #include "BalanceLab.h"
 #include "BeamBot.h"
+#include "EconomySimulator.h"
 #include "GreedyBot.h"
 #include "ThumbBot.h"
 
@@ -38,6 +41,31 @@ void BM_RuleOfThumb(benchmark::State& state) {
     playBoards(state, [] { return balance::ThumbBot(); });
 }
 BENCHMARK(BM_RuleOfThumb)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+void BM_CheapBotsEveryLevelOnTwoThreads(benchmark::State& state) {
+    constexpr int kLastLevel = 250;
+    constexpr int kBoards = 1000;
+    constexpr int kThreads = 2;
+    std::vector<balance::EconomyPolicy> policies(4);
+    int index = 0;
+    for (const char* text : {"none", "replay:1000", "skip:1000", "skip:1000+spins"}) {
+        balance::EconomyPolicy::parse(text, policies[index++]);
+    }
+    double boards = 0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<balance::Bot>> bots;
+        bots.push_back(std::make_unique<balance::GreedyBot>());
+        bots.push_back(std::make_unique<balance::ThumbBot>());
+        const balance::BalanceLab lab(std::move(bots), {kBoards, kBoards}, 1, kLastLevel, 1);
+        const balance::LabResults results = lab.run(kThreads);
+        const balance::TargetCurve game;
+        const auto economy = balance::EconomySimulator(lab, results, game, 5).run(policies, kThreads);
+        benchmark::DoNotOptimize(economy.data());
+        boards += 2.0 * kLastLevel * kBoards;
+    }
+    state.counters["boards"] = boards / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CheapBotsEveryLevelOnTwoThreads)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "board/BoardDealer.h"
+#include "board/BoardModel.h"
 #include "board/Rand48.h"
 #include "state/VariableBank.h"
 
@@ -32,9 +33,15 @@ long long threadCpuNanoseconds() {
 
 }  // namespace
 
-BalanceLab::BalanceLab(std::vector<std::unique_ptr<Bot>> bots, int firstLevel, int lastLevel, int boards,
-                       long seed)
-    : bots_(std::move(bots)), firstLevel_(firstLevel), lastLevel_(lastLevel), boards_(boards), seed_(seed) {}
+BalanceLab::BalanceLab(std::vector<std::unique_ptr<Bot>> bots, std::vector<int> boards, int firstLevel,
+                       int lastLevel, long seed)
+    : bots_(std::move(bots)),
+      boards_(std::move(boards)),
+      firstLevel_(firstLevel),
+      lastLevel_(lastLevel),
+      seed_(seed) {
+    boards_.resize(bots_.size(), boards_.empty() ? 0 : boards_.back());
+}
 
 BoardGrid BalanceLab::boardFor(long seed, int level, int index) {
     const std::uint64_t key =
@@ -44,15 +51,36 @@ BoardGrid BalanceLab::boardFor(long seed, int level, int index) {
     return BoardDealer(level, VariableBank::sameReplaceRateForLevel(level)).deal(random);
 }
 
+int BalanceLab::praiseCoins(const BoardGrid& start, const PlayedLine& line) {
+    BoardGrid board = start;
+    int coins = 0;
+    for (int tap : line.taps) {
+        const BoardGrid::Group group = board.groupAt(tap / BoardGrid::kColumns, tap % BoardGrid::kColumns);
+        coins += BoardModel::praiseFor(group.size).coins;
+        board.pop(group);
+    }
+    return coins;
+}
+
+std::uint64_t BalanceLab::replayState(long seed, int level, int index, int attempt) {
+    return splitMix(splitMix(static_cast<std::uint64_t>(boardFor(seed, level, index).hash())) ^
+                    static_cast<std::uint64_t>(attempt));
+}
+
 LabResults BalanceLab::run(int threads, const Progress& progress) const {
     std::vector<std::string> titles;
     for (const auto& bot : bots_) {
         titles.push_back(bot->title());
     }
-    LabResults results(titles, firstLevel_, lastLevel_, boards_);
+    LabResults results(titles, boards_, firstLevel_, lastLevel_);
     const int levels = lastLevel_ - firstLevel_ + 1;
-    const long long perBot = static_cast<long long>(levels) * boards_;
-    const long long total = perBot * static_cast<long long>(bots_.size());
+    // The tasks of bot i are numbered from starts[i], level by level.
+    std::vector<long long> starts;
+    long long total = 0;
+    for (int bot = static_cast<int>(bots_.size()) - 1; bot >= 0; --bot) {
+        starts.insert(starts.begin(), total);
+        total += static_cast<long long>(levels) * boards_[bot];
+    }
     if (total <= 0) {
         return results;
     }
@@ -70,11 +98,18 @@ LabResults BalanceLab::run(int threads, const Progress& progress) const {
     const long long step = std::max<long long>(500, total / 20);
     auto work = [&] {
         for (long long task = next++; task < total; task = next++) {
-            const int bot = static_cast<int>(bots_.size()) - 1 - static_cast<int>(task / perBot);
-            const int level = firstLevel_ + static_cast<int>((task % perBot) / boards_);
-            const int board = static_cast<int>(task % boards_);
+            int bot = 0;
+            while (task < starts[bot]) {
+                ++bot;
+            }
+            const long long own = task - starts[bot];
+            const int level = firstLevel_ + static_cast<int>(own / boards_[bot]);
+            const int board = static_cast<int>(own % boards_[bot]);
             const long long started = threadCpuNanoseconds();
-            results.score(bot, level, board) = bots_[bot]->play(boardFor(seed_, level, board)).score();
+            const BoardGrid start = boardFor(seed_, level, board);
+            const PlayedLine line = bots_[bot]->play(start);
+            results.score(bot, level, board) = line.score();
+            results.coins(bot, level, board) = praiseCoins(start, line);
             nanoseconds[bot] += threadCpuNanoseconds() - started;
             const long long finished = ++done;
             if (progress && (finished % step == 0 || finished == total)) {
@@ -92,8 +127,9 @@ LabResults BalanceLab::run(int threads, const Progress& progress) const {
         thread.join();
     }
     for (std::size_t bot = 0; bot < bots_.size(); ++bot) {
-        results.setSecondsPerBoard(static_cast<int>(bot), 1e-9 * static_cast<double>(nanoseconds[bot]) /
-                                                              static_cast<double>(perBot));
+        const double played = static_cast<double>(levels) * std::max(1, boards_[bot]);
+        results.setSecondsPerBoard(static_cast<int>(bot),
+                                   1e-9 * static_cast<double>(nanoseconds[bot]) / played);
     }
     return results;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -10,29 +11,38 @@
 
 namespace balance {
 
-// Plays the same boards with every bot: `boards` boards a level, each dealt by the level's colour rule
-// from a stream fixed by the seed, the level and the board's number, so that a run gives the same
-// figures on any number of threads.
+// Plays the same boards with every bot: boards 0 to n - 1 of each level (n the bot's own count), each
+// dealt by the level's colour rule from a stream fixed by the seed, the level and the board's number, so
+// that a run gives the same figures on any number of threads and a bot with fewer boards plays the
+// first of the others' boards.
 class BalanceLab {
 public:
     // Called now and then from the playing threads with the boards played so far and in all.
     using Progress = std::function<void(long long done, long long total)>;
 
-    BalanceLab(std::vector<std::unique_ptr<Bot>> bots, int firstLevel, int lastLevel, int boards, long seed);
+    // `boards[i]` boards a level for bot i.
+    BalanceLab(std::vector<std::unique_ptr<Bot>> bots, std::vector<int> boards, int firstLevel, int lastLevel,
+               long seed);
 
     // The board `index` of `level` for `seed`.
     static BoardGrid boardFor(long seed, int level, int index);
+    // The praise coins a line earns: each pop's coins by its size, as the game pays them when every
+    // praise has been shown before the next tap.
+    static int praiseCoins(const BoardGrid& start, const PlayedLine& line);
+    // A random stream for the ties of the `attempt`-th replay (1 ...) of a board.
+    static std::uint64_t replayState(long seed, int level, int index, int attempt);
 
     const std::vector<std::unique_ptr<Bot>>& bots() const { return bots_; }
+    long seed() const { return seed_; }
 
     // Plays every board on `threads` threads (every core when 0 or less).
     LabResults run(int threads, const Progress& progress = nullptr) const;
 
 private:
     std::vector<std::unique_ptr<Bot>> bots_;
+    std::vector<int> boards_;
     int firstLevel_;
     int lastLevel_;
-    int boards_;
     long seed_;
 };
 

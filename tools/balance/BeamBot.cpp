@@ -17,6 +17,8 @@ struct Node {
     std::uint64_t hash;
     // The points so far plus the playout's.
     int value;
+    // What orders boards of one value: their hash, or a random draw on a replayed level.
+    std::uint64_t order;
 };
 
 // The line found: a node of some layer, played out from there with the rule of thumb.
@@ -38,11 +40,11 @@ std::string BeamBot::description() const {
            "plays the best line any playout found.";
 }
 
-PlayedLine BeamBot::play(const BoardGrid& start) const {
+PlayedLine BeamBot::play(const BoardGrid& start, RandomSource* ties) const {
     std::vector<BoardGrid::Group> groups;
     std::vector<BoardGrid::Group> scratch;
     std::vector<std::vector<Node>> layers;
-    layers.push_back({Node{start, 0, -1, -1, start.hash(), playout_.playOut(start, scratch)}});
+    layers.push_back({Node{start, 0, -1, -1, start.hash(), playout_.playOut(start, scratch), 0}});
     Best best{layers[0][0].value, 0, 0};
 
     std::vector<Node> children;
@@ -52,7 +54,7 @@ PlayedLine BeamBot::play(const BoardGrid& start) const {
         for (int parent = 0; parent < static_cast<int>(layer.size()); ++parent) {
             layer[parent].board.groups(groups);
             for (const BoardGrid::Group& group : groups) {
-                Node child{layer[parent].board, layer[parent].points, parent, tapPlaceOf(group), 0, 0};
+                Node child{layer[parent].board, layer[parent].points, parent, tapPlaceOf(group), 0, 0, 0};
                 child.points += child.board.pop(group);
                 child.hash = child.board.hash();
                 children.push_back(child);
@@ -76,9 +78,10 @@ PlayedLine BeamBot::play(const BoardGrid& start) const {
         for (int i = 0; i < static_cast<int>(children.size()); ++i) {
             Node& child = children[i];
             child.value = child.points + playout_.playOut(child.board, scratch);
+            child.order = ties ? ties->next() : child.hash;
         }
         auto better = [](const Node& a, const Node& b) {
-            return a.value != b.value ? a.value > b.value : a.hash < b.hash;
+            return a.value != b.value ? a.value > b.value : a.order < b.order;
         };
         std::sort(children.begin(), children.end(), better);
         if (!children.empty() && children[0].value > best.value) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/BoardGrid.h"
+#include "board/RandomSource.h"
 
 namespace balance {
 
@@ -27,8 +28,10 @@ public:
     virtual std::string title() const = 0;
     // How it plays, in a sentence for the report.
     virtual std::string description() const = 0;
-    // Plays `start` until no group is left.
-    virtual PlayedLine play(const BoardGrid& start) const = 0;
+    // Plays `start` until no group is left. Moves that rate the same are told apart by their place
+    // (see MovePolicy), or at random from `ties` when it is given: another line on the same board, as a
+    // player's second go at a replayed level.
+    virtual PlayedLine play(const BoardGrid& start, RandomSource* ties = nullptr) const = 0;
 };
 
 // The place a tap on `group` goes to: its lowest cell of its leftmost column.

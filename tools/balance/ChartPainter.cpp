@@ -17,8 +17,9 @@ struct Colour {
 };
 
 // One colour a bot, in the order of the run's bots.
-const Colour kSeriesColours[] = {
-    {0.85, 0.33, 0.10}, {0.00, 0.45, 0.74}, {0.20, 0.63, 0.17}, {0.49, 0.18, 0.56}, {0.93, 0.69, 0.13}};
+const Colour kSeriesColours[] = {{0.85, 0.33, 0.10}, {0.00, 0.45, 0.74}, {0.20, 0.63, 0.17},
+                                 {0.49, 0.18, 0.56}, {0.93, 0.69, 0.13}, {0.30, 0.75, 0.93},
+                                 {0.64, 0.08, 0.18}, {0.40, 0.40, 0.40}};
 
 const Colour& colourOf(std::size_t index) {
     return kSeriesColours[index % (sizeof kSeriesColours / sizeof kSeriesColours[0])];
@@ -155,27 +156,68 @@ bool ChartPainter::save(cairo_surface_t* surface, const std::string& path) const
 
 bool ChartPainter::shareByLevel(const std::string& path, const std::string& title, const std::string& yTitle,
                                 int firstLevel, const std::vector<Series>& series) const {
+    return lines(path, title, yTitle, firstLevel, series, true, {});
+}
+
+bool ChartPainter::valueByLevel(const std::string& path, const std::string& title, const std::string& yTitle,
+                                int firstLevel, const std::vector<Series>& series,
+                                const std::vector<int>& markedLevels) const {
+    return lines(path, title, yTitle, firstLevel, series, false, markedLevels);
+}
+
+bool ChartPainter::lines(const std::string& path, const std::string& title, const std::string& yTitle,
+                         int firstLevel, const std::vector<Series>& series, bool percent,
+                         const std::vector<int>& markedLevels) const {
     if (!ready()) {
         return false;
     }
     std::size_t levels = 0;
+    double highest = 0;
     for (const Series& line : series) {
         levels = std::max(levels, line.values.size());
+        for (double value : line.values) {
+            highest = std::max(highest, value);
+        }
+    }
+    const double scale = percent ? 100.0 : 1.0;
+    double yHigh = 100;
+    double yStep = 20;
+    if (!percent) {
+        yStep = niceStep(std::max(1.0, highest), 6);
+        yHigh = std::max(yStep, std::ceil(highest / yStep) * yStep);
     }
     const double lastLevel = firstLevel + std::max<double>(1, static_cast<double>(levels) - 1);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
-    const Frame frame{70, 44, kWidth - 260.0, kHeight - 110.0, firstLevel - 0.5, lastLevel + 0.5, 0, 100};
-    drawAxes(cr, frame, title, "level", niceStep(lastLevel - firstLevel + 1, 12), yTitle, 20, true);
+    const Frame frame{70, 44, kWidth - 260.0, kHeight - 110.0, firstLevel - 0.5, lastLevel + 0.5, 0, yHigh};
+    drawAxes(cr, frame, title, "level", niceStep(lastLevel - firstLevel + 1, 12), yTitle, yStep, percent);
 
+    const double dashes[] = {5, 4};
+    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_set_line_width(cr, 1);
+    for (int level : markedLevels) {
+        if (level < firstLevel || level > lastLevel) {
+            continue;
+        }
+        const double x = std::round(frame.x(level)) + 0.5;
+        cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+        cairo_move_to(cr, x, frame.top);
+        cairo_line_to(cr, x, frame.top + frame.height);
+        cairo_stroke(cr);
+        drawText(cr, number(level), x + 3, frame.top + 4, 11, 0, 0);
+    }
+    cairo_set_dash(cr, nullptr, 0, 0);
+
+    // Dots only while they stay apart.
+    const bool dots = levels <= 60;
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (std::size_t i = 0; i < series.size(); ++i) {
         const Colour& colour = colourOf(i);
         cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
-        cairo_set_line_width(cr, 2.5);
+        cairo_set_line_width(cr, levels <= 60 ? 2.5 : 1.8);
         for (std::size_t k = 0; k < series[i].values.size(); ++k) {
             const double x = frame.x(firstLevel + static_cast<double>(k));
-            const double y = frame.y(100.0 * series[i].values[k]);
+            const double y = frame.y(scale * series[i].values[k]);
             if (k == 0) {
                 cairo_move_to(cr, x, y);
             } else {
@@ -183,8 +225,8 @@ bool ChartPainter::shareByLevel(const std::string& path, const std::string& titl
             }
         }
         cairo_stroke(cr);
-        for (std::size_t k = 0; k < series[i].values.size(); ++k) {
-            cairo_arc(cr, frame.x(firstLevel + static_cast<double>(k)), frame.y(100.0 * series[i].values[k]),
+        for (std::size_t k = 0; dots && k < series[i].values.size(); ++k) {
+            cairo_arc(cr, frame.x(firstLevel + static_cast<double>(k)), frame.y(scale * series[i].values[k]),
                       3, 0, 2 * M_PI);
             cairo_fill(cr);
         }

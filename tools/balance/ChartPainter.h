@@ -33,6 +33,10 @@ public:
     // `yTitle` saying what they are shares of.
     bool shareByLevel(const std::string& path, const std::string& title, const std::string& yTitle,
                       int firstLevel, const std::vector<Series>& series) const;
+    // Values from 0 up (each series one value a level) as lines, with dashed marks at `markedLevels`.
+    bool valueByLevel(const std::string& path, const std::string& title, const std::string& yTitle,
+                      int firstLevel, const std::vector<Series>& series,
+                      const std::vector<int>& markedLevels) const;
     // Histograms of each series' values, with a marked line at `marker` (the level's increment).
     bool distribution(const std::string& path, const std::string& title, const std::vector<Series>& series,
                       double marker, const std::string& markerLabel) const;
@@ -50,6 +54,8 @@ private:
                   double alignY) const;
     void drawAxes(cairo_t* cr, const Frame& frame, const std::string& title, const std::string& xTitle,
                   double xStep, const std::string& yTitle, double yStep, bool percent) const;
+    bool lines(const std::string& path, const std::string& title, const std::string& yTitle, int firstLevel,
+               const std::vector<Series>& series, bool percent, const std::vector<int>& markedLevels) const;
     void drawLegend(cairo_t* cr, const Frame& frame, const std::vector<Series>& series) const;
     bool save(cairo_surface_t* surface, const std::string& path) const;
 

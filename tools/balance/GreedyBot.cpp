@@ -2,14 +2,9 @@
 
 namespace balance {
 
-int GreedyBot::choose(const BoardGrid&, const std::vector<BoardGrid::Group>& groups) const {
-    int best = 0;
-    for (int i = 1; i < static_cast<int>(groups.size()); ++i) {
-        if (groups[i].size > groups[best].size) {
-            best = i;
-        }
-    }
-    return best;
+int GreedyBot::choose(const BoardGrid&, const std::vector<BoardGrid::Group>& groups,
+                      RandomSource* ties) const {
+    return best(groups, ties, [](const BoardGrid::Group& group) { return static_cast<long>(group.size); });
 }
 
 }  // namespace balance

@@ -55,7 +55,52 @@ bool readLevels(const std::string& text, LabOptions& options) {
     return true;
 }
 
+bool readBot(const std::string& text, BotSpec& spec) {
+    spec = BotSpec{text, text, 0, 0};
+    const std::string::size_type at = text.find('@');
+    long number = 0;
+    if (at != std::string::npos) {
+        if (!readNumber(text.substr(at + 1), 1, kMostBoards, number)) {
+            return false;
+        }
+        spec.boards = static_cast<int>(number);
+        spec.name = text.substr(0, at);
+    }
+    const std::string::size_type colon = spec.name.find(':');
+    if (colon != std::string::npos) {
+        if (spec.name.substr(0, colon) != "beam" ||
+            !readNumber(spec.name.substr(colon + 1), 1, kWidestBeam, number)) {
+            return false;
+        }
+        spec.width = static_cast<int>(number);
+        spec.name = "beam";
+    }
+    return spec.name == "greedy" || spec.name == "thumb" || spec.name == "beam";
+}
+
+bool readShare(const std::string& text, double& share) {
+    long percent = 0;
+    if (!readNumber(text, 1, 100, percent)) {
+        return false;
+    }
+    share = static_cast<double>(percent) / 100.0;
+    return true;
+}
+
 }  // namespace
+
+LabOptions::LabOptions() {
+    for (const char* bot : {"greedy", "thumb", "beam"}) {
+        BotSpec spec;
+        readBot(bot, spec);
+        bots.push_back(spec);
+    }
+    for (const char* policy : {"none", "replay:1000", "skip:1000", "skip:1000+spins"}) {
+        EconomyPolicy read;
+        EconomyPolicy::parse(policy, read);
+        policies.push_back(read);
+    }
+}
 
 bool LabOptions::parse(const std::vector<std::string>& arguments, LabOptions& options, std::string& error) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -77,9 +122,11 @@ bool LabOptions::parse(const std::vector<std::string>& arguments, LabOptions& op
             good = readNumber(value, 1, kMostBoards, number);
             options.boards = static_cast<int>(number);
         } else if (option == "--bots") {
-            options.bots = splitAtCommas(value);
-            for (const std::string& bot : options.bots) {
-                good = good && (bot == "greedy" || bot == "thumb" || bot == "beam");
+            options.bots.clear();
+            for (const std::string& text : splitAtCommas(value)) {
+                BotSpec spec;
+                good = good && readBot(text, spec);
+                options.bots.push_back(spec);
             }
         } else if (option == "--beam-width") {
             good = readNumber(value, 1, kWidestBeam, number);
@@ -99,12 +146,48 @@ bool LabOptions::parse(const std::vector<std::string>& arguments, LabOptions& op
                 good = good && readNumber(level, 1, kMostLevels, number);
                 options.histogramLevels.push_back(static_cast<int>(number));
             }
+        } else if (option == "--targets") {
+            good = !value.empty();
+            options.targetsFile = value;
+        } else if (option == "--pass-rates") {
+            options.passRates.clear();
+            for (const std::string& rate : splitAtCommas(value)) {
+                double share = 0;
+                good = good && readShare(rate, share);
+                options.passRates.push_back(share);
+            }
+        } else if (option == "--suggest") {
+            const std::string::size_type equals = value.rfind('=');
+            BotSpec spec;
+            good = equals != std::string::npos && readBot(value.substr(0, equals), spec) &&
+                   readShare(value.substr(equals + 1), options.suggestRate);
+            options.suggestBot = good ? value.substr(0, equals) : "";
+        } else if (option == "--levels-per-day") {
+            good = readNumber(value, 1, kMostLevels, number);
+            options.levelsPerDay = static_cast<int>(number);
+        } else if (option == "--policies") {
+            options.policies.clear();
+            for (const std::string& text : splitAtCommas(value)) {
+                EconomyPolicy policy;
+                good = good && EconomyPolicy::parse(text, policy);
+                options.policies.push_back(policy);
+            }
         } else {
             error = "unknown option " + option;
             return false;
         }
         if (!good) {
             error = "bad value for " + option + ": \"" + value + "\"";
+            return false;
+        }
+    }
+    if (!options.suggestBot.empty()) {
+        bool known = false;
+        for (const BotSpec& bot : options.bots) {
+            known = known || bot.text == options.suggestBot;
+        }
+        if (!known) {
+            error = "--suggest names " + options.suggestBot + ", which is not among --bots";
             return false;
         }
     }
@@ -118,12 +201,24 @@ std::string LabOptions::usage() {
            "share of games still alive with the score carried over.\n"
            "  --levels N | A-B     levels to play (default 1-20)\n"
            "  --boards N           boards a level, the same for every bot (default 100)\n"
-           "  --bots LIST          comma-separated of greedy, thumb, beam (default all three)\n"
-           "  --beam-width W       boards the beam search keeps a move (default 100)\n"
+           "  --bots LIST          comma-separated of greedy, thumb, beam, beam:W (a beam keeping W\n"
+           "                       boards a move), each with @N for its own boards a level\n"
+           "                       (default greedy,thumb,beam), e.g. "
+           "greedy@1000,thumb@1000,beam:3,beam:100@50\n"
+           "  --beam-width W       width of a plain \"beam\" (default 100)\n"
            "  --seed S             seed of the boards, 0 to 4294967295 (default 1)\n"
            "  --threads T          threads to play on, 0 for every core (default 0)\n"
            "  --report DIR         also write DIR/balance.md and its PNG plots\n"
            "  --histograms LIST    levels whose score distributions are plotted (default 1,5,10,20)\n"
+           "  --targets FILE       also try a proposed target curve: lines \"LEVEL TARGET\", straight\n"
+           "                       between the given levels, on with the last step after them\n"
+           "  --pass-rates LIST    percentages whose increments are tabled per bot and level (default "
+           "90,50)\n"
+           "  --suggest BOT=P      a target curve that P percent of BOT's boards pass level by level (BOT as "
+           "in --bots)\n"
+           "  --levels-per-day N   levels (replays count) a simulated player plays a day (default 5)\n"
+           "  --policies LIST      coin policies to simulate: none, replay:X, skip:X, each with +spins\n"
+           "                       (default none,replay:1000,skip:1000,skip:1000+spins)\n"
            "  --help               this text\n";
 }
 

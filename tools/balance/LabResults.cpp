@@ -1,68 +1,118 @@
 #include "LabResults.h"
 
+#include <algorithm>
 #include <cmath>
-
-#include "state/VariableBank.h"
 
 namespace balance {
 
-LabResults::LabResults(std::vector<std::string> botTitles, int firstLevel, int lastLevel, int boards)
-    : botTitles_(std::move(botTitles)),
-      firstLevel_(firstLevel),
-      lastLevel_(lastLevel),
-      boards_(boards),
-      scores_(static_cast<std::size_t>(botTitles_.size()) * (lastLevel - firstLevel + 1) * boards, 0),
-      secondsPerBoard_(botTitles_.size(), 0) {}
+namespace {
 
-int LabResults::target(int level) {
-    return VariableBank::targetScoreForLevel(level);
+// Mean, standard deviation and the mean's standard error of `values`.
+void describe(const std::vector<double>& values, double& mean, double& spread, double& error) {
+    const double n = static_cast<double>(values.size());
+    mean = spread = error = 0;
+    if (values.empty()) {
+        return;
+    }
+    for (double value : values) {
+        mean += value;
+    }
+    mean /= n;
+    double squares = 0;
+    for (double value : values) {
+        squares += (value - mean) * (value - mean);
+    }
+    spread = values.size() > 1 ? std::sqrt(squares / (n - 1)) : 0;
+    error = spread / std::sqrt(n);
 }
 
-int LabResults::startScore(int level) {
-    return level <= 1 ? 0 : target(level - 1);
+}  // namespace
+
+LabResults::LabResults(std::vector<std::string> botTitles, std::vector<int> boards, int firstLevel,
+                       int lastLevel)
+    : botTitles_(std::move(botTitles)),
+      boards_(std::move(boards)),
+      firstLevel_(firstLevel),
+      lastLevel_(lastLevel),
+      secondsPerBoard_(botTitles_.size(), 0) {
+    std::size_t total = 0;
+    for (int boards : boards_) {
+        offsets_.push_back(total);
+        total += static_cast<std::size_t>(lastLevel - firstLevel + 1) * boards;
+    }
+    scores_.assign(total, 0);
+    coins_.assign(total, 0);
+}
+
+double LabResults::shareError(double p, int n) {
+    if (n <= 0) {
+        return 0;
+    }
+    if (p <= 0 || p >= 1) {
+        return 1.5 / n;
+    }
+    return std::sqrt(p * (1 - p) / n);
 }
 
 std::vector<int> LabResults::scores(int bot, int level) const {
-    std::vector<int> out;
-    for (int board = 0; board < boards_; ++board) {
-        out.push_back(score(bot, level, board));
-    }
-    return out;
+    const auto first = scores_.begin() + static_cast<std::ptrdiff_t>(slot(bot, level, 0));
+    return std::vector<int>(first, first + boards_[bot]);
 }
 
-LevelFigures LabResults::figures(int bot, int level) const {
+LevelFigures LabResults::figures(int bot, int level, const TargetCurve& targets) const {
     LevelFigures figures;
-    if (boards_ == 0) {
+    const int boards = boards_[bot];
+    if (boards == 0) {
         return figures;
     }
-    double sum = 0;
+    std::vector<double> levelScores;
+    std::vector<double> levelCoins;
     int passed = 0;
-    for (int board = 0; board < boards_; ++board) {
-        const int value = score(bot, level, board);
-        sum += value;
-        passed += value >= increment(level) ? 1 : 0;
+    for (int board = 0; board < boards; ++board) {
+        levelScores.push_back(score(bot, level, board));
+        levelCoins.push_back(coins(bot, level, board));
+        passed += score(bot, level, board) >= targets.increment(level) ? 1 : 0;
     }
-    figures.mean = sum / boards_;
-    double squares = 0;
-    for (int board = 0; board < boards_; ++board) {
-        const double off = score(bot, level, board) - figures.mean;
-        squares += off * off;
-    }
-    figures.spread = boards_ > 1 ? std::sqrt(squares / (boards_ - 1)) : 0;
-    figures.passRate = static_cast<double>(passed) / boards_;
-
-    int alive = 0;
-    for (int game = 0; game < boards_; ++game) {
-        long long total = startScore(firstLevel_);
-        bool living = true;
-        for (int played = firstLevel_; played <= level && living; ++played) {
-            total += score(bot, played, game);
-            living = total >= target(played);
-        }
-        alive += living ? 1 : 0;
-    }
-    figures.alive = static_cast<double>(alive) / boards_;
+    describe(levelScores, figures.mean, figures.spread, figures.meanError);
+    double coinSpread = 0;
+    describe(levelCoins, figures.coins, coinSpread, figures.coinsError);
+    figures.passRate = static_cast<double>(passed) / boards;
+    figures.passError = shareError(figures.passRate, boards);
+    figures.alive = aliveByLevel(bot, targets)[level - firstLevel_];
+    figures.aliveError = shareError(figures.alive, boards);
     return figures;
+}
+
+std::vector<double> LabResults::aliveByLevel(int bot, const TargetCurve& targets) const {
+    const int boards = boards_[bot];
+    std::vector<int> alive(lastLevel_ - firstLevel_ + 1, 0);
+    for (int game = 0; game < boards; ++game) {
+        long long total = targets.startScore(firstLevel_);
+        for (int level = firstLevel_; level <= lastLevel_; ++level) {
+            total += score(bot, level, game);
+            if (total < targets.target(level)) {
+                break;
+            }
+            ++alive[level - firstLevel_];
+        }
+    }
+    std::vector<double> shares;
+    for (int count : alive) {
+        shares.push_back(boards > 0 ? static_cast<double>(count) / boards : 0);
+    }
+    return shares;
+}
+
+int LabResults::incrementFor(int bot, int level, double passRate) const {
+    std::vector<int> sorted = scores(bot, level);
+    if (sorted.empty()) {
+        return 0;
+    }
+    std::sort(sorted.begin(), sorted.end(), std::greater<int>());
+    // The k-th best score is reached by k boards of n.
+    const int needed = std::clamp(static_cast<int>(std::ceil(passRate * sorted.size() - 1e-9)), 1,
+                                  static_cast<int>(sorted.size()));
+    return sorted[needed - 1];
 }
 
 }  // namespace balance

@@ -8,12 +8,12 @@ int tapPlaceOf(const BoardGrid::Group& group) {
     return (bit % BoardGrid::kLane) * BoardGrid::kColumns + bit / BoardGrid::kLane;
 }
 
-PlayedLine MovePolicy::play(const BoardGrid& start) const {
+PlayedLine MovePolicy::play(const BoardGrid& start, RandomSource* ties) const {
     PlayedLine line;
     BoardGrid board = start;
     std::vector<BoardGrid::Group> groups;
     for (board.groups(groups); !groups.empty(); board.groups(groups)) {
-        const BoardGrid::Group& group = groups[choose(board, groups)];
+        const BoardGrid::Group& group = groups[choose(board, groups, ties)];
         line.taps.push_back(tapPlaceOf(group));
         line.points += board.pop(group);
     }
@@ -21,10 +21,10 @@ PlayedLine MovePolicy::play(const BoardGrid& start) const {
     return line;
 }
 
-int MovePolicy::playOut(BoardGrid board, std::vector<BoardGrid::Group>& scratch) const {
+int MovePolicy::playOut(BoardGrid board, std::vector<BoardGrid::Group>& scratch, RandomSource* ties) const {
     int points = 0;
     for (board.groups(scratch); !scratch.empty(); board.groups(scratch)) {
-        points += board.pop(scratch[choose(board, scratch)]);
+        points += board.pop(scratch[choose(board, scratch, ties)]);
     }
     return points + BoardGrid::endBonus(board.cellCount());
 }

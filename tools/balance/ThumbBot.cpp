@@ -15,17 +15,13 @@ int ThumbBot::commonestColour(const BoardGrid& board) {
     return commonest;
 }
 
-int ThumbBot::choose(const BoardGrid& board, const std::vector<BoardGrid::Group>& groups) const {
+int ThumbBot::choose(const BoardGrid& board, const std::vector<BoardGrid::Group>& groups,
+                     RandomSource* ties) const {
     const int saved = commonestColour(board);
-    int best = -1;
-    int bestSaved = -1;
-    for (int i = 0; i < static_cast<int>(groups.size()); ++i) {
-        int& slot = groups[i].colour == saved ? bestSaved : best;
-        if (slot < 0 || groups[i].size > groups[slot].size) {
-            slot = i;
-        }
-    }
-    return best >= 0 ? best : bestSaved;
+    // Any group of another colour before any of the saved one, then the larger.
+    return best(groups, ties, [saved](const BoardGrid::Group& group) {
+        return static_cast<long>(group.size) + (group.colour == saved ? 0L : 1000L);
+    });
 }
 
 }  // namespace balance

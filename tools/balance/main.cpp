@@ -8,6 +8,7 @@
 
 #include "BalanceLab.h"
 #include "BeamBot.h"
+#include "EconomySimulator.h"
 #include "GreedyBot.h"
 #include "LabOptions.h"
 #include "ReportCompiler.h"
@@ -27,46 +28,78 @@ int main(int argc, char** argv) {
         std::fputs(LabOptions::usage().c_str(), stdout);
         return 0;
     }
+    TargetCurve proposed;
+    if (!options.targetsFile.empty() && !TargetCurve::read(options.targetsFile, proposed, error)) {
+        std::fprintf(stderr, "balance: %s\n", error.c_str());
+        return 2;
+    }
 
     std::vector<std::unique_ptr<Bot>> bots;
-    for (const std::string& name : options.bots) {
-        if (name == "greedy") {
+    std::vector<int> boards;
+    int suggestedBot = -1;
+    for (std::size_t i = 0; i < options.bots.size(); ++i) {
+        const BotSpec& spec = options.bots[i];
+        if (spec.name == "greedy") {
             bots.push_back(std::make_unique<GreedyBot>());
-        } else if (name == "thumb") {
+        } else if (spec.name == "thumb") {
             bots.push_back(std::make_unique<ThumbBot>());
         } else {
-            bots.push_back(std::make_unique<BeamBot>(options.beamWidth));
+            bots.push_back(std::make_unique<BeamBot>(spec.width > 0 ? spec.width : options.beamWidth));
+        }
+        boards.push_back(options.boardsOf(i));
+        if (spec.text == options.suggestBot && suggestedBot < 0) {
+            suggestedBot = static_cast<int>(i);
         }
     }
     const int threads = options.threads > 0
                             ? options.threads
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    std::fprintf(stderr, "balance: levels %d-%d, %d boards a level, seed %ld, %d threads\n",
-                 options.firstLevel, options.lastLevel, options.boards, options.seed, threads);
+    std::fprintf(stderr, "balance: levels %d-%d, seed %ld, %d threads\n", options.firstLevel,
+                 options.lastLevel, options.seed, threads);
 
     std::vector<std::string> descriptions;
     for (const auto& bot : bots) {
         descriptions.push_back(bot->description());
     }
     const auto started = std::chrono::steady_clock::now();
-    BalanceLab lab(std::move(bots), options.firstLevel, options.lastLevel, options.boards, options.seed);
+    BalanceLab lab(std::move(bots), boards, options.firstLevel, options.lastLevel, options.seed);
     LabResults results = lab.run(threads, [](long long done, long long total) {
         std::fprintf(stderr, "balance: %lld of %lld boards played\n", done, total);
     });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::fputs(ReportWriter::textTable(results).c_str(), stdout);
-
-    if (!options.reportDir.empty()) {
-        std::string commandLine = "balance";
-        for (const std::string& argument : arguments) {
-            commandLine += " " + argument;
-        }
-        ReportWriter::RunNote note{commandLine,       descriptions, options.seed,
-                                   options.beamWidth, seconds,      threads};
-        if (!ReportCompiler::write(options.reportDir, results, note, options.histogramLevels)) {
-            return 1;
-        }
-        std::fprintf(stderr, "balance: report written to %s/balance.md\n", options.reportDir.c_str());
+    if (options.reportDir.empty()) {
+        return 0;
     }
+
+    const TargetCurve game;
+    std::fprintf(stderr, "balance: simulating the coins of %zu policies\n", options.policies.size());
+    std::vector<EconomyLine> economy =
+        EconomySimulator(lab, results, game, options.levelsPerDay).run(options.policies, threads);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    std::string commandLine = "balance";
+    for (const std::string& argument : arguments) {
+        commandLine += " " + argument;
+    }
+    ReportWriter::Report report;
+    report.results = &results;
+    report.note = ReportWriter::RunNote{commandLine, descriptions, options.seed,
+                                        seconds,     threads,      options.levelsPerDay};
+    report.proposed = options.targetsFile.empty() ? nullptr : &proposed;
+    const TargetCurve suggested =
+        suggestedBot >= 0 ? ReportCompiler::suggestedCurve(results, suggestedBot, options.suggestRate)
+                          : TargetCurve();
+    if (suggestedBot >= 0) {
+        report.suggested = &suggested;
+        report.suggestedBot = suggestedBot;
+        report.suggestedRate = options.suggestRate;
+    }
+    report.passRates = options.passRates;
+    report.policies = options.policies;
+    report.economy = std::move(economy);
+    if (!ReportCompiler::write(options.reportDir, report, options.histogramLevels)) {
+        return 1;
+    }
+    std::fprintf(stderr, "balance: report written to %s/balance.md\n", options.reportDir.c_str());
     return 0;
 }

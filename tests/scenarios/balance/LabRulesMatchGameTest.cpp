@@ -16,6 +16,7 @@
 #include "BoardScenarioFixture.h"
 #include "GreedyBot.h"
 #include "LabResults.h"
+#include "TargetCurve.h"
 #include "ThumbBot.h"
 #include "board/BoardDealer.h"
 #include "board/BoardGrid.h"
@@ -49,7 +50,7 @@ protected:
         SetUp();
         bank()->setLevel(level - 1);
         screen()->nextLevel();
-        bank()->setScore(LabResults::startScore(level));
+        bank()->setScore(static_cast<int>(TargetCurve().startScore(level)));
         reachPlay();
         std::vector<std::string> picture = board.picture();
         paint(picture);
@@ -187,8 +188,8 @@ TEST_F(LabRulesMatchGame, DealtBoardsPlayTheSameOnTheScreen) {
             },
             60 * 15));
         EXPECT_EQ(bank()->getScoreLevel(), line.score());
-        EXPECT_EQ(bank()->getScore(), LabResults::startScore(level) + line.score());
-        const bool passed = line.score() >= LabResults::increment(level);
+        EXPECT_EQ(bank()->getScore(), TargetCurve().startScore(level) + line.score());
+        const bool passed = line.score() >= TargetCurve().increment(level);
         EXPECT_EQ(harness->sceneChild(GamePlayLayer::kWinTag) != nullptr, passed);
     }
 }
