@@ -2,6 +2,9 @@
 
 #include "ToolScenarioFixture.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/ImageView.h"
 #include "screens/CoinConfirmLayer.h"
 #include "screens/DialogStack.h"
 #include "screens/NoCoinLayer.h"
@@ -110,6 +113,21 @@ TEST_F(ToolScenario, WinReplayTakesExactlyTwentyCoins) {
     }
 }
 
+// Whether the confirmation's tool picture shows the tool button's own frame.
+bool showsTool(CoinConfirmLayer* confirm, const char* frame) {
+    for (const auto& group : confirm->getChildren()) {
+        for (const auto& tree : group->getChildren()) {
+            auto* picture = dynamic_cast<engine::ImageView*>(
+                engine::Widget::seekWidgetByName(dynamic_cast<engine::Widget*>(tree.get()), "imgTool"));
+            if (picture) {
+                return picture->getPicture()->isFrameDisplayed(
+                    engine::SpriteFrameCache::getInstance()->spriteFrameByName(frame));
+            }
+        }
+    }
+    return false;
+}
+
 TEST_F(ToolScenario, AToolIsOfferedFromExactlyItsPrice) {
     struct Case {
         const char* button;
@@ -141,6 +159,7 @@ TEST_F(ToolScenario, AToolIsOfferedFromExactlyItsPrice) {
                 auto* confirm = dialog<CoinConfirmLayer>(GamePlayLayer::kConfirmTag);
                 ASSERT_NE(confirm, nullptr);
                 EXPECT_EQ(confirm->price(), c.price);
+                EXPECT_TRUE(showsTool(confirm, c.button)) << "the confirmation shows the tool it sells";
             }
             harness->runSeconds(0.7f);
             harness->pressBack();
