@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -335,12 +336,25 @@ TEST_F(ProgressSafetyTest, ForeignKeysOfADamagedFileAreDroppedAndNotSavedBack) {
 TEST_F(ProgressSafetyTest, AnOversizedProgressFileIsNotReadAndFallsBack) {
     save({5, 900, 5500});
     save({6, 800, 6600});
-    std::filesystem::resize_file(path(VariableBank::kVariableFileName),
-                                 VariableBank::kMostProgressFileBytes + 1);
+    std::filesystem::resize_file(path(VariableBank::kVariableFileName), (16u << 20) + 1);
     LogCapture log;
     EXPECT_EQ(relaunch().level, 5);
     ASSERT_EQ(log.lines.size(), 2u) << ::testing::PrintToString(log.lines);
     EXPECT_NE(log.lines[0].find("longer than"), std::string::npos);
+}
+
+TEST_F(ProgressSafetyTest, AProgressFileOfExactly16MiBIsRead) {
+    save({5, 900, 5500});
+    save({6, 800, 6600});
+    // Blank lines after the property list's end keep it whole and bring it to the cap.
+    const std::string file = path(VariableBank::kVariableFileName);
+    const auto size = std::filesystem::file_size(file);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        out << std::string((16u << 20) - size, '\n');
+    }
+    ASSERT_EQ(std::filesystem::file_size(file), 16u << 20);
+    EXPECT_EQ(relaunch().level, 6);
 }
 
 TEST_F(ProgressSafetyTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {

@@ -184,6 +184,26 @@ TEST_F(SnapshotScenario, DamagedCellFileStartsTheLevelAfresh) {
     }
 }
 
+// The board's file is read up to 4 MiB: one padded to exactly that restores the board, one byte more
+// starts the level afresh.
+TEST_F(SnapshotScenario, ACellFileOfUpTo4MiBIsRead) {
+    for (const auto& [bytes, read] :
+         {std::make_pair(4u << 20, true), std::make_pair((4u << 20) + 1, false)}) {
+        SCOPED_TRACE(bytes);
+        TearDown();
+        SetUp();
+        reachPlay();
+        tapPlace(0, 0);
+        harness->background();
+        std::string text = engine::FileUtils::getInstance()->getStringFromFile(cellFilePath());
+        ASSERT_LT(text.size(), bytes);
+        text.append(bytes - text.size(), '\n');  // blank lines after the end keep the list whole
+        ASSERT_TRUE(engine::FileUtils::getInstance()->writeFileAtomically(cellFilePath(), text));
+        continueSaved();
+        EXPECT_EQ(bank()->getGameState(), read ? GameStatePlay : GameStateIntro);
+    }
+}
+
 TEST_F(SnapshotScenario, TruncatedCellFileStartsTheLevelAfresh) {
     reachPlay();
     tapPlace(0, 0);
