@@ -188,8 +188,10 @@ void WebRunner::setHidden(bool hidden) {
     }
     hidden_ = hidden;
     if (hidden) {
-        // Saves the board and the progress; the page may be closed without another word.
+        // Saves the board and the progress; the page may be closed without another word, so the
+        // page also keeps this save at once where a closing page can still write (see index.html).
         app_->applicationDidEnterBackground();
+        EM_ASM({ Module.reefJournalData(); });
     } else {
         app_->applicationWillEnterForeground();
         lastFrameMs_ = -1;  // the time away is not played

@@ -1,6 +1,6 @@
 // The browser version played in a real headless Chromium (Debian's), through the DevTools protocol:
 // the page loads and draws its menu, the first game's help closes with Escape, a group pops and the
-// score rises, the page is hidden (which saves), reloaded, and the progress is still there; another
+// score rises, the page is reloaded in the middle of the level and the progress is still there; another
 // language gets its font package, and the reference web service is read across origins.
 //
 // REEF_WEB_PAGE_DIR is the built page (build-web/web), REEF_ASSETS_DIR the native build's assets.
@@ -182,28 +182,32 @@ test('a game played in the page survives a reload', async () => {
   await screenshot(page, 'play_en');
   assert.ok(page.sounds.length > 0, 'sounds were played');
 
-  // Hidden, the page saves the board and the progress into IndexedDB.
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
-  await page.evaluate(() => window.reefGlimmer.stored());
-  const atSave = await dump(page);  // coins in flight (a praise's) are paid by the save
+  // The previous generation of a file is kept by a copy where there are no hard links.
   const saved = await page.evaluate(() => FS.readdir('/data'));
-  for (const name of ['variable_info_file.plist', 'variable_info_file.plist.bak', 'cell_info_file.plist']) {
-    assert.ok(saved.includes(name), `${name} was saved (the data directory holds ${saved.join(', ')})`);
-  }
+  assert.ok(saved.includes('variable_info_file.plist.bak'), `the data directory holds ${saved.join(', ')}`);
 
+  // Reloaded in the middle of the level: the page is hidden on the way out, which saves the board,
+  // with no time left to reach IndexedDB; the save comes back all the same.
   await page.reload();
   await page.evaluate(() => window.reefGlimmer.started);
   const reloaded = await waitFor(page, 'the menu after the reload',
     s => s.scene.children.some(c => c.class === 'MainMenu'));
   assert.equal(reloaded.bank.isFirstTimeGame, false, 'the first game is remembered');
   assert.equal(reloaded.bank.isPlayingGame, true, 'the game in progress is remembered');
-  assert.equal(reloaded.bank.coins, atSave.bank.coins, 'the coins are kept');
+  assert.ok(reloaded.bank.coins >= state.bank.coins, 'the coins are kept (with a praise\'s, paid by the save)');
   const files = await page.evaluate(() => FS.readdir('/data'));
-  assert.ok(files.includes('scores_info_file.plist'), 'the running level\'s score is kept');
+  for (const name of ['cell_info_file.plist', 'scores_info_file.plist']) {
+    assert.ok(files.includes(name), `the board's ${name} is kept`);
+  }
+  // Once stored in IndexedDB, another reload finds the same there alone (what the closing page
+  // writes into localStorage is dropped before the page starts).
+  await page.evaluate(() => window.reefGlimmer.stored());
+  await page.addInitScript(() => localStorage.removeItem('reefglimmer-data-journal'));
+  await page.reload();
+  await page.evaluate(() => window.reefGlimmer.started);
+  const again = await waitFor(page, 'the menu after a second reload', s => s.scene.children.some(c => c.class === 'MainMenu'));
+  assert.equal(again.bank.isPlayingGame, true, 'the game in progress outlasts a second reload');
+  assert.equal(again.bank.coins, reloaded.bank.coins, 'and so do the coins');
 
   const sizes = {};
   for (const name of readdirSync(pageDir)) {
