@@ -22,7 +22,7 @@ const pageDir = process.env.REEF_WEB_PAGE_DIR || join(repo, 'build-web', 'web');
 const assetsDir = process.env.REEF_ASSETS_DIR || join(repo, 'build', 'assets');
 const shots = process.env.REEF_WEB_SHOTS || '';  // a folder for the screenshots, to look at them
 const nothingThere = 'http://127.0.0.1:9';  // a web base that answers nothing: no daily bonus
-const HELP = 16, DAILY_BONUS_CLASS = 'DailyBonusLayer';
+const HELP = 16, CONTINUE = 14, DAILY_BONUS_CLASS = 'DailyBonusLayer';
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream' };
@@ -102,14 +102,13 @@ async function waitFor(page, what, predicate, seconds = 30) {
   }
 }
 
-function findFrame(node, frame) {
-  if (node.frame === frame) return node;
-  for (const child of node.children || []) {
-    const found = findFrame(child, frame);
-    if (found) return found;
-  }
-  return null;
+// The visible nodes that show `frame`, in drawing order.
+function findFrames(node, frame, found = []) {
+  if (node.frame === frame) found.push(node);
+  for (const child of node.children || []) findFrames(child, frame, found);
+  return found;
 }
+const findFrame = (node, frame) => findFrames(node, frame)[0] || null;
 
 // A tap at a design point (origin bottom-left, 320 x 480 shown whole in a 640 x 960 canvas).
 async function tap(page, x, y) {
@@ -208,6 +207,17 @@ test('a game played in the page survives a reload', async () => {
   const again = await waitFor(page, 'the menu after a second reload', s => s.scene.children.some(c => c.class === 'MainMenu'));
   assert.equal(again.bank.isPlayingGame, true, 'the game in progress outlasts a second reload');
   assert.equal(again.bank.coins, reloaded.bank.coins, 'and so do the coins');
+
+  // The menu offers to continue the saved game, which comes back with its board and score.
+  await tapFrame(page, 'btn_start.png');
+  const asked = await waitFor(page, 'the continue prompt', s => s.scene.children.some(c => c.tag === CONTINUE));
+  const [, resume] = findFrames(asked.nodes, 'btn_common.png');  // new game, then continue
+  await tap(page, resume.x, resume.y);
+  const resumed = await waitFor(page, 'the continued game', s => s.scene.children.some(c => c.class === 'GamePlayLayer') &&
+    s.bank.gameState === 3 && s.cells.length > 0, 40);
+  assert.ok(resumed.bank.score >= score, `the level's score is back (${resumed.bank.score})`);
+  assert.ok(resumed.cells.filter(c => c.visible).length < 100, 'the popped group stays popped');
+  await screenshot(page, 'continued_en');
 
   const sizes = {};
   for (const name of readdirSync(pageDir)) {
