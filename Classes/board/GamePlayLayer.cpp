@@ -8,7 +8,6 @@
 #include "board/BoardSnapshot.h"
 #include "board/CoinSprite.h"
 #include "board/FrameSprite.h"
-#include "board/IntegerFormat.h"
 #include "board/ReadoutCountUp.h"
 #include "board/ScoreLSprite.h"
 #include "board/ScoreSprite.h"
@@ -460,9 +459,8 @@ void GamePlayLayer::levelClearAniInit() {
     targetLabel->setString(decimal(bank->getLevelTargetScore()));
     scoreLabel->setString(decimal(bank->getScore()));
     showCoins();
-    stageBanner->setString(IntegerFormat::format(LocalizedString("Stage", ""), {bank->getLevel()}));
-    targetBanner->setString(
-        IntegerFormat::format(LocalizedString("Target", ""), {bank->getLevelTargetScore()}));
+    stageBanner->setString(localized::formatInts("Stage", {bank->getLevel()}));
+    targetBanner->setString(localized::formatInts("Target", {bank->getLevelTargetScore()}));
     engine::Director* director = engine::Director::getInstance();
     float offRight = director->getVisibleOrigin().x + director->getVisibleSize().width + 160;
     for (engine::LabelBMFont* banner : {stageBanner, targetBanner}) {
@@ -713,8 +711,7 @@ void GamePlayLayer::continueSavedGame() {
     if (bank->getIsHandledClear() && bank->getGameState() != GameStateWon) {
         bonusLabel->setOpacity(255);
         remainLabel->setOpacity(255);
-        remainLabel->setString(
-            IntegerFormat::format(LocalizedString("Remain", ""), {bank->getRoundyRemain()}));
+        remainLabel->setString(localized::formatInts("Remain", {bank->getRoundyRemain()}));
     }
     // A won level needs no board: its dialog comes back and the next level builds a new one.
     // Pop-ups that cannot be read cost only their flight: the board itself stays.
@@ -929,9 +926,7 @@ void GamePlayLayer::ClearFindJewels() {
 
 void GamePlayLayer::selectHint(int size) {
     BriagePlatform::playSoundEffect("select", false, false);
-    std::string text =
-        engine::String::createWithFormat(LocalizedString("Blocks", ""), size, 5 * size * size, size * size)
-            ->getString();
+    std::string text = localized::formatInts("Blocks", {size, 5 * size * size, size * size});
     hintLabel->stopAllActions();
     hintLabel->setString(text);
     hintLabel->setOpacity(255);
@@ -1273,9 +1268,9 @@ void GamePlayLayer::beginEndPhase(int remaining) {
     bank->setEffectKeepTimeNow(0);
     bonusLabel->setScaleX(1);
     bonusLabel->setOpacity(255);
-    bonusLabel->setString(IntegerFormat::format(LocalizedString("Bonus", ""), {kLevelBonus}));
+    bonusLabel->setString(localized::formatInts("Bonus", {kLevelBonus}));
     remainLabel->setOpacity(255);
-    remainLabel->setString(IntegerFormat::format(LocalizedString("Remain", ""), {remaining}));
+    remainLabel->setString(localized::formatInts("Remain", {remaining}));
     // The last move's group hint has nothing more to say once the level is counted up.
     hintLabel->stopAllActions();
     hintLabel->setOpacity(0);
@@ -1303,7 +1298,7 @@ void GamePlayLayer::PlayBonusAction() {
 
 void GamePlayLayer::settleBonus(float dt, int visibleCells) {
     VariableBank* bank = VariableBank::sharedBank();
-    bonusLabel->setString(IntegerFormat::format(LocalizedString("Bonus", ""), {bank->getBonus()}));
+    bonusLabel->setString(localized::formatInts("Bonus", {bank->getBonus()}));
     if (bank->getEffectType() != EffectNone || visibleCells != 0) {
         return;
     }

@@ -10,11 +10,9 @@
 #include <memory>
 
 #include "Common/CommonFunction.h"
-#include "board/BoardSnapshot.h"
 #include "engine/base/Log.h"
 #include "engine/data/Array.h"
 #include "engine/data/String.h"
-#include "engine/data/UserDefault.h"
 #include "engine/files/FileUtils.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
@@ -22,7 +20,6 @@
 #include "engine/scene/Director.h"
 #include "platform/BriagePlatform.h"
 #include "state/GameSettings.h"
-#include "state/VariableBank.h"
 
 const char* const RecommendManage::kCacheFileName = "recommend_bw.json";
 const char* const RecommendManage::kListRequestTag = "GET_JSON";
@@ -36,8 +33,6 @@ const char* const kAppsKey = "apps";
 const char* const kForcedApp = "1";
 // The win dialog's interstitial chance without a promoted app, in percent.
 constexpr int kDefaultWinAdChance = 30;
-// The desktop host keeps its analytics log beside the progress.
-const char* const kDesktopAnalyticsFileName = "analytics.jsonl";
 
 RecommendManage* sharedManager = nullptr;
 
@@ -56,36 +51,6 @@ std::string lastPathComponent(const std::string& url, bool& hasSlash) {
     const std::size_t slash = url.rfind('/');
     hasSlash = slash != std::string::npos;
     return hasSlash ? url.substr(slash + 1) : std::string();
-}
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-// Files of the game's own in the writable directory that no download may take the name of.
-bool isGameFileName(const std::string& name) {
-    const std::string userStore = engine::UserDefault::getInstance()->filePath();
-    const std::string storeName = userStore.substr(userStore.rfind('/') + 1);
-    const std::string reserved[] = {VariableBank::kVariableFileName,
-                                    VariableBank::kLevelScoreFileName,
-                                    VariableBank::kLevelStarsFileName,
-                                    BoardSnapshot::kCellFileName,
-                                    BoardSnapshot::kScoreFileName,
-                                    RecommendManage::kCacheFileName,
-                                    storeName,
-                                    kDesktopAnalyticsFileName};
-    const std::string lowered = lowerCase(name);
-    for (const std::string& own : reserved) {
-        // A save keeps the previous generation of a file beside it, the fallback of a damaged load.
-        if (lowered == lowerCase(own) ||
-            lowered == lowerCase(engine::FileUtils::previousGenerationPath(own))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 engine::Array* appsOf(const engine::Dictionary* info) {
@@ -160,7 +125,9 @@ void RecommendManage::nextRecommend(RecommandImageType type, engine::Dictionary*
     // The delegate may rebuild the info (and so drop this record) while it is told.
     engine::RefPtr<engine::Dictionary> keep(record);
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (files->isFileExist(record->valueForKey("iconFileName")->getString())) {
+    const std::string iconFile = record->valueForKey("iconFileName")->getString();
+    if (files->isFileExist(iconFile)) {
+        imageStore_.markShown(iconFile.substr(iconFile.rfind('/') + 1));
         if (delegate_) {
             delegate_->nextRecommendSuccess(RecommandImageIcon, record);
         }
@@ -200,6 +167,7 @@ void RecommendManage::createRecommendInfo(const cJSON* list) {
     }
     engine::Dictionary* info = engine::Dictionary::create();
     engine::Array* apps = engine::Array::create();
+    std::set<std::string> listedPictures;
     const int count = cJSON_IsArray(entries) ? cJSON_GetArraySize(entries) : 0;
     for (int i = 0; i < count; ++i) {
         const cJSON* entry = cJSON_GetArrayItem(entries, i);
@@ -215,6 +183,10 @@ void RecommendManage::createRecommendInfo(const cJSON* list) {
             continue;
         }
         const std::string posterFile = posterUrl.empty() ? std::string() : imagePathForUrl(posterUrl);
+        listedPictures.insert(iconFile.substr(iconFile.rfind('/') + 1));
+        if (!posterFile.empty()) {
+            listedPictures.insert(posterFile.substr(posterFile.rfind('/') + 1));
+        }
 
         engine::Dictionary* record = engine::Dictionary::create();
         const std::string forced = memberText(entry, "fr");
@@ -233,19 +205,20 @@ void RecommendManage::createRecommendInfo(const cJSON* list) {
     }
     info->setObject(apps, kAppsKey);
     info_ = info;
+    imageStore_.setListedNames(std::move(listedPictures));
 }
 
 std::string RecommendManage::imagePathForUrl(const std::string& url) {
     bool hasSlash = false;
     const std::string name = lastPathComponent(url, hasSlash);
     if (!hasSlash) {
-        return writablePath();
+        return RecommendImageStore::folder();
     }
     if (!isAcceptableImageFileName(name)) {
         reportRefusedName(name);
         return std::string();
     }
-    return writablePath() + name;
+    return RecommendImageStore::pathFor(name);
 }
 
 void RecommendManage::reportRefusedName(const std::string& name) {
@@ -269,7 +242,7 @@ bool RecommendManage::isAcceptableImageFileName(const std::string& name) {
             return false;
         }
     }
-    return !isGameFileName(name);
+    return true;
 }
 
 void RecommendManage::downloadImagefile(const std::string& url, RecommandImageType type) {
@@ -337,11 +310,8 @@ void RecommendManage::OnImageRequestCompleted(engine::HttpClient*, engine::HttpR
     if (body.size() >= 3 && body[0] == 'G' && body[1] == 'I' && body[2] == 'F') {
         return;
     }
-    const std::string path = writablePath() + name;
-    std::vector<unsigned char> stored(body.begin(), body.end());
-    stored.push_back(0);
-    if (!CommonFunction::saveImgDataToFile(stored.data(), stored.size(), path) ||
-        !engine::FileUtils::getInstance()->isFileExist(path)) {
+    if (!imageStore_.store(name, body) ||
+        !engine::FileUtils::getInstance()->isFileExist(RecommendImageStore::pathFor(name))) {
         return;
     }
     imagesFailed_.erase(url);

@@ -8,6 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/data/Dictionary.h"
+#include "platform/RecommendImageStore.h"
 #include "platform/RecommendManageDelegate.h"
 
 struct cJSON;
@@ -18,11 +19,12 @@ class HttpResponse;
 
 // Cross-promotion of the publisher's other apps: downloads the list of apps from the web service into
 // the cache file "recommend_bw.json", drops the apps already installed, picks one at random and fetches
-// its icon and poster into the writable directory. Main thread only; the HTTP completions arrive there.
+// its icon and poster into the promotion pictures' own folder (RecommendImageStore). Main thread only;
+// the HTTP completions arrive there.
 //
 // An app record is a dictionary of texts: "aid", "force_recommend", "iconUrl", "posterUrl",
-// "iconFileName" and "posterFileName" (full paths in the writable directory; the poster's is empty
-// when the app has none).
+// "iconFileName" and "posterFileName" (full paths in the pictures' folder; the poster's is empty when
+// the app has none).
 class RecommendManage : public engine::Ref {
 public:
     // The cache file of the last downloaded list (the body as received plus one zero byte).
@@ -80,9 +82,11 @@ public:
     int winAdChance() const;
 
     // A downloaded image may be stored under `name` only when it is a plain name (letters, digits, '.',
-    // '_' and '-', not starting with '.', at most kLongestImageFileName bytes) and not the name of one
-    // of the game's own files, so that no list can replace or remove the player's progress.
+    // '_' and '-', not starting with '.', at most kLongestImageFileName bytes): it stays inside the
+    // pictures' folder, where no file of the game lives.
     static bool isAcceptableImageFileName(const std::string& name);
+    // The downloaded pictures.
+    RecommendImageStore& getImageStore() { return imageStore_; }
 
     // Seeded runs: the pick's clock becomes `seed` plus the seconds of the run's own frames, so that a
     // seeded run repeats exactly; none uses the time of day.
@@ -95,7 +99,7 @@ private:
     RecommendManage() = default;
 
     // The full path an image of `url` is stored at; empty (with one log line) when the name the URL
-    // ends in is refused. A URL without '/' gives the writable directory itself.
+    // ends in is refused. A URL without '/' gives the pictures' folder itself.
     std::string imagePathForUrl(const std::string& url);
     // Logs a refused image name, once per name.
     void reportRefusedName(const std::string& name);
@@ -112,4 +116,5 @@ private:
     // Image URLs being fetched, and those whose fetch gave no stored image in this run.
     std::set<std::string> imagesInFlight_;
     std::set<std::string> imagesFailed_;
+    RecommendImageStore imageStore_;
 };

@@ -4,7 +4,6 @@
 #include "board/ToolPrices.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
-#include "engine/data/String.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LabelBMFontWidget.h"
@@ -76,8 +75,7 @@ bool CoinConfirmLayer::init() {
     if (auto* show =
             dynamic_cast<engine::LabelBMFontWidget*>(engine::Widget::seekWidgetByName(layout, "lbfShow"))) {
         show->setFntFile(font);
-        show->setText(
-            engine::String::createWithFormat(LocalizedString("UsePoint", ""), price())->getString());
+        show->setText(localized::formatInts("UsePoint", {price()}));
     }
     // The tool being paid for: its button's picture and its name, as the help names it.
     if (auto* picture =

@@ -6,7 +6,6 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateTo.h"
 #include "engine/actions/Sequence.h"
-#include "engine/data/String.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItemSprite.h"
@@ -44,9 +43,7 @@ NoCoinLayer::~NoCoinLayer() {
 
 std::string NoCoinLayer::message() {
     VariableBank* bank = VariableBank::sharedBank();
-    return engine::String::createWithFormat(LocalizedString("NoCoin", ""), bank->getNotEnoughCoin(),
-                                            bank->getCoins())
-        ->getString();
+    return localized::formatInts("NoCoin", {bank->getNotEnoughCoin(), bank->getCoins()});
 }
 
 bool NoCoinLayer::init() {

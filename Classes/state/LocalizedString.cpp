@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "board/IntegerFormat.h"
 #include "board/VariableCell.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -49,9 +50,88 @@ void replaceEscapedLineFeeds(std::string& text) {
     }
 }
 
+// The game's own texts of the keys that carry placeholders, in English, Chinese and Japanese: what
+// a text of the language file that does not fit its call gives way to.
+struct BuiltInText {
+    const char* key;
+    const char* english;
+    const char* chinese;
+    const char* japanese;
+};
+const BuiltInText kBuiltInTexts[] = {
+    {"Stage", "Stage %d", "第 %d 关", "ステージ %d"},
+    {"Target", "Target %d", "目标 %d", "目標 %d"},
+    {"Bonus", "Bonus %d", "奖励 %d", "ボーナス %d"},
+    {"Remain", "%d blocks left", "剩余 %d 块", "残り %d 個"},
+    {"Blocks", "%d blocks: %d points (5 × %d)", "%d 块：%d 分（5 × %d）", "%d 個：%d 点（5 × %d）"},
+    {"NoCoin", "You need %d coins,\nbut you have only %d.", "需要 %d 金币，\n你只有 %d 金币。",
+     "%d コイン必要ですが、\n%d コインしかありません。"},
+    {"UsePoint", "Use this tool\nfor %d coins?", "花费 %d 金币\n使用这个道具吗？",
+     "%d コインで\nこの道具を使いますか？"},
+};
+
+const char* builtInText(const std::string& key) {
+    for (const BuiltInText& text : kBuiltInTexts) {
+        if (key == text.key) {
+            switch (VariableCell::sharedBank()->getCurrentLanguage()) {
+                case VariableCell::kLanguageChinese:
+                    return text.chinese;
+                case VariableCell::kLanguageJapanese:
+                    return text.japanese;
+                default:
+                    return text.english;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Keys whose language text was refused as a format, each reported once.
+std::set<std::string>& reportedFormats() {
+    static std::set<std::string> keys;
+    return keys;
+}
+
+// Shown as it stands in the log: a language file may hold anything.
+std::string printable(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text.substr(0, 48)) {
+        shown += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+    }
+    return text.size() > 48 ? shown + "..." : shown;
+}
+
 }  // namespace
 
 namespace localized {
+
+bool hasIntPlaceholders(const std::string& text, std::size_t count) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at)) {
+        const char conversion = at + 1 < text.size() ? text[at + 1] : '\0';
+        if (conversion != '%' && conversion != 'd' && conversion != 'i') {
+            return false;  // flags, widths, positions, other kinds or a lone '%' at the end
+        }
+        found += conversion != '%';
+        at += 2;
+    }
+    return found == count;
+}
+
+std::string formatInts(const char* key, std::initializer_list<int> values) {
+    std::string pattern = LocalizedString(key, "");
+    if (!hasIntPlaceholders(pattern, values.size())) {
+        if (reportedFormats().insert(key).second) {
+            engine::log(
+                "language text \"%s\" (\"%s\") does not hold %zu number placeholder(s); the game's own "
+                "text is shown",
+                key, printable(pattern).c_str(), values.size());
+        }
+        const char* builtIn = builtInText(key);
+        pattern = builtIn ? builtIn : "";
+    }
+    return IntegerFormat::format(pattern.c_str(), values);
+}
 
 const char* fileNameForLanguage(int language) {
     switch (language) {
@@ -87,6 +167,7 @@ bool parseEntryLine(const std::string& line, std::string& key, std::string& valu
 
 void clearCache() {
     cache().clear();
+    reportedFormats().clear();
 }
 
 }  // namespace localized

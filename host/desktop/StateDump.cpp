@@ -407,6 +407,58 @@ cJSON* texturesJson() {
     return textures;
 }
 
+// Length of the well-formed UTF-8 sequence at `text[at]` (no overlong forms, surrogates or code
+// points past U+10FFFF); 0 when there is none.
+std::size_t utf8SequenceAt(const std::string& text, std::size_t at) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 0 || at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < length; ++k) {
+        if ((byte(at + k) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// cJSON writes the bytes of a text as they stand: a name or text from a damaged file would make the
+// dump invalid JSON. Outside strings the printed text is plain ASCII, so every byte that starts no
+// UTF-8 character is inside one, where the escaped replacement character stands for it.
+std::string withValidUtf8(const std::string& json) {
+    std::string valid;
+    valid.reserve(json.size());
+    for (std::size_t at = 0; at < json.size();) {
+        const std::size_t length = utf8SequenceAt(json, at);
+        if (length == 0) {
+            valid += "\\ufffd";
+            ++at;
+        } else {
+            valid.append(json, at, length);
+            at += length;
+        }
+    }
+    return valid;
+}
+
 }  // namespace
 
 std::string StateDump::capture(std::uint64_t frame) {
@@ -420,7 +472,7 @@ std::string StateDump::capture(std::uint64_t frame) {
     addAudio(root);
     addHostCalls(root);
     char* text = cJSON_Print(root);
-    std::string json = text ? text : "{}";
+    const std::string json = text ? withValidUtf8(text) : "{}";
     cJSON_free(text);
     cJSON_Delete(root);
     return json + "\n";

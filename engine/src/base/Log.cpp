@@ -9,6 +9,23 @@
 namespace engine {
 
 namespace {
+// A line quotes names and texts from files and the network, which may be of any length: what is
+// past this much is cut, at a character boundary, and its length said instead.
+constexpr std::size_t kMostLineBytes = 2048;
+
+void capLength(std::string& line) {
+    if (line.size() <= kMostLineBytes) {
+        return;
+    }
+    std::size_t cut = kMostLineBytes;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+        --cut;  // not inside a UTF-8 sequence
+    }
+    const std::size_t dropped = line.size() - cut;
+    line.resize(cut);
+    line += "... (" + std::to_string(dropped) + " more bytes)";
+}
+
 std::mutex sinkMutex;
 std::function<void(const std::string&)>& sink() {
     static std::function<void(const std::string&)> current;
@@ -24,6 +41,7 @@ void log(const char* format, ...) {
     while (!line.empty() && line.back() == '\n') {
         line.pop_back();
     }
+    capLength(line);
 
     std::lock_guard<std::mutex> lock(sinkMutex);
     if (sink()) {

@@ -2,8 +2,11 @@
 
 #include <curl/curl.h>
 
+#include "engine/base/Log.h"
+
 #include <map>
 #include <memory>
+#include <system_error>
 
 namespace engine {
 
@@ -87,7 +90,25 @@ HttpTransfer::HttpTransfer(Finished finished) : finished_(std::move(finished)) {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
-    worker_ = std::thread([this] { run(); });
+    startWorker();
+}
+
+bool HttpTransfer::startWorker() {
+    if (worker_.joinable()) {
+        return true;
+    }
+    if (!multi_) {
+        return false;
+    }
+    // Under an address-space or thread limit the system may refuse a thread: the requests then fail
+    // like any unreachable network, and the next one tries again.
+    try {
+        worker_ = std::thread([this] { run(); });
+    } catch (const std::system_error& error) {
+        log("http: cannot start the network thread (%s); requests fail until it can", error.what());
+        return false;
+    }
+    return true;
 }
 
 HttpTransfer::~HttpTransfer() {
@@ -95,12 +116,23 @@ HttpTransfer::~HttpTransfer() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
-    worker_.join();
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (worker_.joinable()) {
+        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        worker_.join();
+    }
+    if (multi_) {
+        curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    }
 }
 
 void HttpTransfer::start(HttpTransferJob job) {
+    if (!startWorker()) {
+        HttpTransferResult failed;
+        failed.id = job.id;
+        failed.error = "no network thread";
+        finished_(std::move(failed));
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_.push_back(std::move(job));

@@ -43,7 +43,8 @@ public:
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
 
-    // Hands `job` to the worker. Any thread; never blocks on the network.
+    // Hands `job` to the worker. Any thread; never blocks on the network. When no worker thread can
+    // be started, `finished` is called at once with a failed result.
     void start(HttpTransferJob job);
 
 private:
@@ -55,6 +56,8 @@ private:
     // Transfers under way by their fetch, each with the job it carries out.
     std::map<void*, HttpTransferJob> active_;
 #else
+    // Starts the worker thread unless it runs; false (with a log line) when the system refuses one.
+    bool startWorker();
     void run();
 
     void* multi_;  // CURLM*, kept out of this header

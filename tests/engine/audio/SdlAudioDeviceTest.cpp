@@ -1,6 +1,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "audio/sdl/SdlAudioDevice.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 #include "support/TestSounds.h"
 
 using engine::SdlAudioDevice;
@@ -75,6 +78,49 @@ TEST_F(SdlAudioDeviceTest, UndecodableFilePlaysNothingWithOneLogLine) {
     EXPECT_FALSE(device->playMusic(broken, true));
     EXPECT_EQ(logLines.size(), 2u);
     EXPECT_FALSE(device->isMusicPlaying());
+}
+
+// An effect is read and decoded whole, so its file and its length are capped before either happens;
+// music is streamed, and only its file is capped. Each refusal is one line, and the file is not tried
+// again.
+TEST_F(SdlAudioDeviceTest, OversizedOrOverlongSoundsAreRefusedBeforeTheyCostMemory) {
+    const std::string hugeEffect = files.file("huge.wav");
+    const std::string hugeMusic = files.file("huge.ogg");
+    std::ofstream(hugeEffect).close();
+    std::ofstream(hugeMusic).close();
+    std::filesystem::resize_file(hugeEffect, SdlAudioDevice::kMostEffectFileBytes + 1);  // sparse: no disk
+    std::filesystem::resize_file(hugeMusic, SdlAudioDevice::kMostMusicFileBytes + 1);
+    // 40 s of 8 kHz mono: a small file that would decode to 14 MB at the output's rate.
+    ASSERT_TRUE(testsounds::writeSineWav(files.file("long.wav"), 8000, 1, 40.0));
+    ASSERT_TRUE(testsounds::writeSineOgg(files.file("long.ogg"), 44100, 40.0));
+    for (const char* name : {"huge.wav", "long.wav", "long.ogg"}) {
+        logLines.clear();
+        EXPECT_EQ(device->playEffect(files.file(name), false, 1.0f, 0.0f, 1.0f), 0u) << name;
+        EXPECT_EQ(device->decodedFrames(files.file(name), 0.5f), 0u) << name;
+        ASSERT_EQ(logLines.size(), 1u) << name;
+        EXPECT_TRUE(logLines[0].find("larger than") != std::string::npos ||
+                    logLines[0].find("more than any effect") != std::string::npos)
+            << logLines[0];
+    }
+    logLines.clear();
+    EXPECT_FALSE(device->playMusic(hugeMusic, true));
+    EXPECT_FALSE(device->playMusic(hugeMusic, true));
+    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_TRUE(device->playMusic(files.file("long.ogg"), true)) << "long music is streamed";
+    device->stopMusic(true);
+}
+
+// A sound the process may not read (the read hook stands in for a mode-000 file under root) plays
+// nothing, with one line.
+TEST_F(SdlAudioDeviceTest, AnUnreadableEffectPlaysNothing) {
+    engine::FileUtils::getInstance()->setReadFaultHookForTesting([](const std::string&, int& error) {
+        error = EACCES;
+        return true;
+    });
+    EXPECT_EQ(device->playEffect(files.file("tone.wav"), false, 1.0f, 0.0f, 1.0f), 0u);
+    engine::FileUtils::getInstance()->setReadFaultHookForTesting({});
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("Permission denied"), std::string::npos) << logLines[0];
 }
 
 TEST_F(SdlAudioDeviceTest, EffectsVolumeScalesPlayingChannels) {

@@ -14,6 +14,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/host/HostCalls.h"
 #include "platform/BriagePlatform.h"
+#include "platform/RecommendImageStore.h"
 #include "platform/RecommendManage.h"
 #include "support/GameHarness.h"
 #include "support/TestFiles.h"
@@ -70,7 +71,8 @@ protected:
         for (std::size_t i = 0; i < aids.size(); ++i) {
             list += std::string(i ? "," : "") + "{\"aid\": \"" + aids[i] + "\", \"i\": \"/img/" + aids[i] +
                     ".png\", \"p\": \"\"}";
-            testfiles::writeText(harness_->writablePath() + aids[i] + ".png", "png");
+            std::filesystem::create_directories(RecommendImageStore::folder());
+            testfiles::writeText(RecommendImageStore::pathFor(aids[i] + ".png"), "png");
         }
         testfiles::writeText(harness_->writablePath() + RecommendManage::kCacheFileName, list + "]}" + '\0');
     }
@@ -122,13 +124,13 @@ TEST_F(RecommendManageTest, BuildsCandidatesFromTheList) {
     }
 }
 
-TEST_F(RecommendManageTest, RecordsNameTheirImagesInTheWritableDirectory) {
+TEST_F(RecommendManageTest, RecordsNameTheirImagesInThePicturesFolder) {
     ASSERT_TRUE(manager()->createRecommendInfoFromText(
         "{\"apps\": [{\"aid\": \"a\", \"i\": \"http://h/x/icon-a.png\", \"p\": \"http://h/y/poster_a.png\"},"
         "{\"aid\": \"b\", \"i\": \"http://h/icon-b.png\", \"p\": \"\"}, {\"aid\": \"c\", \"i\": "
         "\"no-slash.png\"},"
         "{\"aid\": \"d\", \"i\": \"/i/d.png\", \"p\": \"/i/cell_info_file.plist\"}]}"));
-    const std::string dir = harness_->writablePath();
+    const std::string dir = harness_->writablePath() + RecommendImageStore::kFolderName;
     ASSERT_EQ(candidateAids(), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(candidate(0)->valueForKey("iconFileName")->getString(), dir + "icon-a.png");
     EXPECT_EQ(candidate(0)->valueForKey("posterFileName")->getString(), dir + "poster_a.png");
@@ -136,8 +138,8 @@ TEST_F(RecommendManageTest, RecordsNameTheirImagesInTheWritableDirectory) {
     EXPECT_EQ(candidate(1)->valueForKey("posterFileName")->getString(), "") << "no poster, no file";
     EXPECT_EQ(candidate(2)->valueForKey("iconFileName")->getString(), dir)
         << "no '/', nothing after the folder";
-    EXPECT_EQ(candidate(3)->valueForKey("posterFileName")->getString(), "")
-        << "a refused poster name is dropped";
+    EXPECT_EQ(candidate(3)->valueForKey("posterFileName")->getString(), dir + "cell_info_file.plist")
+        << "a game file's name stays inside the pictures' folder";
 }
 
 TEST_F(RecommendManageTest, AListThatIsNotJsonOrHasNoAppsLeavesNoCandidates) {
@@ -150,7 +152,7 @@ TEST_F(RecommendManageTest, AListThatIsNotJsonOrHasNoAppsLeavesNoCandidates) {
     EXPECT_EQ(manager()->getInfoDict(), nullptr);
 }
 
-TEST_F(RecommendManageTest, DownloadedImagesMayNotTakeTheGamesOwnNames) {
+TEST_F(RecommendManageTest, DownloadedImagesTakeOnlyPlainNames) {
     struct Case {
         std::string name;
         bool accepted;
@@ -168,21 +170,7 @@ TEST_F(RecommendManageTest, DownloadedImagesMayNotTakeTheGamesOwnNames) {
         {"a%2F.png", false},
         {"icon.png?v=2", false},
         {std::string("a\0b", 3), false},
-        {"variable_info_file.plist", false},
-        {"levelscore_info_file.plist", false},
-        {"levelstars_info_file.plist", false},
-        {"cell_info_file.plist", false},
-        {"scores_info_file.plist", false},
-        {"recommend_bw.json", false},
-        {"UserDefault.plist", false},
-        {"analytics.jsonl", false},
-        {"Cell_Info_File.PLIST", false},
-        {"variable_info_file.plist.bak", false},
-        {"levelscore_info_file.plist.bak", false},
-        {"levelstars_info_file.plist.bak", false},
-        {"cell_info_file.plist.bak", false},
-        {"scores_info_file.plist.bak", false},
-        {"UserDefault.plist.BAK", false},
+        {"variable_info_file.plist", true},  // in the pictures' folder, where no file of the game is
         {"icon.png.bak", true},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <vector>
 
 #include "TempWritableDir.h"
 #include "board/VariableCell.h"
@@ -119,6 +121,78 @@ TEST_F(LocalizedStringTest, MissingOrOddFilesNeverCrash) {
     EXPECT_EQ(std::string(LocalizedString("Long", "")).size(), (1u << 20) + 3) << "the quote, ; and CR stay";
     EXPECT_STREQ(LocalizedString("CR", ""), "v\";\r");
     EXPECT_STREQ(LocalizedString("Last", ""), "no line feed");
+}
+
+TEST(LocalizedFormatTest, PlaceholdersMustBeExactlyTheCallsNumbers) {
+    struct Case {
+        const char* text;
+        std::size_t count;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"Stage %d", 1, true},  {"%i of %d, 100%%", 2, true},
+        {"no number", 0, true}, {"Stage %d", 2, false},
+        {"%d %d", 1, false},    {"Stage %s", 1, false},
+        {"%n", 1, false},       {"%x", 1, false},
+        {"%5d", 1, false},      {"%1$d", 1, false},
+        {"%ld", 1, false},      {"%*d", 1, false},
+        {"%d%", 1, false},      {"%%d", 1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(localized::hasIntPlaceholders(c.text, c.count), c.fits) << c.text << " with " << c.count;
+    }
+}
+
+// A language text with a conversion its call does not pass (here "%s" and "%n", undefined behaviour
+// in printf) gives way to the game's own text of that key in the same language, with one line.
+TEST_F(LocalizedStringTest, AFormatTextThatDoesNotFitItsCallShowsTheGamesOwnText) {
+    struct Call {
+        const char* key;
+        std::vector<int> values;
+    };
+    // formatInts takes its numbers as a braced list, as the screens write them.
+    const auto format = [](const Call& call) {
+        const std::vector<int>& v = call.values;
+        switch (v.size()) {
+            case 1:
+                return localized::formatInts(call.key, {v[0]});
+            case 2:
+                return localized::formatInts(call.key, {v[0], v[1]});
+            default:
+                return localized::formatInts(call.key, {v[0], v[1], v[2]});
+        }
+    };
+    const Call calls[] = {{"Stage", {7}},         {"Target", {1200}},   {"Bonus", {2000}}, {"Remain", {4}},
+                          {"Blocks", {3, 45, 9}}, {"NoCoin", {30, 12}}, {"UsePoint", {25}}};
+    for (const char* file : {"Localized_en", "Localized_zh", "Localized_jp"}) {
+        SCOPED_TRACE(file);
+        VariableCell::sharedBank()->setCurrentLanguage(file[10] == 'z' ? 1 : file[10] == 'j' ? 9 : 0);
+        const std::string shipped = engine::FileUtils::getInstance()->getStringFromFile(
+            std::string(REEF_SOURCE_DIR) + "/assets/" + file);
+        std::vector<std::string> expected;
+        writeLanguageFile(file, shipped);
+        localized::clearCache();
+        for (const Call& call : calls) {
+            expected.push_back(format(call));
+            EXPECT_EQ(expected.back().find('%'), std::string::npos) << expected.back();
+        }
+        std::string hostile;
+        for (const Call& call : calls) {
+            hostile += std::string("\"") + call.key + "\" = \"%s%n%d %d %d %d\";\n";
+        }
+        writeLanguageFile(file, hostile);
+        localized::clearCache();
+        std::vector<std::string> lines;
+        engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < std::size(calls); ++i) {
+                EXPECT_EQ(format(calls[i]), expected[i]) << calls[i].key;
+            }
+        }
+        engine::setLogSink({});
+        EXPECT_EQ(lines.size(), std::size(calls)) << "one line per key, not per use";
+    }
+    VariableCell::sharedBank()->setCurrentLanguage(0);
 }
 
 // Every key the screens ask for is in each shipped language file, with a text.

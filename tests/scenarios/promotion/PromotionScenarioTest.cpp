@@ -24,6 +24,7 @@
 #include "engine/scene/TextureCache.h"
 #include "platform/BriagePlatform.h"
 #include "platform/RecommendIcon.h"
+#include "platform/RecommendImageStore.h"
 #include "platform/RecommendManage.h"
 #include "screens/MainMenu.h"
 #include "state/GameSettings.h"
@@ -104,14 +105,19 @@ protected:
         return icon->getCurrentAppInfo()->valueForKey("aid")->getString();
     }
     std::string cachePath() const { return harness_->writablePath() + RecommendManage::kCacheFileName; }
-    // Every file of the writable directory with its bytes.
+    // Every file of the writable directory (and of the pictures' folder in it) with its bytes, by
+    // its path inside the directory.
     std::map<std::string, std::string> writableFiles() const {
         std::map<std::string, std::string> files;
-        for (const auto& item : fs::directory_iterator(harness_->writablePath())) {
-            files[item.path().filename().string()] = testfiles::readText(item.path().string());
+        for (const auto& item : fs::recursive_directory_iterator(harness_->writablePath())) {
+            if (item.is_regular_file()) {
+                files[fs::relative(item.path(), harness_->writablePath()).string()] =
+                    testfiles::readText(item.path().string());
+            }
         }
         return files;
     }
+    std::string picturesFolder() const { return harness_->writablePath() + RecommendImageStore::kFolderName; }
     int logLinesContaining(const std::string& text) const {
         int count = 0;
         for (const std::string& line : harness_->logLines()) {
@@ -152,13 +158,13 @@ TEST_F(PromotionScenario, TheMenuShowsAnIconTopLeftAndATapOpensItsApp) {
     EXPECT_FLOAT_EQ(sprite->getPosition().x, size.width * 0.5f);
     EXPECT_FLOAT_EQ(sprite->getPosition().y, top - size.height * 0.5f);
 
-    // The list is cached as received with one zero byte after it; the images sit beside the progress.
+    // The list is cached as received with one zero byte after it; the images have a folder of their own.
     const std::string cached = testfiles::readText(cachePath());
     ASSERT_FALSE(cached.empty());
     EXPECT_EQ(cached.back(), '\0');
     EXPECT_NE(cached.find("\"apps\""), std::string::npos);
     const std::string iconFile = icon->getCurrentAppInfo()->valueForKey("iconFileName")->getString();
-    EXPECT_EQ(fs::path(iconFile).parent_path().string() + "/", harness_->writablePath());
+    EXPECT_EQ(fs::path(iconFile).parent_path().string() + "/", picturesFolder());
     EXPECT_TRUE(fs::exists(iconFile));
 
     // Drawn: the icon's pixels differ from the menu under it.
@@ -236,8 +242,8 @@ TEST_F(PromotionScenario, PostersAreStoredButIconsAlone) {
     useService(service);
     showMenu();
     ASSERT_EQ(shownAid(), kAids[0]);
-    EXPECT_TRUE(fs::exists(harness_->writablePath() + "sampleapp_tidepool_poster.png"));
-    EXPECT_EQ(testfiles::readText(harness_->writablePath() + "sampleapp_tidepool_icon.png"),
+    EXPECT_TRUE(fs::exists(picturesFolder() + "sampleapp_tidepool_poster.png"));
+    EXPECT_EQ(testfiles::readText(picturesFolder() + "sampleapp_tidepool_icon.png"),
               testfiles::readText(service.folder() + "/sampleapp_tidepool_icon.png") + std::string(1, '\0'));
 }
 
@@ -266,7 +272,7 @@ TEST_F(PromotionScenario, AGifIconIsNeverStoredNorShown) {
     useService(service);
     showMenu();
     EXPECT_EQ(shownAid(), "");
-    EXPECT_FALSE(fs::exists(harness_->writablePath() + "spinner.gif"));
+    EXPECT_FALSE(fs::exists(picturesFolder() + "spinner.gif"));
     EXPECT_FALSE(imageRequests(service).empty()) << "the icon was asked for";
 }
 
@@ -320,7 +326,9 @@ TEST_F(PromotionScenario, AnUnparsableListPicksNothingUntilAGoodListReplacesIt) 
     EXPECT_FALSE(shownAid().empty()) << "the next good list gives an icon at once";
 }
 
-TEST_F(PromotionScenario, HostileImageNamesAreRefusedAndTheProgressStaysByteForByte) {
+// Pictures live in a folder of their own: no name a list sends, not even one of the game's own files
+// with a picture under it, reaches the progress; names that are not plain are never asked for.
+TEST_F(PromotionScenario, HostileImageNamesNeverReachTheGamesFilesAndTheProgressStaysByteForByte) {
     VariableBank* bank = VariableBank::sharedBank();
     bank->setCoins(1234);
     bank->saveInfoToFile();
@@ -328,58 +336,93 @@ TEST_F(PromotionScenario, HostileImageNamesAreRefusedAndTheProgressStaysByteForB
     bank->saveInfoToFile();  // the second save keeps the first as its previous generation
     testfiles::writeText(harness_->writablePath() + BoardSnapshot::kCellFileName, "saved board");
     testfiles::writeText(harness_->writablePath() + BoardSnapshot::kScoreFileName, "saved scores");
+    testfiles::writeText(harness_->writablePath() + "window-size.txt", "640x960");
 
-    const std::vector<std::string> hostile = {"variable_info_file.plist",
-                                              "levelscore_info_file.plist",
-                                              "levelstars_info_file.plist",
-                                              "cell_info_file.plist",
-                                              "scores_info_file.plist",
-                                              "recommend_bw.json",
-                                              "UserDefault.plist",
-                                              "VARIABLE_INFO_FILE.PLIST",
-                                              "variable_info_file.plist.bak",
-                                              "..",
-                                              ".hidden.png",
-                                              "name with spaces.png",
+    const std::vector<std::string> gameNames = {
+        "variable_info_file.plist", "levelscore_info_file.plist", "levelstars_info_file.plist",
+        "cell_info_file.plist",     "scores_info_file.plist",     "recommend_bw.json",
+        "UserDefault.plist",        "VARIABLE_INFO_FILE.PLIST",   "variable_info_file.plist.bak",
+        "window-size.txt"};
+    const std::vector<std::string> refused = {"..", ".hidden.png", "name with spaces.png",
                                               std::string(200, 'a') + ".png"};
     ReferenceWebService service;
-    std::string apps;
-    for (std::size_t i = 0; i < hostile.size(); ++i) {
-        apps += std::string(i ? "," : "") + "{\"aid\": \"com.hostile." + std::to_string(i) +
-                "\", \"i\": \"/rmd/images/" + hostile[i] + "\", \"p\": \"/rmd/images/" + hostile[i] + "\"}";
-        if (hostile[i].find(' ') == std::string::npos && hostile[i][0] != '.' && hostile[i].size() < 128) {
-            service.writeFile(hostile[i], "EVIL");
-        }
-    }
-    // One good app whose poster name is hostile: its icon shows, its poster is dropped.
     service.useSampleApps();
-    apps +=
-        ",{\"aid\": \"com.lumora.tidepool\", \"i\": \"/rmd/images/sampleapp_tidepool_icon.png\", "
-        "\"p\": \"/rmd/images/variable_info_file.plist\"}";
+    const std::string picture = testfiles::readText(service.folder() + "/sampleapp_tidepool_icon.png");
+    ASSERT_FALSE(picture.empty());
+    std::string apps;
+    for (const std::string& name : gameNames) {
+        service.writeFile(name, picture);  // a real picture: only the folder keeps it from the progress
+        apps += std::string(apps.empty() ? "" : ",") + "{\"aid\": \"com.hostile." + name +
+                "\", \"i\": \"/rmd/images/" + name + "\", \"p\": \"/rmd/images/" + name + "\"}";
+    }
+    for (const std::string& name : refused) {
+        apps += ",{\"aid\": \"com.refused\", \"i\": \"/rmd/images/" + name + "\", \"p\": \"\"}";
+    }
     service.serveList("{\"url\": \"" + service.baseUrl() + "\", \"apps\": [" + apps + "]}");
     useService(service);
 
-    // The cache appears with the first list; everything else must stay as it was.
-    std::map<std::string, std::string> before = writableFiles();
+    const std::map<std::string, std::string> before = writableFiles();
     showMenu();
+    for (const std::string& name : gameNames) {
+        RecommendManage::sharedIcon()->downloadImagefile("/rmd/images/" + name, RecommandImageIcon);
+    }
     harness_->runSeconds(1.0f);
     settle();
 
-    EXPECT_EQ(shownAid(), "com.lumora.tidepool");
     std::map<std::string, std::string> after = writableFiles();
     for (const auto& [name, bytes] : before) {
         EXPECT_EQ(after[name], bytes) << name << " changed";
     }
-    EXPECT_NE(after[RecommendManage::kCacheFileName].find("com.hostile.0"), std::string::npos);
-    for (const auto& [name, bytes] : after) {
-        EXPECT_EQ(bytes.find("EVIL"), std::string::npos) << name;
+    for (const std::string& name : gameNames) {
+        EXPECT_EQ(after[std::string(RecommendImageStore::kFolderName) + name], picture + '\0') << name;
     }
-    EXPECT_EQ(RecommendIcon::shared()->getCurrentAppInfo()->valueForKey("posterFileName")->getString(), "");
     for (const std::string& path : imageRequests(service)) {
-        EXPECT_EQ(path, "/rmd/images/sampleapp_tidepool_icon.png") << "a refused name is never asked for";
+        for (const std::string& name : refused) {
+            EXPECT_NE(path, "/rmd/images/" + name) << "a refused name is never asked for";
+        }
     }
     // One log line per refused name, however often the menu re-picks.
-    EXPECT_EQ(logLinesContaining("refusing the image file name"), static_cast<int>(hostile.size()));
+    EXPECT_EQ(logLinesContaining("refusing the image file name"), static_cast<int>(refused.size()));
+}
+
+// A body that is not a picture the icon could show is not stored, and the pictures' folder keeps to its
+// caps however many apps a list sends and however often the menu re-picks: the least recently shown go.
+TEST_F(PromotionScenario, ThePicturesFolderKeepsToItsCapsAndStoresOnlyPictures) {
+    ReferenceWebService service;
+    service.useSampleApps();
+    const std::string picture = testfiles::readText(service.folder() + "/sampleapp_tidepool_icon.png");
+    std::string apps;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "app" + std::to_string(i);
+        service.writeFile(name + "_icon.png", picture);
+        service.writeFile(name + "_poster.png", i == 0 ? std::string("not a picture at all") : picture);
+        apps += std::string(i ? "," : "") + "{\"aid\": \"com.many." + name + "\", \"i\": \"/rmd/images/" +
+                name + "_icon.png\", \"p\": \"/rmd/images/" + name + "_poster.png\"}";
+    }
+    service.serveList("{\"url\": \"" + service.baseUrl() + "\", \"apps\": [" + apps + "]}");
+    useService(service);
+    RecommendImageStore& store = RecommendManage::sharedIcon()->getImageStore();
+    const std::size_t stored = picture.size() + 1;
+    store.setCapsForTesting(5 * stored, 4);
+    RecommendManage::sharedIcon()->setSeededClock(1000);  // a new pick every second of the run
+    showMenu();
+    std::size_t most = 0;
+    for (int second = 0; second < 8; ++second) {
+        harness_->runSeconds(1.0f);
+        settle();
+        most = std::max(most, store.count());
+        std::size_t onDisk = 0;
+        for (const auto& item : fs::directory_iterator(picturesFolder())) {
+            ++onDisk;
+            EXPECT_NE(item.path().filename(), "app0_poster.png") << "not a picture";
+        }
+        EXPECT_EQ(onDisk, store.count());
+        EXPECT_LE(store.totalBytes(), 5 * stored);
+    }
+    EXPECT_EQ(most, 4u) << "the folder filled up to its count and no further";
+    EXPECT_GT(imageRequests(service).size(), 4u);
+    RecommendManage::sharedIcon()->setSeededClock(std::nullopt);
+    store.setCapsForTesting(0, 0);
 }
 
 TEST_F(PromotionScenario, AFailedOrOversizedAnswerChangesNothing) {

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 
 namespace engine {
 
@@ -71,6 +74,13 @@ bool SdlAudioDevice::playMusic(const std::string& path, bool loop) {
     }
     if (!music_) {
         if (unplayableMusic_.count(path)) {
+            return false;
+        }
+        std::error_code sizeError;
+        const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+        if (!sizeError && bytes > kMostMusicFileBytes) {
+            unplayableMusic_.insert(path);
+            log("audio: cannot play music %s: larger than %ju bytes", path.c_str(), kMostMusicFileBytes);
             return false;
         }
         music_ = Mix_LoadMUS(path.c_str());
@@ -256,11 +266,11 @@ Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& path, float pitch) {
     ChunkKey originalKey{path, pitchKey(1.0f)};
     auto original = chunks_.find(originalKey);
     if (original == chunks_.end()) {
-        // Mix_LoadWAV looks at the content, not the name: OGG, WAV, MP3... whatever the extension.
-        ChunkPtr decoded(Mix_LoadWAV(path.c_str()));
+        std::string why;
+        ChunkPtr decoded = decodeEffect(path, why);
         if (!decoded) {
             undecodable_.insert(path);
-            log("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
+            log("audio: cannot decode %s: %s", path.c_str(), why.c_str());
             return nullptr;
         }
         original = chunks_.emplace(originalKey, std::move(decoded)).first;
@@ -273,6 +283,46 @@ Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& path, float pitch) {
         return original->second.get();
     }
     return chunks_.emplace(key, std::move(pitched)).first->second.get();
+}
+
+SdlAudioDevice::ChunkPtr SdlAudioDevice::decodeEffect(const std::string& path, std::string& why) const {
+    std::vector<std::uint8_t> bytes;
+    int error = 0;
+    switch (FileUtils::getInstance()->readFile(path, bytes, kMostEffectFileBytes, &error)) {
+        case FileUtils::ReadResult::Read:
+            break;
+        case FileUtils::ReadResult::TooLarge:
+            why = "larger than " + std::to_string(kMostEffectFileBytes) + " bytes";
+            return nullptr;
+        default:
+            why = error ? std::strerror(error) : "no such file";
+            return nullptr;
+    }
+    // A small compressed file may decode to far more than it holds: its length is asked of the
+    // streaming decoder first, which reads no more than its headers (and, for some formats, seeks).
+    if (Mix_Music* probe =
+            Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)) {
+        const double seconds = Mix_MusicDuration(probe);
+        Mix_FreeMusic(probe);
+        if (seconds > kMostEffectSeconds) {
+            why = "lasts " + std::to_string(static_cast<long>(seconds)) + " s, more than any effect";
+            return nullptr;
+        }
+    }
+    // Mix_LoadWAV looks at the content, not the name: OGG, WAV, MP3... whatever the extension.
+    ChunkPtr decoded(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+    if (!decoded) {
+        why = Mix_GetError();
+        return nullptr;
+    }
+    // Formats whose length the streaming decoder cannot tell are held to the same length decoded.
+    const double decodedSeconds =
+        static_cast<double>(decoded->alen) / (kBytesPerSample * outputChannels_ * outputRate_);
+    if (decodedSeconds > kMostEffectSeconds + 1.0) {
+        why = "lasts " + std::to_string(static_cast<long>(decodedSeconds)) + " s, more than any effect";
+        return nullptr;
+    }
+    return decoded;
 }
 
 // Linear interpolation over interleaved 16-bit frames: reading the source `pitch` times as fast

@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,6 +20,13 @@ namespace engine {
 // which makes every replay a cache lookup and a channel start. Only one can be open at a time.
 class SdlAudioDevice : public AudioDevice {
 public:
+    // What an effect may cost: its file is read whole into memory, and decoded whole. Game effects
+    // last a few seconds; 30 s decode to 5 MiB (20 MiB at the lowest pitch).
+    static constexpr std::size_t kMostEffectFileBytes = 8u << 20;
+    static constexpr double kMostEffectSeconds = 30.0;
+    // Music is streamed from its file, so only formats read whole (trackers, MIDI) cost its size.
+    static constexpr std::uintmax_t kMostMusicFileBytes = 64u << 20;
+
     // Opens the sound output (44.1 kHz, 16-bit stereo); nothing, with a log line, when it cannot.
     static std::unique_ptr<SdlAudioDevice> open();
     ~SdlAudioDevice() override;
@@ -59,6 +67,8 @@ private:
 
     SdlAudioDevice(int rate, int channels);
     Mix_Chunk* chunkFor(const std::string& path, float pitch);
+    // Reads and decodes the effect at `path` within the caps; nothing, with `why` set, when it cannot.
+    ChunkPtr decodeEffect(const std::string& path, std::string& why) const;
     ChunkPtr resample(const Mix_Chunk& source, float pitch) const;
     int channelOf(unsigned int id) const;
     int freeChannel();
