@@ -18,9 +18,11 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scheduler/Scheduler.h"
 #include "platform/BriagePlatform.h"
 #include "platform/RecommendManage.h"
 #include "screens/DailyBonusLayer.h"
+#include "screens/ProgressNotice.h"
 #include "screens/WPSplash.h"
 #include "state/GameSettings.h"
 #include "state/VariableBank.h"
@@ -39,7 +41,9 @@ GameApp::GameApp(std::optional<long> randomSeed) : randomSeed_(randomSeed) {
     engine::TextureArchive::setKey(key[0], key[1], key[2], key[3]);
 }
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+    engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
 
 GameApp* GameApp::shared() {
     return dynamic_cast<GameApp*>(engine::Application::sharedApplication());
@@ -63,6 +67,11 @@ bool GameApp::applicationDidFinishLaunching() {
         tall ? engine::ResolutionPolicy::FixedWidth : engine::ResolutionPolicy::ShowAll);
     setAnimationInterval(1.0 / 60);
     BriagePlatform::initBriage();
+    // Progress that cannot be saved or read is told to the player once, on the first menu or game
+    // screen after it happens.
+    director->getScheduler()->schedule(
+        this, "progressNotice", [](float) { ProgressNotice::showIfNeeded(); }, 0.5f,
+        engine::Scheduler::kRepeatForever, 0.0f, false);
     director->runWithScene(WPSplash::scene());
     return true;
 }

@@ -16,6 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LocalizedString(key, "");
     }
     localized::fontFile("FontNameBtn");
+    // The texts with placeholders, as the screens fill them: a text of any form never reaches printf.
+    localized::formatInts("Stage", {7});
+    localized::formatInts("Blocks", {3, 45, 9});
+    localized::formatInts("NoCoin", {30, 12});
+    localized::formatInts("UsePoint", {25});
     fuzzsupport::finishInput();
     return 0;
 }
