@@ -44,7 +44,10 @@ bool RecommendImageStore::store(const std::string& name, const std::vector<char>
         !engine::FileUtils::getInstance()->writeFileAtomically(pathFor(name), stored.data(), stored.size())) {
         return false;
     }
-    pictures_.push_back({name, stored.size(), fs::file_time_type::clock::now().time_since_epoch().count()});
+    // The clock's count is wider than 64 bits where the C++ library keeps it so (the browser build's).
+    pictures_.push_back(
+        {name, stored.size(),
+         static_cast<std::int64_t>(fs::file_time_type::clock::now().time_since_epoch().count())});
     return true;
 }
 
@@ -105,7 +108,8 @@ void RecommendImageStore::scanIfNeeded() {
         const std::uintmax_t bytes = entry->file_size(fileError);
         const fs::file_time_type time = entry->last_write_time(fileError);
         if (!fileError) {
-            pictures_.push_back({entry->path().filename().string(), bytes, time.time_since_epoch().count()});
+            pictures_.push_back({entry->path().filename().string(), bytes,
+                                 static_cast<std::int64_t>(time.time_since_epoch().count())});
         }
     }
     // What an earlier build or tighter caps left over is trimmed at once.
