@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/net/HttpRequest.h"
+#include "state/CryptoAes.h"
 
 std::unique_ptr<Recorder> Recorder::open(const std::string& path, const Recording& start) {
     std::FILE* file = std::fopen(path.c_str(), "w");
@@ -20,6 +21,13 @@ std::unique_ptr<Recorder> Recorder::open(const std::string& path, const Recordin
     }
     return recorder;
 }
+
+namespace {
+
+// Bodies shorter than this are written out each time: a reference saves nothing on them.
+constexpr std::size_t kLeastSharedBody = 64;
+
+}  // namespace
 
 Recorder::Recorder(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
 
@@ -92,6 +100,19 @@ void Recorder::willDeliver(unsigned long exchange, const engine::HttpRequest& re
     event.transferDone = answer.transferDone;
     event.status = answer.responseCode;
     event.body.assign(answer.body.begin(), answer.body.end());
+    if (event.body.size() >= kLeastSharedBody) {
+        unsigned char digest[20] = {};
+        CryptoAes::sha1(reinterpret_cast<const unsigned char*>(event.body.data()), event.body.size(), nullptr,
+                        0, digest, sizeof digest);
+        const auto key = std::make_pair(std::string(reinterpret_cast<const char*>(digest), sizeof digest),
+                                        event.body.size());
+        const auto written = writtenBodies_.find(key);
+        if (written != writtenBodies_.end()) {
+            event.sameBodyAs = written->second;
+        } else {
+            writtenBodies_.emplace(key, event.id);
+        }
+    }
     event.error = answer.error;
     event.url = request.getUrl();
     recordEvent(event);

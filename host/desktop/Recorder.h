@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Recording.h"
 #include "engine/net/HttpExchangeHook.h"
@@ -49,4 +51,7 @@ private:
     std::uint64_t runFirstFrame_ = 0;
     std::uint64_t runCount_ = 0;
     float runSeconds_ = 0;
+    // Each body written so far (its SHA-1 and length) and the exchange it was written with: a service
+    // that sends the same picture for every app gets it written once.
+    std::map<std::pair<std::string, std::size_t>, int> writtenBodies_;
 };

@@ -1,5 +1,7 @@
 #include "Recording.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
@@ -208,7 +210,16 @@ bool parseEventFields(const std::vector<std::string>& words, RecordedEvent& even
         // <frame> http <exchange> done|failed <status> <body> <error> <url>
         if (words.size() != 8 || !parseInt(words[2], number, 1, 1L << 30) ||
             (words[3] != "done" && words[3] != "failed") || !parseInt(words[4], event.status, 0, 999) ||
-            !decodeField(words[5], event.body) || !decodeField(words[6], event.error)) {
+            !decodeField(words[6], event.error)) {
+            return false;
+        }
+        long earlier = 0;
+        if (words[5].size() > 1 && words[5][0] == '=') {
+            if (!parseInt(words[5].substr(1), earlier, 1, 1L << 30)) {
+                return false;
+            }
+            event.sameBodyAs = static_cast<int>(earlier);  // the reader fills the body in
+        } else if (!decodeField(words[5], event.body)) {
             return false;
         }
         event.id = static_cast<int>(number);
@@ -382,6 +393,17 @@ private:
         if (frame + 1 < framesRun || (!recording_.events.empty() && frame < recording_.events.back().frame)) {
             return fail("events must come in frame order");
         }
+        if (event.sameBodyAs != 0) {
+            const auto earlier = std::find_if(
+                recording_.events.begin(), recording_.events.end(), [&event](const RecordedEvent& e) {
+                    return e.kind == RecordedEvent::Kind::HttpAnswer && e.id == event.sameBodyAs;
+                });
+            if (earlier == recording_.events.end()) {
+                return fail("the body of answer " + std::to_string(event.sameBodyAs) +
+                            " is not written before");
+            }
+            event.body = earlier->body;
+        }
         recording_.events.push_back(std::move(event));
         return true;
     }
@@ -450,8 +472,9 @@ std::string Recording::eventLine(const RecordedEvent& event) {
         line += " " + std::to_string(event.width) + " " + std::to_string(event.height);
     } else if (event.kind == Kind::HttpAnswer) {
         line += " " + std::to_string(event.id) + (event.transferDone ? " done " : " failed ") +
-                std::to_string(event.status) + " " + encodeField(event.body) + " " +
-                encodeField(event.error) + " " + urlWord(event.url);
+                std::to_string(event.status) + " " +
+                (event.sameBodyAs != 0 ? "=" + std::to_string(event.sameBodyAs) : encodeField(event.body)) +
+                " " + encodeField(event.error) + " " + urlWord(event.url);
     } else if (event.kind == Kind::Date) {
         line += " " + event.date;
     } else if (event.kind == Kind::Key) {

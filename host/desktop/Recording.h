@@ -36,6 +36,9 @@ struct RecordedEvent {
     bool transferDone = false;
     long status = 0;
     std::string body;  // any bytes
+    // An answer whose body is that of an earlier answer (exchange number), written as a reference to
+    // it instead of again; 0 when the body is written out. Read back, `body` holds the bytes again.
+    int sameBodyAs = 0;
     std::string error;
     std::string url;
     std::string date;  // a Date event's new day, as the game writes dates

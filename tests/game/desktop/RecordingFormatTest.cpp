@@ -87,6 +87,36 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(read.checks.at(4), 0xfedcba9876543210ull);
 }
 
+// A body an earlier answer carried is written as a reference to it and read back whole; a reference
+// to an answer not written before is a damaged recording.
+TEST(RecordingFormat, ARepeatedBodyIsWrittenOnceAndReadBackWhole) {
+    RecordedEvent first = event(RecordedEvent::Kind::HttpAnswer, 2);
+    first.id = 1;
+    first.transferDone = true;
+    first.status = 200;
+    first.body = std::string(4096, '\x89');
+    first.url = "http://127.0.0.1:8080/rmd/images/a.png";
+    RecordedEvent again = first;
+    again.id = 2;
+    again.sameBodyAs = 1;
+    again.url = "http://127.0.0.1:8080/rmd/images/b.png";
+    const std::string line = Recording::eventLine(again);
+    EXPECT_LT(line.size(), 100u) << line;
+    const std::string header =
+        sampleRecording().headerText() + Recording::frameTimeLine(0, 1.0f / 60, 2) + "\n";
+    Recording read;
+    std::string error;
+    ASSERT_TRUE(Recording::parse(
+        header + Recording::eventLine(first) + "\n" + line + "\n" + Recording::endLine(2) + "\n", read,
+        error))
+        << error;
+    ASSERT_EQ(read.events.size(), 2u);
+    EXPECT_EQ(read.events[1].body, first.body);
+    EXPECT_EQ(read.events[1].url, again.url);
+    EXPECT_FALSE(Recording::parse(header + line + "\n" + Recording::endLine(2) + "\n", read, error));
+    EXPECT_NE(error.find("not written before"), std::string::npos) << error;
+}
+
 TEST(RecordingFormat, RunCutShortIsReadUpToItsLastWholeLine) {
     const std::string text =
         sampleRecording().headerText() + "0 time 0.0166666675 5\n5 down 0 1 2\n5 time 0.01";
