@@ -8,6 +8,7 @@
 #include "board/ToolPrices.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "screens/MainMenu.h"
 
 namespace {
 
@@ -124,6 +125,17 @@ TEST_F(ToolScenario, AGameOverEndsTheRun) {
     harness->foreground();
     EXPECT_FALSE(std::filesystem::exists(dir + BoardSnapshot::kCellFileName)) << "not saved again";
     EXPECT_FALSE(bank()->getIsPlayingGame());
+
+    // Back on the menu there is nothing to continue: no continue button and no bubble over it.
+    harness->runSeconds(0.5f);
+    press("btn_menu.png");
+    ASSERT_TRUE(
+        harness->runUntil([this] { return harness->sceneChild(MainMenu::kLayerTag) != nullptr; }, 60));
+    harness->runFrames(2);
+    auto* menu = dynamic_cast<MainMenu*>(harness->sceneChild(MainMenu::kLayerTag));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getChildByTag(MainMenu::kContinueAction), nullptr);
+    EXPECT_EQ(menu->getChildByTag(MainMenu::kMainMenuTag)->getChildrenCount(), 4u);
 }
 
 }  // namespace
