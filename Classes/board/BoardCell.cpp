@@ -202,6 +202,9 @@ void BoardCell::setSelected(bool on) {
 
 void BoardCell::clearSelected() {
     moveSteps = 0;
+    // The hop leaves the cell a few points up: deselected, it rests at its place again.
+    shakedY = 0;
+    y = restingY();
     changeState(StateIdle);
     isDancing = false;
     danceTimeNow = 0;
@@ -249,7 +252,8 @@ float BoardCell::startSpeedFor(float distance, float time) {
 }
 
 void BoardCell::wobble(float dt, const std::vector<int>& controls) {
-    float wobbled = targetPositionY;
+    // Around the place the cell rests at: a new target from a later pop takes effect when the cell falls.
+    float wobbled = restingY();
     if (danceTimeNow > kWobbleSeconds) {
         isDancing = false;
         danceTimeNow = 0;
@@ -298,30 +302,29 @@ BoardCell::Undo BoardCell::backOneStep(int step) {
         return Undo::Unchanged;
     }
     const StepPlace before = earlier->second;
-    if (now.row == -1 && now.column == -1) {
-        endRow = row = before.row;
-        endCol = col = before.column;
-        x = restingX(col);
-        y = restingY(row);
+    const bool popped = now.row == -1 && now.column == -1;
+    const bool moved = before.row != now.row || before.column != now.column;
+    if (!popped && !moved) {
+        // An undone colour change moved nothing: the cell goes on with what the moves before it began (a
+        // fall still to come, a slide), in its earlier colour.
+        if (before.colour != now.colour && before.colour >= CellYellow && before.colour < kCellColourCount) {
+            cellType = static_cast<CellType>(before.colour);
+            return Undo::Recoloured;
+        }
+        return Undo::Unchanged;
+    }
+    // Whatever the undone move had the cell doing (falling, sliding, bursting, waiting for the bomb) stops:
+    // a cell taken back rests at its earlier place.
+    resetStatus();
+    endRow = row = before.row;
+    endCol = col = before.column;
+    changeState(StateIdle);
+    highlighted = false;
+    x = restingX(col);
+    y = restingY(row);
+    if (popped) {
         visible = true;
-        changeState(StateIdle);
-        highlighted = false;
-        resetStatus();
         return Undo::Returned;
     }
-    if (before.row != now.row || before.column != now.column) {
-        endRow = row = before.row;
-        endCol = col = before.column;
-        resetStatus();
-        x = restingX(col);
-        y = restingY(row);
-        return Undo::Moved;
-    }
-    if (before.colour != now.colour && before.colour >= CellYellow && before.colour < kCellColourCount) {
-        cellType = static_cast<CellType>(before.colour);
-        highlighted = false;
-        resetStatus();
-        return Undo::Recoloured;
-    }
-    return Undo::Unchanged;
+    return Undo::Moved;
 }

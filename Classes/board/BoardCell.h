@@ -56,7 +56,7 @@ struct BoardCell {
         Returned,
         // It goes back to its earlier place.
         Moved,
-        // It takes its earlier colour.
+        // It takes its earlier colour and goes on with what it was doing.
         Recoloured,
     };
 

@@ -61,10 +61,6 @@ engine::ParticleSystem* oneShotParticles(const char* file) {
     return particles;
 }
 
-bool isPopping(const CellSprite* cell) {
-    return cell->getActionState() == StateDisappearing || cell->getActionState() == StateFallingDisappearing;
-}
-
 engine::Point jittered(const engine::Point& point) {
     return engine::Point(point.x + CommonFunction::random(-16, 16),
                          point.y + CommonFunction::random(-16, 16));
@@ -244,8 +240,7 @@ void BoardTools::bombTap() {
     }
     bank->increaseSteps();
     // The cell earns no points and skips the usual burst: the flame's arrival bursts it.
-    cell->setIsBomb(true);
-    cell->setKeepTime(300, -2, 300, 0);
+    VariableCell::sharedBank()->board().bomb(cell->model(), bank->getSteps());
     bank->increaseBombTimes();
     bank->scoreStepsLevel.push_back(0);
     bank->bookMoveCoins(0);
@@ -255,7 +250,6 @@ void BoardTools::bombTap() {
     showCharge(price);
     screen_->refreshScreen();
     flyFlameTo(cell);
-    screen_->computeCloseUp();
 }
 
 void BoardTools::flyFlameTo(CellSprite* cell) {
@@ -338,8 +332,9 @@ void BoardTools::colourTap() {
         askForCoins(price, NoCoinsFromChangeColor);
         return;
     }
-    cell->changeCellType(colour);
     bank->increaseSteps();
+    VariableCell::sharedBank()->board().recolour(cell->model(), colour, bank->getSteps());
+    cell->show();
     bank->setChangeColorTimes(bank->getChangeColorTimes() + 1);
     bank->scoreStepsLevel.push_back(0);
     bank->bookMoveCoins(0);
@@ -350,12 +345,6 @@ void BoardTools::colourTap() {
     colourChangeOff();
     unmarkChoices();
     sparkleAt(cell->getPosition());
-    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
-        auto* each = static_cast<CellSprite*>(object);
-        if (each->getActionState() <= StateMovingLeft) {
-            each->addSteps(each->getEndRow(), each->getEndCol(), bank->getSteps());
-        }
-    }
 }
 
 void BoardTools::sparkleAt(const engine::Point& point) {
@@ -420,25 +409,17 @@ void BoardTools::undoLastMove() {
     }
     BriagePlatform::playSoundEffect("undo", false, false);
     const int step = bank->getSteps();
-    // Cells of the move that have not yet handed out their points never will once they are back.
-    std::vector<std::pair<CellSprite*, int>> owing;
-    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
-        auto* cell = static_cast<CellSprite*>(object);
-        if (isPopping(cell) && !cell->getScoreHandled() && cell->getScore() > 0) {
-            owing.emplace_back(cell, cell->getScore());
+    VariableCell* registry = VariableCell::sharedBank();
+    const BoardModel::Undone undone = registry->board().undo(step);
+    engine::Node* board = screen_->getBoardLayer();
+    for (const auto& [model, what] : undone.cells) {
+        if (CellSprite* cell = registry->spriteOf(model)) {
+            cell->showUndo(what, board);
         }
-    }
-    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
-        static_cast<CellSprite*>(object)->backOneStep();
     }
     // A bomb's flame still on its way to a cell taken back lands nowhere.
     bombOff();
-    int pointsNeverPaid = 0;
-    for (const auto& [cell, points] : owing) {
-        if (!isPopping(cell)) {
-            pointsNeverPaid += points;
-        }
-    }
+    const int pointsNeverPaid = undone.pointsNeverPaid;
     bank->increaseUndoTimes();
     bank->increaseUndoTimesAll();
     bank->setSteps(step - 1);

@@ -1,12 +1,10 @@
 #include "board/CellSprite.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "Common/CommonFunction.h"
-#include "Common/Maths.h"
 #include "Common/SpriteHelper.h"
-#include "board/GamePlayLayer.h"
+#include "board/BoardEffects.h"
 #include "board/ScoreSprite.h"
 #include "board/SnapshotFields.h"
 #include "board/VariableCell.h"
@@ -48,21 +46,18 @@ const CellLook& lookOf(CellType type) {
     return kLooks[index];
 }
 
-// A frame longer than this is skipped by every cell.
-constexpr float kLongestFrame = 0.1f;
-// How long before its score moment a popping cell bursts, ms.
-constexpr float kBurstLead = 130;
-constexpr float kWobbleSeconds = 0.3f;
-// A slide advances 0.25 points per ms for every column it has to cross, so every slide takes 0.128 s.
-constexpr float kSlidePointsPerMsPerColumn = 0.25f;
+// How long an undone move takes to glide back, and a popped cell to start growing back and to grow.
+constexpr float kGlideBackSeconds = 0.15f;
+constexpr float kRegrowDelaySeconds = 0.3f;
+constexpr float kRegrowSeconds = 0.3f;
+
+BoardEffects* effects = nullptr;
 
 }  // namespace
 
 CellSprite* CellSprite::create(CellType type) {
     auto* cell = new CellSprite();
-    CellType colour = type == CellNone ? CellYellow : type;
-    cell->cellType = colour;
-    cell->oriCellType = colour;
+    cell->cell_ = BoardCell::made(type);
     if (!cell->init()) {
         cell->release();
         return nullptr;
@@ -71,170 +66,141 @@ CellSprite* CellSprite::create(CellType type) {
     return cell;
 }
 
+void CellSprite::setEffects(BoardEffects* screenEffects) {
+    effects = screenEffects;
+}
+
 bool CellSprite::init() {
-    const CellLook& look = lookOf(cellType);
+    const CellLook& look = lookOf(cell_.cellType);
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     normalFrame = frames->spriteFrameByName(look.normalFrame);
     selectedFrame = frames->spriteFrameByName(look.selectedFrame);
-    if (!engine::Sprite::initWithSpriteFrame(normalFrame)) {
-        return false;
+    framesOf_ = cell_.cellType;
+    showsHighlight_ = cell_.highlighted;
+    return engine::Sprite::initWithSpriteFrame(showsHighlight_ && selectedFrame ? selectedFrame
+                                                                                : normalFrame);
+}
+
+void CellSprite::show() {
+    engine::Sprite::setVisible(cell_.visible);
+    engine::Sprite::setPosition(engine::Point(cell_.x, cell_.y));
+    showFrame();
+}
+
+void CellSprite::showFrame() {
+    if (framesOf_ != cell_.cellType) {
+        init();
+        return;
     }
-    return true;
+    if (showsHighlight_ != cell_.highlighted) {
+        showsHighlight_ = cell_.highlighted;
+        engine::SpriteFrame* frame = showsHighlight_ ? selectedFrame.get() : normalFrame.get();
+        if (frame) {
+            setDisplayFrame(frame);
+        }
+    }
+}
+
+void CellSprite::setPosition(const engine::Point& position) {
+    engine::Sprite::setPosition(position);
+    cell_.x = position.x;
+    cell_.y = position.y;
+}
+
+void CellSprite::setVisible(bool visible) {
+    engine::Sprite::setVisible(visible);
+    cell_.visible = visible;
 }
 
 void CellSprite::changeCellType(CellType type) {
-    cellType = type;
+    cell_.cellType = type;
+    cell_.highlighted = false;
     init();
 }
 
 void CellSprite::update(float dt) {
-    if (dt > kLongestFrame) {
-        return;
-    }
-    switch (actionState) {
-        case StateDropIn:
-            updateDropIn(dt);
-            break;
-        case StateIdle:
-            if (isDancing) {
-                fallingDance(dt);
-            }
-            break;
-        case StateSelected:
-            updateHop();
-            break;
-        case StateFalling:
-            updateFalling(dt);
-            break;
-        case StateMovingLeft:
-            updateMovingLeft(dt);
-            break;
-        case StateDisappearing:
-            updatePopping(dt);
-            break;
-        case StateFallingDisappearing:
-            updateFallingPopping(dt);
-            break;
-        case StateGone:
-            if (isFallingHandled) {
-                setVisible(false);
-                removeFromParent();
-            }
-            break;
-    }
+    present(cell_.advance(dt, VariableCell::sharedBank()->wobble()));
 }
 
-void CellSprite::updateDropIn(float dt) {
-    t += dt;
-    float distance = -kDropInGravity * t * t * 0.5f;
-    if (startSpeed != 0) {
-        distance += startSpeed * t;
+void CellSprite::present(const BoardCell::Events& events) {
+    if (events.moved) {
+        engine::Sprite::setPosition(engine::Point(cell_.x, cell_.y));
     }
-    fallDistance = distance;
-    if (initPositionY + distance < targetPositionY) {
-        // The landing frame leaves the cell where it is; the wobble takes it to its place.
-        land();
-        ChangeState(StateIdle);
-        if (col == 0) {
-            BriagePlatform::playSoundEffect("landing", false, false);
-        }
-        return;
+    showFrame();
+    if (events.landed && cell_.col == 0) {
+        BriagePlatform::playSoundEffect("landing", false, false);
     }
-    setPosition(col * kCellSize + kCellSize / 2, initPositionY + distance);
-}
-
-void CellSprite::land() {
-    isDancing = true;
-    startSpeed = 0;
-    fallDistance = 0;
-    row = endRow;
-    t = 0;
-}
-
-void CellSprite::updateHop() {
-    float base = getResettedPositionY();
-    if (moveSteps > 0) {
-        moveSteps += 1;
-        shakedY -= 1;
-        if (moveSteps > 3) {
-            moveSteps = 0;
-        }
-    } else if (moveSteps < 0) {
-        shakedY += 1;
-        moveSteps -= 1;
-        if (moveSteps <= -4) {
-            moveSteps = 1;
-        }
-    }
-    setPositionY(moveSteps != 0 ? base + shakedY : base);
-}
-
-void CellSprite::updateFalling(float dt) {
-    float y = getFallingY(dt);
-    if (y < targetPositionY) {
-        land();
-        ChangeState(StateIdle);
-        y = targetPositionY;
-    }
-    setPositionY(y);
-}
-
-void CellSprite::updateMovingLeft(float dt) {
-    t += dt;
-    int columns = col - endCol;
-    moveToLeftDistance = columns * kSlidePointsPerMsPerColumn * t * 1000;
-    if (moveToLeftDistance >= columns * kCellSize) {
-        moveToLeftDistance = 0;
-        col = endCol;
-        t = 0;
-        setPositionX(endCol * kCellSize + kCellSize / 2);
-        ChangeState(StateIdle);
-        return;
-    }
-    setPositionX(col * kCellSize + kCellSize / 2 - moveToLeftDistance);
-}
-
-void CellSprite::updatePopping(float dt) {
-    disappearWaitSet(dt);
-    if (isDancing) {
-        fallingDance(dt);
-    }
-    if (!effected && keepTimeToBomb - keepTimeNow < kBurstLead) {
+    if (events.burst) {
         burst();
     }
-    if (keepTimeNow > keepTimeToBomb && !isBomb) {
-        if (!scoreHandled) {
-            scoreHandled = true;
-            handOutScore();
-        }
-        if (waitTimeOver) {
-            ChangeState(StateGone);
-        }
+    if (events.handOut) {
+        handOutScore(events.bonusShare);
     }
+    if (events.leaveBoard) {
+        engine::Sprite::setVisible(cell_.visible);
+        // The registry still holds the cell, so leaving its parent does not destroy it.
+        removeFromParent();
+    }
+}
+
+void CellSprite::ChangeState(ActionState next) {
+    cell_.changeState(next);
+    showFrame();
+}
+
+void CellSprite::setIsSelected(bool on) {
+    const bool wasSelected = cell_.isSelected();
+    cell_.setSelected(on);
+    if (wasSelected && !on) {
+        // Back at its place from the hop.
+        show();
+    } else {
+        showFrame();
+    }
+}
+
+void CellSprite::setIsSelected() {
+    cell_.highlight();
+    showFrame();
+}
+
+void CellSprite::clearSelected() {
+    cell_.clearSelected();
+    show();
+}
+
+void CellSprite::setKeepTime(float timeToBurst, int popIndex, float waitTime, int cellScore) {
+    cell_.startPop(timeToBurst, popIndex, waitTime, cellScore, VariableBank::sharedBank()->getSteps());
+    showFrame();
+}
+
+void CellSprite::fallingDance(float dt) {
+    cell_.wobble(dt, VariableCell::sharedBank()->wobble());
+    engine::Sprite::setPosition(engine::Point(cell_.x, cell_.y));
 }
 
 void CellSprite::burst() {
-    effected = true;
-    float pitch = disAppearIndex > 7 ? 1.6f : 0.8f + 0.1f * disAppearIndex;
+    const int index = cell_.disAppearIndex;
+    float pitch = index > 7 ? 1.6f : 0.8f + 0.1f * index;
     engine::AudioEngine::getInstance()->playEffect("clearpop.aac", false, pitch, 0.0f, 1.0f);
-    if (disAppearIndex == 1 || disAppearIndex % 3 == 0) {
+    if (index == 1 || index % 3 == 0) {
         scheduleOnce([this](float delay) { playPopsSound(delay); }, "playPopsSound", 0.1f);
     }
-    if (!isBomb) {
+    if (!cell_.isBomb) {
         disappearEffect();
     }
-    if (score > 0) {
+    if (cell_.score > 0) {
         launchFlyingStar();
     }
 }
 
-void CellSprite::handOutScore() {
+void CellSprite::handOutScore(int bonusShare) {
     engine::Node* board = getParent();
-    if (score > 0) {
+    if (cell_.score > 0) {
         ScoreSprite* label = ScoreSprite::create(false);
-        label->setThisScore(score, getPosition());
+        label->setThisScore(cell_.score, getPosition());
         label->scheduleUpdate();
-        if (isTen) {
+        if (cell_.isTen) {
             label->setTen();
         }
         if (board) {
@@ -242,169 +208,12 @@ void CellSprite::handOutScore() {
         }
         return;
     }
-    // An end-of-level cell: cells 1 … n together take 20 * n * n off the bonus.
-    int index = disAppearIndex;
-    if (index >= -1 && index <= 10) {
-        VariableBank::sharedBank()->minusBonus(40 * index - 20);
-        if (auto* screen = board ? dynamic_cast<GamePlayLayer*>(board->getParent()) : nullptr) {
-            screen->PlayBonusAction();
+    if (bonusShare != 0) {
+        VariableBank::sharedBank()->minusBonus(bonusShare);
+        if (effects) {
+            effects->bonusShareTaken();
         }
     }
-    // The registry still holds the cell, so leaving its parent does not destroy it.
-    removeFromParent();
-}
-
-void CellSprite::updateFallingPopping(float dt) {
-    disappearWaitSet(dt);
-    float y = getFallingY(dt);
-    if (y < targetPositionY) {
-        ChangeState(StateDisappearing);
-        land();
-        return;
-    }
-    setPositionY(y);
-}
-
-void CellSprite::ChangeState(ActionState next) {
-    if (next == actionState) {
-        return;
-    }
-    if (actionState == StateSelected && normalFrame) {
-        setDisplayFrame(normalFrame);
-    }
-    if (next == StateDropIn || next == StateFalling || next == StateFallingDisappearing) {
-        initPositionY = getPositionY();
-        resetTargetPositionY();
-    }
-    actionState = next;
-}
-
-void CellSprite::setIsSelected(bool on) {
-    shakedY = 0;
-    if (on) {
-        moveSteps = -1;
-        frameSelected = 0;
-        ChangeState(StateSelected);
-        setIsSelected();
-    } else if (actionState == StateSelected) {
-        clearSelected();
-    }
-}
-
-void CellSprite::setIsSelected() {
-    if (selectedFrame) {
-        setDisplayFrame(selectedFrame);
-    }
-}
-
-void CellSprite::clearSelected() {
-    moveSteps = 0;
-    // The hop leaves the cell a few points up: deselected, it rests at its place again.
-    shakedY = 0;
-    setPositionY(getResettedPositionY());
-    ChangeState(StateIdle);
-    isDancing = false;
-    danceTimeNow = 0;
-}
-
-bool CellSprite::isCellVisible() const {
-    return isVisible() && actionState != StateGone;
-}
-
-bool CellSprite::detectCollision(const engine::Point& point) const {
-    // A cell whose picture is missing still has its place on the board.
-    engine::Size size = getContentSize();
-    if (size.width <= 0 || size.height <= 0) {
-        size = engine::Size(kCellSize, kCellSize);
-    }
-    engine::Rect square(getPositionX() - size.width / 2, getPositionY() - size.height / 2, size.width,
-                        size.height);
-    return square.containsPoint(point);
-}
-
-void CellSprite::setKeepTime(float timeToBurst, int popIndex, float waitTime, int cellScore) {
-    keepTimeToBomb = timeToBurst;
-    effected = false;
-    disAppearIndex = popIndex;
-    keepTimeNow = 1;
-    keepTime = waitTime;
-    score = cellScore;
-    ChangeState(StateDisappearing);
-    frameSelected = 0;
-    addSteps(-1, -1, VariableBank::sharedBank()->getSteps());
-}
-
-bool CellSprite::disappearWaitSet(float dt) {
-    if (keepTimeNow > 0) {
-        keepTimeNow += dt * 1000;
-        if (keepTimeNow > keepTime) {
-            waitTimeOver = true;
-        }
-    }
-    return waitTimeOver;
-}
-
-float CellSprite::getFallingY(float dt) {
-    t += dt;
-    float distance = -kFallGravity * t * t * 0.5f;
-    if (startSpeed != 0) {
-        distance += startSpeed * t;
-    }
-    fallDistance = distance;
-    return initPositionY + distance;
-}
-
-float CellSprite::findStartSpeed(float distance, float time) const {
-    return (distance + kDropInGravity * time * time * 0.5f) / time / 10;
-}
-
-void CellSprite::fallingDance(float dt) {
-    // Around the place the cell rests at: a new target from a later pop takes effect when the cell falls.
-    float y = getResettedPositionY();
-    if (danceTimeNow > kWobbleSeconds) {
-        isDancing = false;
-        danceTimeNow = 0;
-    } else {
-        danceTimeNow += dt;
-        VariableCell* registry = VariableCell::sharedBank();
-        std::vector<int> dance = registry->getDance();
-        int count = static_cast<int>(dance.size());
-        float progress = danceTimeNow / kWobbleSeconds;
-        for (int i = 0; i < count; ++i) {
-            y += Maths::AAA(i, count - 1, progress) * dance[i];
-        }
-    }
-    setPositionY(y);
-}
-
-void CellSprite::resetTargetPositionY() {
-    targetPositionY = endRow * kCellSize + kBoardBottom;
-}
-
-float CellSprite::getResettedPositionY() const {
-    return row * kCellSize + kBoardBottom;
-}
-
-void CellSprite::resetStatus() {
-    isFallingHandled = false;
-    waitTimeOver = false;
-    scoreHandled = false;
-    isDancing = false;
-    effected = false;
-    isBomb = false;
-    danceTimeNow = 0;
-    keepTime = 0;
-    keepTimeNow = 0;
-    keepTimeToBomb = 0;
-    fallDistance = 0;
-    moveToLeftDistance = 0;
-    t = 0;
-    startSpeed = 0;
-    shakedY = 0;
-    frameSelected = 0;
-    score = 0;
-    disAppearIndex = -1;
-    moveSteps = -1;
 }
 
 std::string CellSprite::burstStripFile(CellType type) {
@@ -412,7 +221,8 @@ std::string CellSprite::burstStripFile(CellType type) {
 }
 
 void CellSprite::disappearEffect() {
-    engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(burstStripFile(cellType));
+    engine::Texture2D* texture =
+        engine::TextureCache::getInstance()->addImage(burstStripFile(cell_.cellType));
     if (texture) {
         engine::Animation* animation =
             SpriteHelper::animationWithStripTexture(texture, 4, 0.033f, 4, 1, 0, 0);
@@ -420,17 +230,16 @@ void CellSprite::disappearEffect() {
             {engine::Animate::create(animation),
              engine::CallFuncN::create([this](engine::Node* node) { aniEnd(node); })}));
     }
-    engine::Node* board = getParent();
-    if (auto* screen = board ? dynamic_cast<GamePlayLayer*>(board->getParent()) : nullptr) {
-        screen->addClearParitle(getPosition());
+    if (effects && getParent()) {
+        effects->popParticlesAt(getPositionX(), getPositionY());
     }
 }
 
 void CellSprite::aniEnd(engine::Node*) {
-    if (!isBomb) {
+    if (!cell_.isBomb) {
         return;
     }
-    isBomb = false;
+    cell_.isBomb = false;
     setVisible(false);
     removeFromParent();
 }
@@ -449,7 +258,7 @@ void CellSprite::launchFlyingStar() {
     if (!screen) {
         return;
     }
-    engine::Sprite* star = engine::Sprite::createWithSpriteFrameName(lookOf(cellType).starFrame);
+    engine::Sprite* star = engine::Sprite::createWithSpriteFrameName(lookOf(cell_.cellType).starFrame);
     if (!star) {
         return;
     }
@@ -467,169 +276,138 @@ void CellSprite::launchFlyingStar() {
     screen->addChild(star, 2);
 }
 
-namespace {
-
-// "a_b_c" of three integers: the form of step keys ("step_" + oriRow, oriCol, step) and values (row, column,
-// colour). Built by hand because every pop writes one for each cell of the board.
-std::string joinedByUnderscores(int a, int b, int c) {
-    return std::to_string(a) + '_' + std::to_string(b) + '_' + std::to_string(c);
-}
-
-std::string stepKey(int oriRow, int oriCol, int step) {
-    return "step_" + joinedByUnderscores(oriRow, oriCol, step);
-}
-
-// A step entry "row_column_type" as three numbers; false when it does not split into three numbers.
-bool parseStep(const engine::String* entry, int values[3]) {
-    if (!entry || entry->length() == 0) {
-        return false;
-    }
-    const char* text = entry->getCString();
-    for (int i = 0; i < 3; ++i) {
-        char* end = nullptr;
-        long value = std::strtol(text, &end, 10);
-        if (end == text || value < -1000 || value > 1000) {
-            return false;
-        }
-        values[i] = static_cast<int>(value);
-        text = end;
-        if (i < 2) {
-            if (*text != '_') {
-                return false;
-            }
-            ++text;
-        }
-    }
-    return *text == '\0';
-}
-
-}  // namespace
-
-void CellSprite::addSteps(int stepRow, int stepColumn, int step) {
-    if (!stepsInfo) {
-        resetStepsInfo();
-    }
-    stepsInfo->setObject(engine::String::create(joinedByUnderscores(stepRow, stepColumn, cellType)),
-                         stepKey(oriRow, oriCol, step));
-}
-
-void CellSprite::removeSteps(int step) {
-    if (stepsInfo) {
-        stepsInfo->removeObjectForKey(stepKey(oriRow, oriCol, step));
-    }
-}
-
-void CellSprite::resetStepsInfo() {
-    if (stepsInfo) {
-        stepsInfo->removeAllObjects();
-    } else {
-        stepsInfo = engine::Dictionary::create();
-    }
-}
-
-void CellSprite::setStepsInfo(engine::Dictionary* steps) {
-    stepsInfo = steps;
-}
-
 void CellSprite::backOneStep() {
-    int step = VariableBank::sharedBank()->getSteps();
-    if (!stepsInfo) {
-        return;
-    }
-    const engine::String* current = stepsInfo->valueForKey(stepKey(oriRow, oriCol, step));
-    if (current->length() == 0) {
-        return;
-    }
-    int now[3];
-    int before[3];
-    if (parseStep(current, now) &&
-        parseStep(stepsInfo->valueForKey(stepKey(oriRow, oriCol, step - 1)), before)) {
-        restoreStep(now, before);
-    }
-    removeSteps(step);
+    showUndo(cell_.backOneStep(VariableBank::sharedBank()->getSteps()), getParent());
 }
 
-void CellSprite::restoreStep(const int now[3], const int before[3]) {
-    const bool popped = now[0] == -1 && now[1] == -1;
-    const bool moved = before[0] != now[0] || before[1] != now[1];
-    const bool recoloured = before[2] != now[2] && before[2] >= CellYellow && before[2] < kCellColourCount;
-    if (!popped && !moved) {
-        // An undone colour change moved nothing: the cell keeps doing what the moves before it began
-        // (a fall still to come, a slide), in its earlier colour.
-        if (recoloured) {
-            cellType = static_cast<CellType>(before[2]);
-            init();
-            if (actionState == StateSelected) {
-                setIsSelected();
-            }
-        }
+void CellSprite::showUndo(BoardCell::Undo what, engine::Node* board) {
+    if (what == BoardCell::Undo::Recoloured) {
+        // An undone colour change moved nothing: the cell goes on with what it was doing, in its colour.
+        init();
+        return;
+    }
+    if (what != BoardCell::Undo::Returned && what != BoardCell::Undo::Moved) {
         return;
     }
     // Whatever the undone move had the cell doing (falling, sliding, bursting, waiting for the bomb's
     // flame) stops here: a cell taken back rests at its earlier place, drawn as its colour.
     stopAllActions();
     unschedule("playPopsSound");
-    resetStatus();
-    endRow = row = before[0];
-    endCol = col = before[1];
-    ChangeState(StateIdle);
     init();
     setScale(1);
-    const engine::Point place(before[1] * kCellSize + kCellSize / 2, before[0] * kCellSize + kBoardBottom);
-    if (popped) {
+    const engine::Point place(BoardCell::restingX(cell_.col), BoardCell::restingY(cell_.row));
+    if (what == BoardCell::Undo::Returned) {
         // It comes back growing at its earlier place.
         setPosition(place);
         setVisible(true);
-        if (!getParent()) {
-            if (engine::Node* board = GamePlayLayer::runningBoardLayer()) {
-                board->addChild(this, 1);
-            }
+        if (!getParent() && board) {
+            board->addChild(this, 1);
         }
         setScale(0);
-        runAction(
-            engine::Sequence::create({engine::DelayTime::create(0.3f), engine::ScaleTo::create(0.3f, 1.0f)}));
-    } else if (moved) {
-        runAction(engine::MoveTo::create(0.15f, place));
+        runAction(engine::Sequence::create(
+            {engine::DelayTime::create(kRegrowDelaySeconds), engine::ScaleTo::create(kRegrowSeconds, 1.0f)}));
+    } else {
+        runAction(engine::MoveTo::create(kGlideBackSeconds, place));
+    }
+}
+
+namespace {
+
+// "a_b_c" of three integers: the form of step keys ("step_" + oriRow, oriCol, step) and values (row, column,
+// colour).
+std::string joinedByUnderscores(int a, int b, int c) {
+    return std::to_string(a) + '_' + std::to_string(b) + '_' + std::to_string(c);
+}
+
+// Three numbers joined by underscores after `prefix`; false when the text is not of that form.
+bool parseThree(const std::string& text, const char* prefix, int values[3]) {
+    const std::string::size_type start = std::char_traits<char>::length(prefix);
+    if (text.compare(0, start, prefix) != 0) {
+        return false;
+    }
+    const char* cursor = text.c_str() + start;
+    for (int i = 0; i < 3; ++i) {
+        char* end = nullptr;
+        long value = std::strtol(cursor, &end, 10);
+        if (end == cursor || value < -1000000 || value > 1000000) {
+            return false;
+        }
+        values[i] = static_cast<int>(value);
+        cursor = end;
+        if (i < 2) {
+            if (*cursor != '_') {
+                return false;
+            }
+            ++cursor;
+        }
+    }
+    return *cursor == '\0';
+}
+
+}  // namespace
+
+engine::Dictionary* CellSprite::getStepsInfo() const {
+    engine::Dictionary* steps = engine::Dictionary::create();
+    for (const auto& [step, place] : cell_.steps) {
+        steps->setObject(engine::String::create(joinedByUnderscores(place.row, place.column, place.colour)),
+                         "step_" + joinedByUnderscores(cell_.oriRow, cell_.oriCol, step));
+    }
+    return steps;
+}
+
+void CellSprite::setStepsInfo(engine::Dictionary* steps) {
+    cell_.steps.clear();
+    if (!steps) {
+        return;
+    }
+    for (const auto& entry : *steps) {
+        const auto* text = dynamic_cast<const engine::String*>(entry.value.get());
+        int key[3];
+        int value[3];
+        if (text && parseThree(entry.key, "step_", key) && key[0] == cell_.oriRow && key[1] == cell_.oriCol &&
+            parseThree(text->getString(), "", value)) {
+            cell_.steps[key[2]] = BoardCell::StepPlace{value[0], value[1], value[2]};
+        }
     }
 }
 
 engine::Dictionary* CellSprite::saveInfoToDictionary() const {
     engine::Dictionary* fields = engine::Dictionary::create();
-    SnapshotFields::putInteger(fields, "col", col);
-    SnapshotFields::putInteger(fields, "row", row);
-    SnapshotFields::putInteger(fields, "oriCol", oriCol);
-    SnapshotFields::putInteger(fields, "oriRow", oriRow);
-    SnapshotFields::putInteger(fields, "oriCellType", oriCellType);
-    SnapshotFields::putInteger(fields, "endRow", endRow);
-    SnapshotFields::putInteger(fields, "endCol", endCol);
-    SnapshotFields::putInteger(fields, "cellType", cellType);
-    SnapshotFields::putInteger(fields, "actionState", actionState);
-    SnapshotFields::putReal(fields, "danceTimeNow", danceTimeNow);
-    SnapshotFields::putReal(fields, "keepTime", keepTime);
-    SnapshotFields::putReal(fields, "keepTimeNow", keepTimeNow);
-    SnapshotFields::putReal(fields, "keepTimeToBomb", keepTimeToBomb);
-    SnapshotFields::putBoolean(fields, "waitTimeOver", waitTimeOver);
-    SnapshotFields::putBoolean(fields, "isFallingHandled", isFallingHandled);
-    SnapshotFields::putInteger(fields, "jumpUp_Time", jumpUp_Time);
-    SnapshotFields::putInteger(fields, "disAppearIndex", disAppearIndex);
-    SnapshotFields::putReal(fields, "fallDistance", fallDistance);
-    SnapshotFields::putReal(fields, "moveToLeftDistance", moveToLeftDistance);
-    SnapshotFields::putReal(fields, "startSpeed", startSpeed);
-    SnapshotFields::putBoolean(fields, "effected", effected);
-    SnapshotFields::putBoolean(fields, "scoreHandled", scoreHandled);
-    SnapshotFields::putInteger(fields, "shakedY", shakedY);
-    SnapshotFields::putReal(fields, "initPositionY", initPositionY);
-    SnapshotFields::putInteger(fields, "frameSelected", frameSelected);
-    SnapshotFields::putInteger(fields, "score", score);
-    SnapshotFields::putBoolean(fields, "isBomb", isBomb);
+    SnapshotFields::putInteger(fields, "col", cell_.col);
+    SnapshotFields::putInteger(fields, "row", cell_.row);
+    SnapshotFields::putInteger(fields, "oriCol", cell_.oriCol);
+    SnapshotFields::putInteger(fields, "oriRow", cell_.oriRow);
+    SnapshotFields::putInteger(fields, "oriCellType", cell_.oriCellType);
+    SnapshotFields::putInteger(fields, "endRow", cell_.endRow);
+    SnapshotFields::putInteger(fields, "endCol", cell_.endCol);
+    SnapshotFields::putInteger(fields, "cellType", cell_.cellType);
+    SnapshotFields::putInteger(fields, "actionState", cell_.actionState);
+    SnapshotFields::putReal(fields, "danceTimeNow", cell_.danceTimeNow);
+    SnapshotFields::putReal(fields, "keepTime", cell_.keepTime);
+    SnapshotFields::putReal(fields, "keepTimeNow", cell_.keepTimeNow);
+    SnapshotFields::putReal(fields, "keepTimeToBomb", cell_.keepTimeToBomb);
+    SnapshotFields::putBoolean(fields, "waitTimeOver", cell_.waitTimeOver);
+    SnapshotFields::putBoolean(fields, "isFallingHandled", cell_.isFallingHandled);
+    SnapshotFields::putInteger(fields, "jumpUp_Time", cell_.jumpUp_Time);
+    SnapshotFields::putInteger(fields, "disAppearIndex", cell_.disAppearIndex);
+    SnapshotFields::putReal(fields, "fallDistance", cell_.fallDistance);
+    SnapshotFields::putReal(fields, "moveToLeftDistance", cell_.moveToLeftDistance);
+    SnapshotFields::putReal(fields, "startSpeed", cell_.startSpeed);
+    SnapshotFields::putBoolean(fields, "effected", cell_.effected);
+    SnapshotFields::putBoolean(fields, "scoreHandled", cell_.scoreHandled);
+    SnapshotFields::putInteger(fields, "shakedY", cell_.shakedY);
+    SnapshotFields::putReal(fields, "initPositionY", cell_.initPositionY);
+    SnapshotFields::putInteger(fields, "frameSelected", cell_.frameSelected);
+    SnapshotFields::putInteger(fields, "score", cell_.score);
+    SnapshotFields::putBoolean(fields, "isBomb", cell_.isBomb);
     SnapshotFields::putBoolean(fields, "m_bVisible", isVisible());
     SnapshotFields::putInteger(fields, "tag", getTag());
     SnapshotFields::putReal(fields, "positionX", getPositionX());
     SnapshotFields::putReal(fields, "positionY", getPositionY());
-    SnapshotFields::putInteger(fields, "blinkFrequney", blinkFrequney);
-    SnapshotFields::putReal(fields, "targetPositionY", targetPositionY);
-    SnapshotFields::putBoolean(fields, "isDancing", isDancing);
-    SnapshotFields::putReal(fields, "t", t);
+    SnapshotFields::putInteger(fields, "blinkFrequney", cell_.blinkFrequney);
+    SnapshotFields::putReal(fields, "targetPositionY", cell_.targetPositionY);
+    SnapshotFields::putBoolean(fields, "isDancing", cell_.isDancing);
+    SnapshotFields::putReal(fields, "t", cell_.t);
     return fields;
 }
 
@@ -640,44 +418,44 @@ bool CellSprite::resetInfoFromDictionary(engine::Dictionary* info, std::string* 
     // Wide enough for every timer and index a real board reaches, narrow enough that nothing overflows.
     constexpr int kLargeValue = 1000000;
     SnapshotFields fields(info);
-    col = fields.integer("col", 0, kLastColumn);
+    cell_.col = fields.integer("col", 0, kLastColumn);
     // Row 10 is above the board, where a cell that is still dropping in may be.
-    row = fields.integer("row", 0, kLastRow + 1);
-    oriCol = fields.integer("oriCol", 0, kLastColumn);
-    oriRow = fields.integer("oriRow", 0, kLastRow);
-    oriCellType = static_cast<CellType>(fields.integer("oriCellType", 0, kLastColour));
-    endRow = fields.integer("endRow", 0, kLastRow);
-    endCol = fields.integer("endCol", 0, kLastColumn);
-    isTen = endRow == 5 && endCol == 5;
-    cellType = static_cast<CellType>(fields.integer("cellType", 0, kLastColour));
-    actionState = static_cast<ActionState>(fields.integer("actionState", StateDropIn, StateGone));
-    danceTimeNow = fields.real("danceTimeNow");
-    keepTime = fields.real("keepTime");
-    keepTimeNow = fields.real("keepTimeNow");
-    keepTimeToBomb = fields.real("keepTimeToBomb");
-    waitTimeOver = fields.boolean("waitTimeOver");
-    isFallingHandled = fields.boolean("isFallingHandled");
-    jumpUp_Time = fields.integer("jumpUp_Time", -kLargeValue, kLargeValue);
-    disAppearIndex = fields.integer("disAppearIndex", -2, kLargeValue);
-    fallDistance = fields.real("fallDistance");
-    moveToLeftDistance = fields.real("moveToLeftDistance");
-    startSpeed = fields.real("startSpeed");
-    effected = fields.boolean("effected");
-    scoreHandled = fields.boolean("scoreHandled");
-    shakedY = fields.integer("shakedY", -kLargeValue, kLargeValue);
-    initPositionY = fields.real("initPositionY");
-    frameSelected = fields.integer("frameSelected", -kLargeValue, kLargeValue);
-    score = fields.integer("score", -kLargeValue, kLargeValue);
-    isBomb = fields.boolean("isBomb");
+    cell_.row = fields.integer("row", 0, kLastRow + 1);
+    cell_.oriCol = fields.integer("oriCol", 0, kLastColumn);
+    cell_.oriRow = fields.integer("oriRow", 0, kLastRow);
+    cell_.oriCellType = static_cast<CellType>(fields.integer("oriCellType", 0, kLastColour));
+    cell_.endRow = fields.integer("endRow", 0, kLastRow);
+    cell_.endCol = fields.integer("endCol", 0, kLastColumn);
+    cell_.isTen = cell_.endRow == 5 && cell_.endCol == 5;
+    cell_.cellType = static_cast<CellType>(fields.integer("cellType", 0, kLastColour));
+    cell_.actionState = static_cast<ActionState>(fields.integer("actionState", StateDropIn, StateGone));
+    cell_.danceTimeNow = fields.real("danceTimeNow");
+    cell_.keepTime = fields.real("keepTime");
+    cell_.keepTimeNow = fields.real("keepTimeNow");
+    cell_.keepTimeToBomb = fields.real("keepTimeToBomb");
+    cell_.waitTimeOver = fields.boolean("waitTimeOver");
+    cell_.isFallingHandled = fields.boolean("isFallingHandled");
+    cell_.jumpUp_Time = fields.integer("jumpUp_Time", -kLargeValue, kLargeValue);
+    cell_.disAppearIndex = fields.integer("disAppearIndex", -2, kLargeValue);
+    cell_.fallDistance = fields.real("fallDistance");
+    cell_.moveToLeftDistance = fields.real("moveToLeftDistance");
+    cell_.startSpeed = fields.real("startSpeed");
+    cell_.effected = fields.boolean("effected");
+    cell_.scoreHandled = fields.boolean("scoreHandled");
+    cell_.shakedY = fields.integer("shakedY", -kLargeValue, kLargeValue);
+    cell_.initPositionY = fields.real("initPositionY");
+    cell_.frameSelected = fields.integer("frameSelected", -kLargeValue, kLargeValue);
+    cell_.score = fields.integer("score", -kLargeValue, kLargeValue);
+    cell_.isBomb = fields.boolean("isBomb");
     bool visible = fields.boolean("m_bVisible");
     int tag = fields.integer("tag");
     float x = fields.real("positionX");
     float y = fields.real("positionY");
-    blinkFrequney = fields.integer("blinkFrequney");
-    targetPositionY = fields.real("targetPositionY");
-    isDancing = fields.boolean("isDancing");
-    t = fields.real("t");
-    if (fields.ok() && row > kLastRow && actionState != StateDropIn) {
+    cell_.blinkFrequney = fields.integer("blinkFrequney");
+    cell_.targetPositionY = fields.real("targetPositionY");
+    cell_.isDancing = fields.boolean("isDancing");
+    cell_.t = fields.real("t");
+    if (fields.ok() && cell_.row > kLastRow && cell_.actionState != StateDropIn) {
         // Only a cell still dropping in may stand above the board; anywhere else it would be searched and
         // tapped outside the grid.
         if (reason) {
@@ -691,17 +469,16 @@ bool CellSprite::resetInfoFromDictionary(engine::Dictionary* info, std::string* 
         }
         return false;
     }
+    cell_.highlighted = cell_.actionState == StateSelected;
+    cell_.tag = tag;
     init();
-    if (actionState == StateSelected) {
-        setIsSelected();
-    }
     setVisible(visible);
     setTag(tag);
     setPosition(x, y);
-    if (isStaticState(actionState) && !isDancing) {
+    if (isStaticState(cell_.actionState) && !cell_.isDancing) {
         // A resting cell rests at its row and column: an action that was moving it there (the slide back
         // of an undo) is not part of the snapshot, so its place is taken from the grid.
-        setPosition(col * kCellSize + kCellSize / 2, row * kCellSize + kBoardBottom);
+        setPosition(BoardCell::restingX(cell_.col), BoardCell::restingY(cell_.row));
     }
     return true;
 }

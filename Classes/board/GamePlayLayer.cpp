@@ -11,6 +11,7 @@
 #include "board/ReadoutCountUp.h"
 #include "board/ScoreLSprite.h"
 #include "board/ScoreSprite.h"
+#include "board/SharedRandom.h"
 #include "board/VariableCell.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
@@ -99,18 +100,12 @@ GamePlayLayer* GamePlayLayer::runningGamePlayLayer() {
     return scene ? dynamic_cast<GamePlayLayer*>(scene->getChildByTag(kTag)) : nullptr;
 }
 
-engine::Node* GamePlayLayer::runningBoardLayer() {
-    GamePlayLayer* screen = runningGamePlayLayer();
-    return screen ? screen->getBoardLayer() : nullptr;
-}
-
 GamePlayLayer::~GamePlayLayer() = default;
 
 bool GamePlayLayer::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    popOrder = engine::Array::create();
     popAssets.load();
     engine::Director* director = engine::Director::getInstance();
     engine::Size visible = director->getVisibleSize();
@@ -304,6 +299,7 @@ void GamePlayLayer::startOpeningSlide() {
 
 void GamePlayLayer::onEnter() {
     engine::Layer::onEnter();
+    CellSprite::setEffects(this);
     setKeypadEnabled(true);
     // Back from a pushed scene (the daily bonus) the board stays still under a dialog that is open.
     if (dialogs_.empty()) {
@@ -313,6 +309,7 @@ void GamePlayLayer::onEnter() {
 
 void GamePlayLayer::onExit() {
     exitGame();
+    CellSprite::setEffects(nullptr);
     engine::Layer::onExit();
 }
 
@@ -484,8 +481,7 @@ void GamePlayLayer::resetLevelFields() {
     bank->setCoinsLevel(0);
     bank->setGameState(GameStateIntro);
     bank->setIsHandledClear(false);
-    groupSearch.clearGroup();
-    groupSearch.probeGroup()->removeAllObjects();
+    groupSearch.clear();
     bank->setBonus(kLevelBonus);
     bank->setIsBonusAdded(false);
     bank->setLevelPassTime(0);
@@ -761,93 +757,30 @@ void GamePlayLayer::startGame() {
     nextLevel();
 }
 
-int GamePlayLayer::getRealCellType(int row, int column, int colourCount) {
-    if (row == 0 && column == 0) {
-        return CommonFunction::random(0, colourCount);
-    }
-    VariableCell* registry = VariableCell::sharedBank();
-    auto colourAt = [registry](int r, int c) {
-        CellSprite* cell = registry->getCellSpriteArray(r, c);
-        return cell ? static_cast<int>(cell->getCellType()) : static_cast<int>(CellNone);
-    };
-    float rate = VariableBank::sharedBank()->getLevelSameReplaceRate();
-    if (column == 0 && row == 1) {
-        return getIndex(colourCount, colourAt(0, 0), rate);
-    }
-    if (row < 2) {
-        int left1 = colourAt(row, column - 1);
-        if (column == 1) {
-            return getIndex(colourCount, left1, rate);
-        }
-        int left2 = colourAt(row, column - 2);
-        return getIndex(colourCount, left1, rate + (left1 == left2 ? 0.2f : 0.1f));
-    }
-    int below1 = colourAt(row - 1, column);
-    int below2 = colourAt(row - 2, column);
-    if (column < 2) {
-        return getIndex(colourCount, below1, below1 == below2 ? rate + 0.1f : rate);
-    }
-    int left1 = colourAt(row, column - 1);
-    int left2 = colourAt(row, column - 2);
-    bool belowPair = below1 == below2;
-    bool leftPair = left1 == left2;
-    if (belowPair && leftPair) {
-        if (below1 == left1) {
-            return getIndex(colourCount, below1, rate + 0.2f);
-        }
-        int reference = CommonFunction::randomUnit() < 0.5f ? below1 : left1;
-        return getIndex(colourCount, reference, rate + 0.1f);
-    }
-    if (belowPair != leftPair && below1 == left1) {
-        return getIndex(colourCount, below1, rate + 0.1f);
-    }
-    return getIndex(colourCount, below1, rate);
-}
-
-int GamePlayLayer::getIndex(int colourCount, int previous, float rate) {
-    int colour = CommonFunction::random(0, colourCount);
-    int level = VariableBank::sharedBank()->getLevel();
-    if (level > 5) {
-        if (colour == previous && CommonFunction::randomUnit() < rate) {
-            // Any of the other colours, each as likely: the draw over one colour fewer skips this one.
-            // (Moving only a draw equal to it up by one would favour the colour above it and never give
-            // the colour after that.)
-            int other = CommonFunction::random(0, colourCount - 1);
-            return other >= colour ? other + 1 : other;
-        }
-        return colour;
-    }
-    if (colour == previous) {
-        return colour;
-    }
-    if (CommonFunction::randomUnit() < 1.0f - 0.2f * level) {
-        return CommonFunction::random(0, colourCount);
-    }
-    return colour;
-}
-
-bool GamePlayLayer::is100CellInNormal() const {
-    engine::Array* cells = VariableCell::sharedBank()->getArrayCell();
-    if (cells->count() < kBoardCells) {
-        return false;
-    }
-    for (engine::Ref* object : *cells) {
-        if (static_cast<CellSprite*>(object)->getActionState() != StateIdle) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------- groups
-
 namespace {
 
-CellSprite* cellAt(engine::Array* cells, std::size_t index) {
-    return static_cast<CellSprite*>(cells->objectAtIndex(index));
+// The dealer of the level being played.
+BoardDealer levelDealer() {
+    VariableBank* bank = VariableBank::sharedBank();
+    return BoardDealer(bank->getLevel(), bank->getLevelSameReplaceRate());
 }
 
 }  // namespace
+
+int GamePlayLayer::getRealCellType(int row, int column, int) {
+    return VariableCell::sharedBank()->board().dealColour(row, column, levelDealer(),
+                                                          SharedRandom::instance());
+}
+
+int GamePlayLayer::getIndex(int, int previous, float rate) {
+    return levelDealer().draw(previous, rate, SharedRandom::instance());
+}
+
+bool GamePlayLayer::is100CellInNormal() const {
+    return VariableCell::sharedBank()->board().allHundredIdle();
+}
+
+// ---------------------------------------------------------------- groups
 
 bool GamePlayLayer::ccTouchBegan(engine::Touch* touch, engine::Event*) {
     engine::Point location = touch->getLocation();
@@ -889,13 +822,8 @@ void GamePlayLayer::tapBoard() {
 }
 
 CellSprite* GamePlayLayer::staticCellUnderTouch() const {
-    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
-        auto* cell = static_cast<CellSprite*>(object);
-        if (isStaticState(cell->getActionState()) && cell->detectCollision(touchPoint)) {
-            return cell;
-        }
-    }
-    return nullptr;
+    VariableCell* registry = VariableCell::sharedBank();
+    return registry->spriteOf(registry->board().staticCellUnder(touchPoint.x, touchPoint.y));
 }
 
 void GamePlayLayer::findTouchCell() {
@@ -904,16 +832,18 @@ void GamePlayLayer::findTouchCell() {
     }
 }
 
-void GamePlayLayer::FindCanDecJewels(CellSprite* cell, CheckDirection direction, bool probe) {
-    groupSearch.expand(cell, direction, probe);
+void GamePlayLayer::FindCanDecJewels(CellSprite* cell, CheckDirection, bool probe) {
+    if (!probe) {
+        groupSearch.growFrom(cell);
+    }
 }
 
-int GamePlayLayer::checkThisJewels(CellSprite* neighbour, int colour, CheckDirection direction, bool probe) {
-    return groupSearch.check(neighbour, colour, direction, probe);
+int GamePlayLayer::checkThisJewels(CellSprite* neighbour, int colour, CheckDirection, bool) {
+    return neighbour && neighbour->model().isStatic() && neighbour->getCellType() == colour ? 1 : 0;
 }
 
 int GamePlayLayer::FindCanDecJewelsAll() {
-    return groupSearch.probeAnyGroup();
+    return VariableCell::sharedBank()->board().probe();
 }
 
 bool GamePlayLayer::canClearUp(int remaining) {
@@ -947,8 +877,7 @@ void GamePlayLayer::selectHint(int size) {
 
 void GamePlayLayer::popSelectedGroup() {
     VariableBank* bank = VariableBank::sharedBank();
-    engine::Array* group = groupSearch.group();
-    int size = static_cast<int>(group->count());
+    const int size = static_cast<int>(groupSearch.group()->count());
     if (size > bank->getBestPopLevel()) {
         bank->setBestPopLevel(size);
     }
@@ -956,100 +885,38 @@ void GamePlayLayer::popSelectedGroup() {
         return;
     }
     bank->increaseSteps();
-    // Each member bursts 100 ms after the one before, in a random order.
-    popOrder->removeAllObjects();
-    float burstTime = 30.0f;
-    int popIndex = 0;
-    while (group->count() > 0) {
-        int left = static_cast<int>(group->count());
-        int pick = CommonFunction::random(0, left - 1);
-        if (pick < 0 || pick >= left) {
-            pick = left - 1;
-        }
-        CellSprite* cell = cellAt(group, pick);
-        engine::RefPtr<CellSprite> keep(cell);
-        group->removeObjectAtIndex(pick);
-        popOrder->addObject(cell);
-        burstTime += 100;
-        cell->setKeepTime(burstTime, popIndex, 100.0f * size - 40, 10 * popIndex + 5);
-        ++popIndex;
-    }
-    for (engine::Ref* object : *popOrder) {
-        group->addObject(object);
-    }
+    const BoardModel::Pop pop = VariableCell::sharedBank()->board().pop(
+        groupSearch.models(), bank->getSteps(), SharedRandom::instance());
+    groupSearch.take(pop.order);
     if (!bank->getIsDoubleClick()) {
         selectHint(size);
     }
-    int points = 5 * size * size;
     bank->setScoreWillAddFrameNow(0);
     bank->setScoreWillAddFrame(0);
-    bank->addScoreLevel(points);
-    bank->scoreStepsLevel.push_back(points);
-    showTotalLabel(points, burstTime);
+    bank->addScoreLevel(pop.points);
+    bank->scoreStepsLevel.push_back(pop.points);
+    showTotalLabel(pop);
     bookPraise(size);
-    computeCloseUp();
 }
 
-void GamePlayLayer::showTotalLabel(int points, float burstTime) {
-    engine::Array* group = groupSearch.group();
-    // Mean x of the first popped cell of each column, mean y of the first popped cell of each row.
-    std::vector<int> columnsSeen;
-    std::vector<int> rowsSeen;
-    float sumX = 0;
-    float sumY = 0;
-    for (engine::Ref* object : *group) {
-        auto* cell = static_cast<CellSprite*>(object);
-        if (std::find(columnsSeen.begin(), columnsSeen.end(), cell->getCol()) == columnsSeen.end()) {
-            columnsSeen.push_back(cell->getCol());
-            sumX += cell->getPositionX();
-        }
-        if (std::find(rowsSeen.begin(), rowsSeen.end(), cell->getRow()) == rowsSeen.end()) {
-            rowsSeen.push_back(cell->getRow());
-            sumY += cell->getPositionY();
-        }
-    }
-    float x = sumX / columnsSeen.size();
-    float y = sumY / rowsSeen.size();
+void GamePlayLayer::showTotalLabel(const BoardModel::Pop& pop) {
     ScoreLSprite* total = ScoreLSprite::create();
-    total->setThisScore(engine::String::createWithFormat("%d", points)->getString(), engine::Point(x, y + 32),
-                        y + 82, burstTime + 100);
+    total->setThisScore(engine::String::createWithFormat("%d", pop.points)->getString(),
+                        engine::Point(pop.totalX, pop.totalY + 32), pop.totalY + 82, pop.lastScoreTime + 100);
     total->scheduleUpdate();
     addChild(total, 6);
 }
 
-namespace {
-
-// Praise tiers of a large pop: the smallest group of each tier and the coins it books.
-struct PraiseTier {
-    int smallestGroup;
-    EffectType effect;
-    int coins;
-};
-constexpr PraiseTier kPraiseTiers[] = {
-    {23, EffectFish5, 100}, {19, EffectFish4, 36}, {15, EffectFish3, 16},
-    {11, EffectFish2, 8},   {7, EffectFish1, 4},
-};
-
-}  // namespace
-
 void GamePlayLayer::bookPraise(int size) {
     VariableBank* bank = VariableBank::sharedBank();
-    for (const PraiseTier& tier : kPraiseTiers) {
-        if (size >= tier.smallestGroup) {
-            // Booked before this praise takes the place of one still waiting.
-            bank->bookMoveCoins(tier.coins);
-            bank->setEffectType(tier.effect);
-            bank->setEffectKeepTimeNow(0);
-            bank->setEffectKeepTime(100 * size - 240);
-            return;
-        }
+    const BoardModel::Praise praise = BoardModel::praiseFor(size);
+    // Booked before this praise takes the place of one still waiting.
+    bank->bookMoveCoins(praise.coins);
+    if (praise.effect != EffectNone) {
+        bank->setEffectType(praise.effect);
+        bank->setEffectKeepTimeNow(0);
+        bank->setEffectKeepTime(praise.keepTime);
     }
-    bank->bookMoveCoins(0);
-}
-
-void GamePlayLayer::computeCloseUp() {
-    closeUp.apply(groupSearch.group(), VariableCell::sharedBank()->getArrayCell(),
-                  VariableBank::sharedBank()->getSteps());
 }
 
 // ---------------------------------------------------------------- play loop
@@ -1129,7 +996,6 @@ void GamePlayLayer::HandJewelsAndPosition(float dt) {
         bank->setGenerateRow(0);
     }
     for (int column = 0; column < kBoardColumns; ++column) {
-        groupSearch.forgetVisited(row, column);
         // A replay re-drops the level's own cells. So does a continued replay whose drop-in was cut short:
         // its registry already holds the cells of the rows still to come, and new cells on top of them would
         // never all stand.
@@ -1141,6 +1007,7 @@ void GamePlayLayer::HandJewelsAndPosition(float dt) {
             setRoundy(cell, row, column);
             // Reset after the placement: a replayed cell drops from rest. Its record starts again at step 0,
             // so that undo can take the replayed level back to its start.
+            cell->model().highlighted = false;
             cell->init();
             cell->resetStatus();
             cell->resetStepsInfo();
@@ -1152,6 +1019,7 @@ void GamePlayLayer::HandJewelsAndPosition(float dt) {
             }
             setRoundy(cell, row, column);
             cell->setTag(row * kBoardColumns + column);
+            cell->model().tag = cell->getTag();
             registry->setCellSprite(cell);
         }
         if (cell->getParent()) {
@@ -1164,24 +1032,9 @@ void GamePlayLayer::HandJewelsAndPosition(float dt) {
 }
 
 void GamePlayLayer::setRoundy(CellSprite* cell, int row, int column) {
-    cell->setVisible(true);
-    cell->setRow(kBoardRows);
-    int stagger = column == 0 || column == kBoardColumns - 1 ? 0 : 20 * CommonFunction::random(0, 8);
-    cell->setPosition(column * CellSprite::kCellSize + CellSprite::kCellSize / 2,
-                      static_cast<float>(visibleHeight + 96 + stagger));
-    cell->setEndRow(row);
-    cell->setOriRow(row);
-    if (row == 5 && column == 5) {
-        cell->setIsTen(true);
-    }
-    cell->setCol(column);
-    cell->setEndCol(column);
-    cell->setOriCol(column);
-    if (row >= 0) {
-        cell->setStartSpeed(cell->findStartSpeed((row - kBoardRows) * 60.0f, 2 - 0.1f * row));
-    }
-    cell->ChangeState(StateDropIn);
-    cell->addSteps(row, column, 0);
+    BoardModel::dropIn(cell->model(), row, column, static_cast<float>(visibleHeight + 96),
+                       SharedRandom::instance());
+    cell->show();
 }
 
 void GamePlayLayer::updatePlay(float dt) {
@@ -1193,21 +1046,9 @@ void GamePlayLayer::updatePlay(float dt) {
     checkTargetReached();
     int remaining = registry->updateCellSprites(dt);
     if (!bank->getIsHandledClear() && remaining < kBoardCells) {
-        bool moving = false;
-        if (!busy) {
-            for (engine::Ref* object : *registry->getArrayCell()) {
-                auto* cell = static_cast<CellSprite*>(object);
-                if (cell->isVisible() && cell->getCol() > cell->getEndCol()) {
-                    cell->ChangeState(StateMovingLeft);
-                    moving = true;
-                }
-            }
-        }
-        for (engine::Ref* object : *groupSearch.group()) {
-            if (!isStaticState(static_cast<CellSprite*>(object)->getActionState())) {
-                ClearFindJewels();
-                break;
-            }
+        const bool moving = !busy && registry->board().startSlides();
+        if (groupSearch.anyMemberMoving()) {
+            ClearFindJewels();
         }
         if (!busy && !moving && !canClearUp(remaining) && bank->getEffectType() == EffectNone) {
             beginEndPhase(remaining);
@@ -1222,27 +1063,7 @@ void GamePlayLayer::updatePlay(float dt) {
 }
 
 void GamePlayLayer::releaseFallingCells(bool& busy) {
-    engine::Array* cells = VariableCell::sharedBank()->getArrayCell();
-    for (engine::Ref* object : *cells) {
-        auto* cell = static_cast<CellSprite*>(object);
-        if (!cell->isVisible()) {
-            continue;
-        }
-        if (cell->getWaitTimeOver() && !cell->getIsFallingHandled()) {
-            cell->setIsFallingHandled(true);
-            for (engine::Ref* otherObject : *cells) {
-                auto* above = static_cast<CellSprite*>(otherObject);
-                if (above->isCellVisible() && above->getCol() == cell->getCol() &&
-                    above->getRow() > cell->getRow()) {
-                    above->ChangeState(above->getActionState() > StateMovingLeft ? StateFallingDisappearing
-                                                                                 : StateFalling);
-                }
-            }
-            busy = true;
-        } else if (!busy && !isStaticState(cell->getActionState())) {
-            busy = true;
-        }
-    }
+    busy = VariableCell::sharedBank()->board().releaseFalls() || busy;
 }
 
 // ---------------------------------------------------------------- level end
@@ -1275,20 +1096,7 @@ void GamePlayLayer::beginEndPhase(int remaining) {
     hintLabel->stopAllActions();
     hintLabel->setOpacity(0);
     bank->setRoundyRemain(remaining);
-    int number = 0;
-    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
-        auto* cell = static_cast<CellSprite*>(object);
-        if (!cell->isVisible()) {
-            continue;
-        }
-        ++number;
-        float start = number <= 10 ? 200.0f * number : 2000.0f + 50.0f * (number - 10);
-        cell->setKeepTime(start + 300, number, start + 1000, -1);
-        if (number <= 10) {
-            cell->setEndCol(cell->getCol());
-            cell->setEndRow(cell->getRow());
-        }
-    }
+    VariableCell::sharedBank()->board().popRemaining(bank->getSteps());
 }
 
 void GamePlayLayer::PlayBonusAction() {

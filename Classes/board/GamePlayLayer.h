@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "board/BoardCloseUp.h"
+#include "board/BoardEffects.h"
+#include "board/BoardModel.h"
 #include "board/BoardTools.h"
 #include "board/CellSprite.h"
 #include "board/GroupSearch.h"
@@ -30,10 +31,10 @@ class Sprite;
 // the sprites that the level-end and praise effects animate. It takes the board's touches, runs the per-frame
 // play loop (banners, drop-in, play, end phase, praise, count-ups) and offers the entry points the dialogs
 // call back into. It is the running scene's child with tag 1. The pieces with a job and state of their own
-// live beside it: GroupSearch finds the tapped group, BoardCloseUp retargets the cells after a removal,
-// PraiseShow plays the praise of a large pop, TargetBadge marks a reached target and BoardTools runs the
-// bomb, the colour change and undo.
-class GamePlayLayer : public engine::Layer {
+// live beside it: the board's rules are its model (BoardModel, in VariableCell), GroupSearch holds the
+// picked group's sprites, PraiseShow plays the praise of a large pop, TargetBadge marks a reached target and
+// BoardTools runs the bomb, the colour change and undo.
+class GamePlayLayer : public engine::Layer, public BoardEffects {
 public:
     // Tags of the game screen in its scene, of the dialogs above it and of its own children.
     static constexpr int kTag = 1;
@@ -62,8 +63,6 @@ public:
     static GamePlayLayer* create();
     // The game screen of the running scene (its child with tag 1), or nothing.
     static GamePlayLayer* runningGamePlayLayer();
-    // The board layer of the running game screen, or nothing.
-    static engine::Node* runningBoardLayer();
 
     ~GamePlayLayer() override;
     // Per-frame play loop, dispatched on the game state; dt in seconds.
@@ -108,9 +107,10 @@ public:
     // ---- Groups ---- Makes the first static cell under the touch point the only member of the selected
     // group.
     void findTouchCell();
-    // One step of the depth-first group search from `cell`.
+    // The group search from `cell` (the board's model finds the whole group at once; a probe only asks
+    // whether any group is left).
     void FindCanDecJewels(CellSprite* cell, CheckDirection direction, bool probe);
-    // Tests one neighbour (may be nothing); 1 when it joined the group (or matched, in a probe).
+    // Whether `neighbour` (may be nothing) stands still with colour `colour`: 1 when it does.
     int checkThisJewels(CellSprite* neighbour, int colour, CheckDirection direction, bool probe);
     // The size found by the any-group-left probe: 2 as soon as a group exists, 1 when every static cell is
     // alone, 0 without static cells.
@@ -121,9 +121,6 @@ public:
     void ClearFindJewels();
     // Shows the group hint (size, points, size squared) and highlights or selects the group.
     void selectHint(int size);
-    // Gives every live cell its new target row and column after the selected group was removed, and records
-    // every live cell's step.
-    void computeCloseUp();
 
     // ---- Play loop ---- Drop-in pacing: one row every 0.1 s.
     void HandJewelsAndPosition(float dt);
@@ -137,6 +134,9 @@ public:
     void PlayFishPaopao(float);
     // One bubble burst at `point` (a popping cell).
     void addClearParitle(const engine::Point& point);
+    // What the cells ask of the screen (BoardEffects): a popping cell's bubbles, the bonus read-out's bump.
+    void popParticlesAt(float x, float y) override { addClearParitle(engine::Point(x, y)); }
+    void bonusShareTaken() override { PlayBonusAction(); }
 
     // ---- Level end ---- Writes the level's read-outs and parks the banners off screen.
     void levelClearAniInit();
@@ -235,7 +235,7 @@ private:
     // The first static cell in registry order under the touch point, or nothing.
     CellSprite* staticCellUnderTouch() const;
     void popSelectedGroup();
-    void showTotalLabel(int points, float burstTime);
+    void showTotalLabel(const BoardModel::Pop& pop);
     void bookPraise(int size);
     void updateDropIn(float dt);
     void updatePlay(float dt);
@@ -276,9 +276,7 @@ private:
     engine::RefPtr<engine::Animation> bgLightAnimation;
     PraiseShow praise;
     GroupSearch groupSearch;
-    BoardCloseUp closeUp;
     BoardTools tools;
-    engine::RefPtr<engine::Array> popOrder;
     int visibleHeight = 0;
     bool screenReady = false;
     bool bonusShown = false;

@@ -62,10 +62,32 @@ void VariableCell::clearCellSprites() {
         arrayCell_ = engine::Array::create();
     }
     arrayCell_->removeAllObjects();
+    board_.clear();
 }
 
 void VariableCell::setCellSprite(CellSprite* cell) {
     arrayCell_->addObject(cell);
+    board_.link(&cell->model());
+}
+
+void VariableCell::setArrayCell(engine::Array* cells) {
+    arrayCell_ = cells;
+    board_.clear();
+    if (arrayCell_) {
+        for (engine::Ref* object : *arrayCell_) {
+            board_.link(&static_cast<CellSprite*>(object)->model());
+        }
+    }
+}
+
+CellSprite* VariableCell::spriteOf(const BoardCell* cell) const {
+    const std::vector<BoardCell*>& cells = board_.cells();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i] == cell) {
+            return static_cast<CellSprite*>(arrayCell_->objectAtIndex(i));
+        }
+    }
+    return nullptr;
 }
 
 CellSprite* VariableCell::getCellSpriteArray(int row, int column) const {
@@ -77,11 +99,5 @@ CellSprite* VariableCell::getCellSpriteArray(int row, int column) const {
 }
 
 CellSprite* VariableCell::getStaticCellSprite(int row, int column) const {
-    for (engine::Ref* object : *arrayCell_) {
-        auto* cell = static_cast<CellSprite*>(object);
-        if (isStaticState(cell->getActionState()) && cell->getCol() == column && cell->getRow() == row) {
-            return cell;
-        }
-    }
-    return nullptr;
+    return spriteOf(board_.staticCellAt(row, column));
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardModel.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -28,6 +29,8 @@ public:
     virtual void setResPrefix(const std::string& prefix) { resPrefix_ = prefix; }
     // The landing-wobble control values (a copy).
     virtual std::vector<int> getDance() const { return dance_; }
+    // The same values, without a copy (read every frame by every cell).
+    const std::vector<int>& wobble() const { return dance_; }
     virtual void setDance(const std::vector<int>& dance) { dance_ = dance; }
     virtual int getDanceSize() const { return danceSize_; }
     virtual void setDanceSize(int size) { danceSize_ = size; }
@@ -39,7 +42,7 @@ public:
     virtual void setCoinPosition(const engine::Point& position) { coinPosition_ = position; }
     // The registry of CellSprite objects; never null once the singleton exists.
     virtual engine::Array* getArrayCell() const { return arrayCell_.get(); }
-    virtual void setArrayCell(engine::Array* cells) { arrayCell_ = cells; }
+    virtual void setArrayCell(engine::Array* cells);
     virtual int getCurrentLanguage() const { return currentLanguage_; }
     virtual void setCurrentLanguage(int language) { currentLanguage_ = language; }
 
@@ -65,6 +68,11 @@ public:
     // nothing when none is.
     CellSprite* getStaticCellSprite(int row, int column) const;
 
+    // The rules over the registered cells' models, in registry order.
+    BoardModel& board() { return board_; }
+    // The registered cell whose model is `cell`; nothing for none.
+    CellSprite* spriteOf(const BoardCell* cell) const;
+
 private:
     VariableCell() = default;
     // An autoreleased engine string of `base` + suffix + `extension`.
@@ -77,4 +85,5 @@ private:
     engine::Point coinPosition_;
     engine::RefPtr<engine::Array> arrayCell_;
     int currentLanguage_ = 0;
+    BoardModel board_;
 };

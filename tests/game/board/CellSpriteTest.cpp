@@ -167,10 +167,16 @@ TEST_F(CellSpriteTest, StepHistoryRecordsAndUndoesAStep) {
     EXPECT_EQ(cell->getActionState(), StateIdle);
     EXPECT_FLOAT_EQ(cell->getScale(), 0);
     EXPECT_FLOAT_EQ(cell->getPositionY(), 3 * 32 + 69);
-    // An unreadable earlier record leaves the cell alone.
+    // A snapshot's unreadable earlier record (or one of another cell) is dropped, and undo leaves the cell
+    // alone.
     bank->setSteps(3);
-    cell->getStepsInfo()->setObject(engine::String::create("garbage"), "step_3_4_2");
-    cell->addSteps(-1, -1, 3);
+    engine::Dictionary* saved = cell->getStepsInfo();
+    saved->setObject(engine::String::create("garbage"), "step_3_4_2");
+    saved->setObject(engine::String::create("0_0_1"), "step_7_7_2");
+    saved->setObject(engine::String::create("-1_-1_1"), "step_3_4_3");
+    cell->setStepsInfo(saved);
+    EXPECT_EQ(cell->getStepsInfo()->objectForKey("step_3_4_2"), nullptr);
+    EXPECT_EQ(cell->getStepsInfo()->objectForKey("step_7_7_2"), nullptr);
     cell->backOneStep();
     EXPECT_EQ(cell->getRow(), 3);
     EXPECT_EQ(cell->getStepsInfo()->objectForKey("step_3_4_3"), nullptr);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardCloseUp.h"
 #include "board/CellSprite.h"
 #include "board/GroupSearch.h"
 #include "board/VariableCell.h"
@@ -82,12 +81,12 @@ protected:
         return nullptr;
     }
 
-    // The cells marked '*', in registry order.
-    engine::Array* removedCells() const {
-        engine::Array* removed = engine::Array::create();
-        for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
-            if (static_cast<CellSprite*>(object)->getActionState() == StateDisappearing) {
-                removed->addObject(object);
+    // The models of the cells marked '*', in registry order.
+    std::vector<BoardCell*> removedCells() const {
+        std::vector<BoardCell*> removed;
+        for (BoardCell* cell : VariableCell::sharedBank()->board().cells()) {
+            if (cell->actionState == StateDisappearing) {
+                removed.push_back(cell);
             }
         }
         return removed;
@@ -219,8 +218,7 @@ TEST_F(GroupSearchTest, ProbeTellsWhetherAnyGroupIsLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lay(c.board);
-        GroupSearch search;
-        EXPECT_EQ(search.probeAnyGroup(), c.found);
+        EXPECT_EQ(VariableCell::sharedBank()->board().probe(), c.found);
     }
 }
 
@@ -259,8 +257,7 @@ TEST_F(GroupSearchTest, CloseUpDropsCellsIntoGapsAndClosesEmptiedColumnsFromTheR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lay(c.board);
-        BoardCloseUp closeUp;
-        closeUp.apply(removedCells(), VariableCell::sharedBank()->getArrayCell(), 3);
+        VariableCell::sharedBank()->board().closeUp(removedCells(), 3);
         EXPECT_EQ(targets(), c.after);
     }
 }
@@ -268,9 +265,7 @@ TEST_F(GroupSearchTest, CloseUpDropsCellsIntoGapsAndClosesEmptiedColumnsFromTheR
 TEST_F(GroupSearchTest, CloseUpRecordsEachLiveCellsNewPlaceUnderTheStep) {
     lay({"Y*G",  //
          "B**"});
-    BoardCloseUp closeUp;
-    closeUp.apply(removedCells(), VariableCell::sharedBank()->getArrayCell(), 4);
-    EXPECT_EQ(closeUp.clearedColumns(), (std::vector<int>{2, 1}));
+    VariableCell::sharedBank()->board().closeUp(removedCells(), 4);
     // The green at (1, 2) lands on (0, 1): it drops one row and moves one column left.
     auto* step = dynamic_cast<engine::String*>(cellAt(1, 2)->getStepsInfo()->objectForKey("step_1_2_4"));
     ASSERT_NE(step, nullptr);
