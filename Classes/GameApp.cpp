@@ -5,6 +5,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/DeviceCalendar.h"
+#include "board/GameDialogs.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/audio/AudioEngine.h"
@@ -22,7 +23,10 @@
 #include "platform/BriagePlatform.h"
 #include "platform/RecommendManage.h"
 #include "screens/DailyBonusLayer.h"
+#include "screens/MainMenu.h"
+#include "screens/MenuControls.h"
 #include "screens/ProgressNotice.h"
+#include "screens/ScreenDialogs.h"
 #include "screens/WPSplash.h"
 #include "state/GameSettings.h"
 #include "state/VariableBank.h"
@@ -72,6 +76,8 @@ bool GameApp::applicationDidFinishLaunching() {
     director->getScheduler()->schedule(
         this, "progressNotice", [](float) { ProgressNotice::showIfNeeded(); }, 0.5f,
         engine::Scheduler::kRepeatForever, 0.0f, false);
+    GameDialogs::install(&ScreenDialogs::shared());
+    MenuControls::setSceneMaker(&MainMenu::scene);
     director->runWithScene(WPSplash::scene());
     return true;
 }

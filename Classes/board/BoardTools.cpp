@@ -8,6 +8,7 @@
 #include "board/CellSprite.h"
 #include "board/CoinSprite.h"
 #include "board/FrameSprite.h"
+#include "board/GameDialogs.h"
 #include "board/GamePlayLayer.h"
 #include "board/TargetBadge.h"
 #include "board/ToolPrices.h"
@@ -18,19 +19,19 @@
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/MoveTo.h"
+#include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/data/String.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItemSprite.h"
+#include "engine/particles/ParticleBatchNode.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/LabelAtlas.h"
 #include "platform/BriagePlatform.h"
-#include "screens/CoinConfirmLayer.h"
-#include "screens/NoCoinLayer.h"
 #include "state/VariableBank.h"
 
 namespace {
@@ -150,7 +151,7 @@ void BoardTools::bombButtonPressed(engine::Ref* sender) {
         bombOff();
         return;
     }
-    offer(ToolPrices::nextBomb(), ConfirmBomb, NoCoinsFromBomb);
+    offer(ToolPrices::nextBomb(), GameTool::Bomb);
 }
 
 void BoardTools::colourButtonPressed(engine::Ref* sender) {
@@ -167,7 +168,7 @@ void BoardTools::colourButtonPressed(engine::Ref* sender) {
         colourChangeOff();
         return;
     }
-    offer(ToolPrices::nextColourChange(), ConfirmChangeColor, NoCoinsFromChangeColor);
+    offer(ToolPrices::nextColourChange(), GameTool::ColourChange);
 }
 
 void BoardTools::undoButtonPressed(engine::Ref* sender) {
@@ -183,23 +184,42 @@ void BoardTools::undoButtonPressed(engine::Ref* sender) {
     if (bank->getSteps() == 0 || bank->getIsHandledClear()) {
         return;
     }
-    offer(ToolPrices::nextUndo(), ConfirmUndo, NoCoinsFromUndo);
+    offer(ToolPrices::nextUndo(), GameTool::Undo);
 }
 
-void BoardTools::offer(int price, int confirmType, int shortType) {
+void BoardTools::offer(int price, GameTool tool) {
     if (price > VariableBank::sharedBank()->getCoins()) {
-        askForCoins(price, shortType);
+        askForCoins(price, tool);
         return;
     }
     // Without its dialog the board stays live.
-    screen_->dialogs().open(CoinConfirmLayer::create(static_cast<CoinConfrimFromType>(confirmType)),
-                            GamePlayLayer::kConfirmTag, 3);
+    if (GameDialogs* dialogs = GameDialogs::installed()) {
+        screen_->dialogs().open(dialogs->confirmTool(*screen_, tool), GamePlayLayer::kConfirmTag, 3);
+    }
 }
 
-void BoardTools::askForCoins(int price, int shortType) {
+void BoardTools::askForCoins(int price, GameTool tool) {
     VariableBank::sharedBank()->setNotEnoughCoin(price);
-    screen_->dialogs().open(NoCoinLayer::create(static_cast<NoCoinsEnterType>(shortType)),
-                            GamePlayLayer::kNoCoinTag, 3);
+    if (GameDialogs* dialogs = GameDialogs::installed()) {
+        screen_->dialogs().open(dialogs->lackingCoins(*screen_, tool), GamePlayLayer::kNoCoinTag, 3);
+    }
+}
+
+void BoardTools::showToolHint(engine::Node* plate) {
+    if (VariableBank::sharedBank()->getIsToolUsed()) {
+        return;
+    }
+    engine::ParticleSystem* tail = engine::ParticleSystem::create("tooltail.plist");
+    if (!tail) {
+        return;
+    }
+    const engine::Size plateSize = plate->getContentSize();
+    const engine::Point colourTool = colourButton_->getPosition();
+    engine::ParticleBatchNode* tailBatch = engine::ParticleBatchNode::create(tail->getTexture(), 500);
+    tail->setPosition(colourTool.x - plateSize.width / 2 + 2, colourTool.y - plateSize.height / 2);
+    tailBatch->addChild(tail, 0, 0);
+    screen_->addChild(tailBatch, 6, GamePlayLayer::kToolHintTag);
+    tail->runAction(CommonFunction::buildParticleMovePath(7, plateSize.height, plateSize.width - 14, true));
 }
 
 void BoardTools::removeToolHint() {
@@ -211,6 +231,45 @@ void BoardTools::removeToolHint() {
 }
 
 // ---------------------------------------------------------------- bomb
+
+void BoardTools::use(GameTool tool) {
+    switch (tool) {
+        case GameTool::Bomb:
+            armBomb();
+            break;
+        case GameTool::ColourChange:
+            openColourChoice();
+            break;
+        case GameTool::Undo:
+            undoLastMove();
+            break;
+    }
+}
+
+void BoardTools::press(GameTool tool) {
+    switch (tool) {
+        case GameTool::Bomb:
+            bombButtonPressed(nullptr);
+            break;
+        case GameTool::ColourChange:
+            colourButtonPressed(nullptr);
+            break;
+        case GameTool::Undo:
+            undoButtonPressed(nullptr);
+            break;
+    }
+}
+
+void BoardTools::disarm() {
+    VariableBank* bank = VariableBank::sharedBank();
+    if (bank->getIsBomb()) {
+        bombOff();
+    }
+    unmarkChoices();
+    if (bank->getIsChangeColor()) {
+        colourChangeOff();
+    }
+}
 
 void BoardTools::armBomb() {
     VariableBank::sharedBank()->setIsBomb(true);
@@ -235,7 +294,7 @@ void BoardTools::bombTap() {
     if (!bank->chargeCoins(price)) {
         // The balance fell below the price since the bomb was armed: no blast, no charge.
         bombOff();
-        askForCoins(price, NoCoinsFromBomb);
+        askForCoins(price, GameTool::Bomb);
         return;
     }
     bank->increaseSteps();
@@ -329,7 +388,7 @@ void BoardTools::colourTap() {
         // The balance fell below the price since the tool was armed: no change, no charge.
         colourChangeOff();
         unmarkChoices();
-        askForCoins(price, NoCoinsFromChangeColor);
+        askForCoins(price, GameTool::ColourChange);
         return;
     }
     bank->increaseSteps();
@@ -404,7 +463,7 @@ void BoardTools::undoLastMove() {
     VariableBank* bank = VariableBank::sharedBank();
     const int price = ToolPrices::nextUndo();
     if (!bank->chargeCoins(price)) {
-        askForCoins(price, NoCoinsFromUndo);
+        askForCoins(price, GameTool::Undo);
         return;
     }
     BriagePlatform::playSoundEffect("undo", false, false);

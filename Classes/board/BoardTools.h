@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/CellType.h"
+#include "board/GameTool.h"
 #include "engine/base/Geometry.h"
 
 namespace engine {
@@ -36,6 +37,12 @@ public:
     void colourButtonPressed(engine::Ref* sender);
     void undoButtonPressed(engine::Ref* sender);
     // The use accepted in the confirmation dialog.
+    // `tool` used now, its price confirmed (the confirmation's "use").
+    void use(GameTool tool);
+    // `tool` asked for as its button would, without the click.
+    void press(GameTool tool);
+    // A tool armed before the level ended is not carried into the next board.
+    void disarm();
     void armBomb();
     void openColourChoice();
     void undoLastMove();
@@ -60,17 +67,19 @@ public:
     void sparkleOver(engine::Node* node);
     void showCharge(int amount);
     void chargeShown(engine::Node* label);
+    // Until a tool is first used, a trail of light runs round the tool `plate`.
+    void showToolHint(engine::Node* plate);
     // The first press of any tool button ends the tool hint for good.
     void removeToolHint();
     // Pays the praise coins in flight and counting up into the balance at once.
     void landCoinsInFlight();
 
 private:
-    // Opens the confirmation (`confirmType`) when the balance covers `price`, else the not-enough-coins
-    // dialog (`shortType`), with the board stopped.
-    void offer(int price, int confirmType, int shortType);
-    // Opens the not-enough-coins dialog for a tool of `price` (`shortType`: which tool).
-    void askForCoins(int price, int shortType);
+    // Opens the confirmation of `tool` when the balance covers `price`, else the not-enough-coins dialog,
+    // with the board stopped.
+    void offer(int price, GameTool tool);
+    // Opens the not-enough-coins dialog for `tool` of `price`.
+    void askForCoins(int price, GameTool tool);
     void bombTap();
     void colourTap();
     engine::MenuItemSprite* choiceFor(CellType colour) const;

@@ -5,31 +5,20 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/SpriteHelper.h"
-#include "board/BoardSnapshot.h"
 #include "board/CoinSprite.h"
 #include "board/FrameSprite.h"
-#include "board/ReadoutCountUp.h"
-#include "board/ScoreLSprite.h"
-#include "board/ScoreSprite.h"
+#include "board/GameDialogs.h"
+#include "board/SavedBoard.h"
 #include "board/SharedRandom.h"
 #include "board/VariableCell.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
-#include "engine/actions/Blink.h"
-#include "engine/actions/CallFunc.h"
 #include "engine/actions/CallFuncN.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/EaseIn.h"
-#include "engine/actions/EaseOut.h"
-#include "engine/actions/FadeOut.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RepeatForever.h"
-#include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
-#include "engine/data/String.h"
-#include "engine/files/FileUtils.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/menus/Menu.h"
@@ -39,38 +28,16 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
-#include "screens/CoinConfirmLayer.h"
-#include "screens/GameOverLayer.h"
-#include "screens/HelpLayer.h"
-#include "screens/LoseLayer.h"
-#include "screens/NoCoinLayer.h"
-#include "screens/PauseLayer.h"
-#include "screens/RateLayer.h"
-#include "screens/ShopLayer.h"
-#include "screens/WinLayer.h"
-#include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
 namespace {
-
-// How far the HUD plates start above their places before sliding in, points.
-constexpr float kHudSlide = 150;
 
 engine::MenuItemSprite* buttonOf(const char* normal, const char* selected,
                                  std::function<void(engine::Ref*)> callback) {
     return engine::MenuItemSprite::create(FrameSprite::create(normal), FrameSprite::create(selected),
                                           std::move(callback));
-}
-
-std::string decimal(int value) {
-    return engine::String::createWithFormat("%d", value)->getString();
-}
-
-engine::LabelAtlas* digitLabel(const char* image, const std::string& text) {
-    return engine::LabelAtlas::create(text, VariableCell::sharedBank()->getPngFile(image), 15, 18, '.');
 }
 
 }  // namespace
@@ -119,33 +86,19 @@ bool GamePlayLayer::init() {
     bgLight = FrameSprite::create("lightb0000.png");
     bgLight->setPosition(visible.width - 82, visible.height - 151);
     addChild(bgLight, 6);
-    hintLabel = engine::LabelBMFont::create("", localized::fontFile("FontNameContent"));
-    addChild(hintLabel, 2);
+    boardPlay.build(this, boardLayer, visibleHeight);
     buildButtons(origin, visible.width, visible.height);
     particleBatch =
         engine::ParticleBatchNode::create(VariableCell::sharedBank()->getPngFile("blue_particle"), 500);
     addChild(particleBatch, 2);
-    buildHud(origin, visible.width, visible.height);
+    hud.build(this, hudMenu->getChildren().front(), coinButton);
+    clearBadgeHome = hud.targetHome();
 
-    bonusLabel = engine::LabelBMFont::create("", localized::fontFile("FontNameContent"));
-    bonusLabel->setPosition(160, 150);
-    bonusLabel->setScale(1.2f);
-    bonusLabel->setOpacity(0);
-    addChild(bonusLabel, 3);
-    remainLabel = engine::LabelBMFont::create("100", localized::fontFile("FontNameContent"));
-    remainLabel->setPosition(160, 210);
-    remainLabel->setOpacity(0);
-    addChild(remainLabel, 3);
-    stageBanner = engine::LabelBMFont::create("", localized::fontFile("FontNameContent"));
-    stageBanner->setPosition(visible.width + origin.x + 160, visible.height * 0.5f);
-    stageBanner->setScale(1.6f);
-    addChild(stageBanner, 0);
-    targetBanner = engine::LabelBMFont::create("", localized::fontFile("FontNameContent"));
-    targetBanner->setPosition(visible.width + origin.x + 160, stageBanner->getPositionY() - 60);
-    addChild(targetBanner, 0);
+    levelEnd.build(this, boardLayer);
     levelClearAniInit();
 
     clearBadgeCentre = engine::Point(visible.width * 0.5f + origin.x, visible.height * 0.5f + origin.y + 50);
+    engine::LabelBMFont* hintLabel = boardPlay.hintLabel();
     hintLabel->setPosition(visible.width * 0.5f + origin.x, 380);
     float scorePlateHome = VariableCell::sharedBank()->getScorePosition().y;
     if (director->getFrameSize().height > 960 && scorePlateHome - 380 > 60) {
@@ -212,71 +165,11 @@ void GamePlayLayer::buildButtons(const engine::Point& origin, float width, float
     coin->setPosition(coin->getContentSize().width / 2, pause->getPositionY() + 3);
     coinButton = coin;
 
-    if (!VariableBank::sharedBank()->getIsToolUsed()) {
-        engine::ParticleSystem* tail = engine::ParticleSystem::create("tooltail.plist");
-        if (tail) {
-            engine::ParticleBatchNode* tailBatch = engine::ParticleBatchNode::create(tail->getTexture(), 500);
-            tail->setPosition(colourTool.x - plateSize.width / 2 + 2, colourTool.y - plateSize.height / 2);
-            tailBatch->addChild(tail, 0, 0);
-            addChild(tailBatch, 6, kToolHintTag);
-            tail->runAction(
-                CommonFunction::buildParticleMovePath(7, plateSize.height, plateSize.width - 14, true));
-        }
-    }
-
     hudMenu = engine::Menu::create({pause, coin, colorToolItem, bombToolItem, undo});
     hudMenu->setPosition(0, 0);
     addChild(hudMenu, 7, kHudMenuTag);
     tools.build(this, &targetBadge, bombToolItem, colorToolItem);
-}
-
-void GamePlayLayer::buildHud(const engine::Point& origin, float width, float) {
-    VariableCell* registry = VariableCell::sharedBank();
-    auto addPlate = [this](const char* image, const engine::Point& home, int z, const char* digits,
-                           engine::LabelAtlas*& label, float labelDrop, const char* captionKey) {
-        engine::Sprite* plate = FrameSprite::create(image);
-        plate->setPosition(home.x, home.y + kHudSlide);
-        addChild(plate, z);
-        label = digitLabel(digits, "0");
-        if (label) {
-            engine::Size size = plate->getContentSize();
-            label->setAnchorPoint(engine::Point(0.5f, 0.5f));
-            label->setPosition(size.width / 2, size.height / 2 - labelDrop);
-            plate->addChild(label);
-        }
-        hudSlide.push_back(plate);
-        if (captionKey) {
-            engine::Sprite* caption = FrameSprite::create(LocalizedString(captionKey, ""));
-            caption->setPosition(plate->getPositionX() - plate->getContentSize().width / 2 -
-                                     caption->getContentSize().width / 2 - 5,
-                                 plate->getPositionY());
-            addChild(caption, 1);
-            hudSlide.push_back(caption);
-        }
-        return plate;
-    };
-    // The coin read-out sits on the coin button and does not slide.
-    coinsLabel = digitLabel("number1", "0");
-    if (coinsLabel && coinButton) {
-        engine::Size size = coinButton->getContentSize();
-        coinsLabel->setAnchorPoint(engine::Point(0.5f, 0.5f));
-        coinsLabel->setPosition(size.width / 2, size.height / 2 - 3);
-        coinButton->addChild(coinsLabel);
-    }
-    engine::Node* pause = hudMenu->getChildren().front();
-    engine::Size targetSize = FrameSprite::create("screennumbg3.png")->getContentSize();
-    engine::Point targetHome(origin.x + width - targetSize.width / 2 - 3,
-                             pause->getPositionY() - pause->getContentSize().height - 1);
-    targetPlate = addPlate("screennumbg3.png", targetHome, 5, "number1", targetLabel, 0, "GameTargetScore");
-    addPlate("screennumbg2.png", engine::Point(width * 0.5f + origin.x - 50, targetHome.y), 0, "number1",
-             stageLabel, 0, "GameStage");
-    engine::Point scoreHome(width * 0.5f + origin.x, targetHome.y - 25);
-    addPlate("screennumbg3.png", scoreHome, 6, "number2", scoreLabel, 0, "GameScore");
-    registry->setScorePosition(scoreHome);
-    registry->setCoinPosition(
-        engine::Point(coinButton->getPositionX() - coinButton->getContentSize().width / 2 + 10,
-                      coinButton->getPositionY()));
-    clearBadgeHome = targetHome;
+    tools.showToolHint(plate);
 }
 
 void GamePlayLayer::buildEffectSprites() {
@@ -285,16 +178,7 @@ void GamePlayLayer::buildEffectSprites() {
 }
 
 void GamePlayLayer::startOpeningSlide() {
-    for (engine::Node* node : hudSlide) {
-        engine::Point home(node->getPositionX(), node->getPositionY() - kHudSlide);
-        engine::FiniteTimeAction* slide = engine::EaseOut::create(engine::MoveTo::create(0.3f, home), 1.0f);
-        if (node == targetPlate) {
-            node->runAction(
-                engine::Sequence::create({slide, engine::CallFunc::create([this] { GameScreenInited(); })}));
-        } else {
-            node->runAction(slide);
-        }
-    }
+    hud.slideIn([this] { GameScreenInited(); });
 }
 
 void GamePlayLayer::onEnter() {
@@ -333,7 +217,9 @@ void GamePlayLayer::menuPauseCallback(engine::Ref* sender) {
     if (sender) {
         BriagePlatform::playSoundEffect("button_click", false, false);
     }
-    dialogs_.open(PauseLayer::create(), kPauseTag, 3);
+    if (GameDialogs* dialogs = GameDialogs::installed()) {
+        addDialog(dialogs->pause(*this), kPauseTag);
+    }
 }
 
 void GamePlayLayer::keyBackClicked() {
@@ -344,25 +230,8 @@ void GamePlayLayer::keyBackClicked() {
 }
 
 void GamePlayLayer::closeByBack(engine::Node* top) {
-    if (auto* rating = dynamic_cast<RateLayer*>(top)) {
-        rating->RateNoCallback(nullptr);
-    } else if (auto* pause = dynamic_cast<PauseLayer*>(top)) {
-        pause->PlayCallback(nullptr);
-    } else if (auto* won = dynamic_cast<WinLayer*>(top)) {
-        won->NextLevelCallback(nullptr);
-    } else if (auto* help = dynamic_cast<HelpLayer*>(top)) {
-        help->CloseCallback(nullptr);
-    } else if (auto* lacking = dynamic_cast<NoCoinLayer*>(top)) {
-        lacking->BackCallback(nullptr);
-    } else if (auto* confirm = dynamic_cast<CoinConfirmLayer*>(top)) {
-        confirm->menuCloseCallback(nullptr, engine::TouchEventType::Ended);
-    } else if (auto* shop = dynamic_cast<ShopLayer*>(top)) {
-        shop->menuCloseCallback(nullptr);
-    } else if (auto* lost = dynamic_cast<LoseLayer*>(top)) {
-        lost->SkipCallback(nullptr);
-    } else if (auto* over = dynamic_cast<GameOverLayer*>(top)) {
-        over->MenuCallback(nullptr);
-    } else {
+    GameDialogs* dialogs = GameDialogs::installed();
+    if (!dialogs || !dialogs->closeByBack(top)) {
         DialogStack::dismiss(top);
     }
 }
@@ -370,55 +239,16 @@ void GamePlayLayer::closeByBack(engine::Node* top) {
 void GamePlayLayer::keyMenuClicked() {}
 
 void GamePlayLayer::refreshScreen() {
-    scoreLabel->setString(decimal(VariableBank::sharedBank()->getScore()));
+    hud.showScore();
     showCoins();
 }
 
 void GamePlayLayer::showCoins() {
-    coinsLabel->setString(decimal(VariableBank::sharedBank()->getCoins() - coinsNotYetShown));
+    hud.showCoins();
 }
 
-// The coins are in the balance already; the read-out holds them back and takes them in as their pictures
-// land on it, a share with each coin, so the player sees them arrive.
 void GamePlayLayer::showCoinsArriving(int amount) {
-    const int pictures = std::min(amount, kArrivingCoinPictures);
-    if (pictures <= 0) {
-        return;
-    }
-    coinsNotYetShown += amount;
-    showCoins();
-    // The pictures fly in a holder of their own: they carry nothing to pay, so the landing of the coins
-    // in flight (before a replay, an undo or a save) leaves them to finish their flight.
-    engine::Node* holder = engine::Node::create();
-    addChild(holder, 6);
-    const engine::Point target = VariableCell::sharedBank()->getCoinPosition();
-    for (int i = 0; i < pictures; ++i) {
-        const int share = amount / pictures + (i < amount % pictures ? 1 : 0);
-        CoinSprite* coin = CoinSprite::create();
-        if (!coin) {
-            coinsNotYetShown -= share;
-            continue;
-        }
-        // Spread on a ring round the screen's centre, at fixed places: the game's random stream, which
-        // deals the boards, is left alone.
-        const float angle = 2.4f * static_cast<float>(i);
-        coin->setPosition(clearBadgeCentre + engine::Point(60 * std::cos(angle), 40 * std::sin(angle)));
-        coin->runAction(engine::Sequence::create({
-            engine::DelayTime::create(0.6f + 0.06f * i),
-            engine::MoveTo::create(0.7f, target),
-            engine::CallFuncN::create([this, share, holder](engine::Node* node) {
-                coinsNotYetShown -= share;
-                showCoins();
-                BriagePlatform::playSoundEffect("coins", false, false);
-                node->removeFromParent();
-                if (holder->getChildren().empty()) {
-                    holder->removeFromParent();
-                }
-            }),
-        }));
-        holder->addChild(coin);
-    }
-    showCoins();
+    hud.showCoinsArriving(this, clearBadgeCentre, amount);
 }
 
 void GamePlayLayer::GameScreenInited() {
@@ -432,7 +262,7 @@ void GamePlayLayer::toGameStateStart() {
 void GamePlayLayer::buyCoins(engine::Ref*) {}
 
 void GamePlayLayer::toBlink() {
-    targetLabel->runAction(engine::Blink::create(2.0f, 6));
+    hud.blinkTarget();
 }
 
 void GamePlayLayer::addClearParitle(const engine::Point& point) {
@@ -451,19 +281,7 @@ void GamePlayLayer::PlayFishPaopao(float) {
 }
 
 void GamePlayLayer::levelClearAniInit() {
-    VariableBank* bank = VariableBank::sharedBank();
-    stageLabel->setString(decimal(bank->getLevel()));
-    targetLabel->setString(decimal(bank->getLevelTargetScore()));
-    scoreLabel->setString(decimal(bank->getScore()));
-    showCoins();
-    stageBanner->setString(localized::formatInts("Stage", {bank->getLevel()}));
-    targetBanner->setString(localized::formatInts("Target", {bank->getLevelTargetScore()}));
-    engine::Director* director = engine::Director::getInstance();
-    float offRight = director->getVisibleOrigin().x + director->getVisibleSize().width + 160;
-    for (engine::LabelBMFont* banner : {stageBanner, targetBanner}) {
-        banner->stopAllActions();
-        banner->setPositionX(offRight);
-    }
+    hud.showLevel();
 }
 
 void GamePlayLayer::resetLevelFields() {
@@ -481,7 +299,7 @@ void GamePlayLayer::resetLevelFields() {
     bank->setCoinsLevel(0);
     bank->setGameState(GameStateIntro);
     bank->setIsHandledClear(false);
-    groupSearch.clear();
+    boardPlay.group().clear();
     bank->setBonus(kLevelBonus);
     bank->setIsBonusAdded(false);
     bank->setLevelPassTime(0);
@@ -492,10 +310,8 @@ void GamePlayLayer::resetLevelFields() {
 
 void GamePlayLayer::nextLevel() {
     VariableBank* bank = VariableBank::sharedBank();
-    bonusShown = false;
     targetBadge.park();
-    bonusLabel->setOpacity(0);
-    remainLabel->setOpacity(0);
+    levelEnd.hide();
     bank->goNextLevel();
     bank->setIsLevelInited(false);
     bank->setGenerateRow(0);
@@ -507,19 +323,12 @@ void GamePlayLayer::nextLevel() {
         bank->setMaxLevel(bank->getLevel());
     }
     levelClearAniInit();
-    if (bank->getIsBomb()) {
-        bompOff();
-    }
-    offChangeColorItems();
-    if (bank->getIsChangeColor()) {
-        changeColorOff();
-    }
-    hintLabel->setOpacity(0);
+    tools.disarm();
+    boardPlay.hintLabel()->setOpacity(0);
 }
 
 void GamePlayLayer::reviveGame() {
     VariableBank* bank = VariableBank::sharedBank();
-    bonusShown = false;
     // The level's praise coins still on their way arrive first, so that what the replay takes back is
     // what was paid.
     landCoinsInFlight();
@@ -531,163 +340,60 @@ void GamePlayLayer::reviveGame() {
     bank->setGenerateRow(0);
     bank->setIsLevelInited(false);
     targetBadge.park();
-    bonusLabel->setScaleX(1);
-    bonusLabel->setOpacity(0);
-    remainLabel->setOpacity(0);
+    levelEnd.hide(true);
     resetLevelFields();
     levelClearAniInit();
     // A tool armed before the level ended is not carried into the replay.
-    if (bank->getIsBomb()) {
-        bompOff();
-    }
-    offChangeColorItems();
-    if (bank->getIsChangeColor()) {
-        changeColorOff();
-    }
+    tools.disarm();
 }
 
 // ---------------------------------------------------------------- praise of a large pop
 
 void GamePlayLayer::updatePraise(float dt) {
-    VariableBank* bank = VariableBank::sharedBank();
-    EffectType type = bank->getEffectType();
-    if (type == EffectNone) {
-        return;
-    }
-    bank->addEffectKeepTimeNow(static_cast<int>(dt * 1000));
-    if (bank->getEffectKeepTimeNow() <= bank->getEffectKeepTime() || praise.isShowing()) {
-        return;
-    }
-    if (type >= EffectFish1 && type <= EffectFish5) {
-        startPraise(type);
-    }
-    bank->setEffectType(EffectNone);
+    praise.advance(dt);
 }
 
 void GamePlayLayer::startPraise(EffectType type) {
-    schedule([this](float elapsed) { PlayFishPaopao(elapsed); }, "PlayFishPaopao", 0.2f);
-    praise.start(type, [this] { finishLargeEffect(); });
-    const PraiseShow::Reward& reward = PraiseShow::rewardOf(type);
-    BriagePlatform::playSoundEffect(reward.sound, false, false);
-    generateCoins(reward.coinCount, reward.coinValue);
-    VariableBank::sharedBank()->addCoinsLevel(reward.coinCount * reward.coinValue);
+    praise.begin(type);
 }
 
 void GamePlayLayer::finishLargeEffect() {
-    praise.finish();
-    VariableBank::sharedBank()->setEffectType(EffectNone);
-    unschedule("PlayFishPaopao");
+    praise.end();
 }
 
-// ---------------------------------------------------------------- coins in flight
-
 void GamePlayLayer::generateCoins(int count, int value) {
-    engine::Point target = VariableCell::sharedBank()->getCoinPosition();
-    for (int i = 0; i < count; ++i) {
-        CoinSprite* coin = CoinSprite::create();
-        if (!coin) {
-            continue;
-        }
-        coin->setCoins(value);
-        coin->setPosition(clearBadgeCentre +
-                          engine::Point(static_cast<float>(CommonFunction::random(-100, 100)),
-                                        -50.0f + CommonFunction::random(-100, 100)));
-        float flight = 1.5f - CommonFunction::random(-5, 5) / 10.0f;
-        coin->runAction(engine::Sequence::create({
-            engine::MoveBy::create(1, engine::Point(0, -3)),
-            engine::MoveTo::create(flight, target),
-            engine::CallFuncN::create([this](engine::Node* node) { coinReached(node); }),
-        }));
-        addChild(coin, 6);
-    }
+    praise.flyCoins(count, value);
 }
 
 void GamePlayLayer::coinReached(engine::Node* coin) {
-    if (auto* flying = dynamic_cast<CoinSprite*>(coin)) {
-        VariableBank::sharedBank()->addCoinWillAdd(flying->getCoins());
-    }
-    coin->removeFromParent();
+    PraiseShow::coinArrived(coin);
 }
 
 // ---------------------------------------------------------------- board snapshot
 
-namespace {
-
-std::string writablePathOf(const char* name) {
-    return engine::FileUtils::getInstance()->getWritablePath() + name;
-}
-
-void removeIfPresent(const char* name) {
-    const std::string path = writablePathOf(name);
-    if (engine::FileUtils::getInstance()->isFileExist(path) &&
-        !engine::FileUtils::getInstance()->removeFile(path)) {
-        engine::log("board snapshot %s could not be removed", name);
-    }
-}
-
-}  // namespace
-
 void GamePlayLayer::saveCells() {
-    BoardSnapshot::writeCells(VariableCell::sharedBank()->getArrayCell(),
-                              writablePathOf(BoardSnapshot::kCellFileName));
+    SavedBoard::saveCells();
 }
 
 void GamePlayLayer::saveScores() {
-    BoardSnapshot::saveScores(boardLayer, writablePathOf(BoardSnapshot::kScoreFileName));
+    SavedBoard::saveScores(boardLayer);
 }
 
 bool GamePlayLayer::resetCells() {
-    std::vector<engine::RefPtr<CellSprite>> cells;
-    std::string why;
-    if (!BoardSnapshot::readCells(writablePathOf(BoardSnapshot::kCellFileName), cells, why)) {
-        engine::log("board snapshot %s cannot be used (%s); the level starts afresh",
-                    BoardSnapshot::kCellFileName, why.c_str());
-        return false;
-    }
-    // The file is the whole board: cells left from an earlier board in this run would break the
-    // registry's order.
-    VariableCell* registry = VariableCell::sharedBank();
-    registry->clearCellSprites();
-    bool won = VariableBank::sharedBank()->getGameState() == GameStateWon;
-    for (const engine::RefPtr<CellSprite>& cell : cells) {
-        registry->setCellSprite(cell);
-        if (!won && cell->isVisible()) {
-            boardLayer->addChild(cell, 1);
-        }
-    }
-    return true;
+    return SavedBoard::restoreCells(boardLayer);
 }
 
 bool GamePlayLayer::resetScores() {
-    std::vector<engine::RefPtr<ScoreSprite>> scores;
-    std::string why;
-    if (!BoardSnapshot::readScores(writablePathOf(BoardSnapshot::kScoreFileName),
-                                   VariableBank::sharedBank()->getScoresSnapshotStamp(), scores, why)) {
-        engine::log("board snapshot %s cannot be used (%s); the board goes on without its pop-ups",
-                    BoardSnapshot::kScoreFileName, why.c_str());
-        VariableBank::sharedBank()->setIsBonusAdded(false);
-        return false;
-    }
-    for (const engine::RefPtr<ScoreSprite>& score : scores) {
-        score->scheduleUpdate();
-        boardLayer->addChild(score, 3);
-    }
-    if (scores.empty()) {
-        VariableBank::sharedBank()->setIsBonusAdded(false);
-    }
-    return true;
+    return SavedBoard::restoreScores(boardLayer);
 }
 
 void GamePlayLayer::endRun() {
     VariableBank::sharedBank()->setIsPlayingGame(false);
-    removeIfPresent(BoardSnapshot::kCellFileName);
-    removeIfPresent(BoardSnapshot::kScoreFileName);
+    SavedBoard::forget();
 }
 
 void GamePlayLayer::clearSprites() {
-    for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
-        static_cast<CellSprite*>(object)->removeFromParent();
-    }
+    SavedBoard::takeCellsOff();
 }
 
 void GamePlayLayer::continueSavedGame() {
@@ -705,9 +411,7 @@ void GamePlayLayer::continueSavedGame() {
         return;
     }
     if (bank->getIsHandledClear() && bank->getGameState() != GameStateWon) {
-        bonusLabel->setOpacity(255);
-        remainLabel->setOpacity(255);
-        remainLabel->setString(localized::formatInts("Remain", {bank->getRoundyRemain()}));
+        levelEnd.showCounting(bank->getRoundyRemain());
     }
     // A won level needs no board: its dialog comes back and the next level builds a new one.
     // Pop-ups that cannot be read cost only their flight: the board itself stays.
@@ -730,10 +434,8 @@ void GamePlayLayer::restartLevelAfresh() {
     VariableBank* bank = VariableBank::sharedBank();
     VariableCell::sharedBank()->clearCellSprites();
     boardLayer->removeAllChildren();
-    bonusShown = false;
     targetBadge.park();
-    bonusLabel->setOpacity(0);
-    remainLabel->setOpacity(0);
+    levelEnd.hide();
     bank->setIsLevelInited(false);
     bank->setGenerateRow(0);
     bank->setFallControlKeepTime(0);
@@ -788,7 +490,7 @@ bool GamePlayLayer::ccTouchBegan(engine::Touch* touch, engine::Event*) {
     if (bank->getGameState() != GameStatePlay) {
         return true;
     }
-    groupSearch.clear();
+    boardPlay.group().clear();
     touchPoint = location;
     if (!tools.takeTap()) {
         tapBoard();
@@ -799,42 +501,22 @@ bool GamePlayLayer::ccTouchBegan(engine::Touch* touch, engine::Event*) {
 void GamePlayLayer::ccTouchMoved(engine::Touch*, engine::Event*) {}
 
 void GamePlayLayer::tapBoard() {
-    CellSprite* tapped = staticCellUnderTouch();
-    bool wasSelected = false;
-    if (tapped) {
-        wasSelected = tapped->getIsSelected();
-        groupSearch.growFrom(tapped);
-        engine::Array* group = groupSearch.group();
-        if (!VariableBank::sharedBank()->getIsDoubleClick() || wasSelected) {
-            popSelectedGroup();
-        } else {
-            for (engine::Ref* object : *VariableCell::sharedBank()->getArrayCell()) {
-                static_cast<CellSprite*>(object)->setIsSelected(false);
-            }
-            if (group->count() >= 2) {
-                selectHint(static_cast<int>(group->count()));
-            }
-        }
-    }
-    if (!tapped || wasSelected) {
-        groupSearch.clear();
-    }
+    boardPlay.tap(touchPoint);
 }
 
 CellSprite* GamePlayLayer::staticCellUnderTouch() const {
-    VariableCell* registry = VariableCell::sharedBank();
-    return registry->spriteOf(registry->board().staticCellUnder(touchPoint.x, touchPoint.y));
+    return boardPlay.standingCellAt(touchPoint);
 }
 
 void GamePlayLayer::findTouchCell() {
     if (CellSprite* cell = staticCellUnderTouch()) {
-        groupSearch.selectOnly(cell);
+        boardPlay.group().selectOnly(cell);
     }
 }
 
 void GamePlayLayer::FindCanDecJewels(CellSprite* cell, CheckDirection, bool probe) {
     if (!probe) {
-        groupSearch.growFrom(cell);
+        boardPlay.group().growFrom(cell);
     }
 }
 
@@ -851,72 +533,15 @@ bool GamePlayLayer::canClearUp(int remaining) {
 }
 
 void GamePlayLayer::ClearFindJewels() {
-    groupSearch.deselect();
+    boardPlay.group().deselect();
 }
 
 void GamePlayLayer::selectHint(int size) {
-    BriagePlatform::playSoundEffect("select", false, false);
-    std::string text = localized::formatInts("Blocks", {size, 5 * size * size, size * size});
-    hintLabel->stopAllActions();
-    hintLabel->setString(text);
-    hintLabel->setOpacity(255);
-    hintLabel->setScale(0.05f);
-    hintLabel->runAction(
-        engine::Sequence::create({engine::ScaleTo::create(0.2f, 0.75f), engine::DelayTime::create(2.0f),
-                                  engine::FadeOut::create(1.0f)}));
-    bool doubleTap = VariableBank::sharedBank()->getIsDoubleClick();
-    for (engine::Ref* object : *groupSearch.group()) {
-        auto* cell = static_cast<CellSprite*>(object);
-        if (doubleTap) {
-            cell->setIsSelected(true);
-        } else {
-            cell->setIsSelected();
-        }
-    }
+    boardPlay.showHint(size);
 }
 
 void GamePlayLayer::popSelectedGroup() {
-    VariableBank* bank = VariableBank::sharedBank();
-    const int size = static_cast<int>(groupSearch.group()->count());
-    if (size > bank->getBestPopLevel()) {
-        bank->setBestPopLevel(size);
-    }
-    if (size <= 1) {
-        return;
-    }
-    bank->increaseSteps();
-    const BoardModel::Pop pop = VariableCell::sharedBank()->board().pop(
-        groupSearch.models(), bank->getSteps(), SharedRandom::instance());
-    groupSearch.take(pop.order);
-    if (!bank->getIsDoubleClick()) {
-        selectHint(size);
-    }
-    bank->setScoreWillAddFrameNow(0);
-    bank->setScoreWillAddFrame(0);
-    bank->addScoreLevel(pop.points);
-    bank->scoreStepsLevel.push_back(pop.points);
-    showTotalLabel(pop);
-    bookPraise(size);
-}
-
-void GamePlayLayer::showTotalLabel(const BoardModel::Pop& pop) {
-    ScoreLSprite* total = ScoreLSprite::create();
-    total->setThisScore(engine::String::createWithFormat("%d", pop.points)->getString(),
-                        engine::Point(pop.totalX, pop.totalY + 32), pop.totalY + 82, pop.lastScoreTime + 100);
-    total->scheduleUpdate();
-    addChild(total, 6);
-}
-
-void GamePlayLayer::bookPraise(int size) {
-    VariableBank* bank = VariableBank::sharedBank();
-    const BoardModel::Praise praise = BoardModel::praiseFor(size);
-    // Booked before this praise takes the place of one still waiting.
-    bank->bookMoveCoins(praise.coins);
-    if (praise.effect != EffectNone) {
-        bank->setEffectType(praise.effect);
-        bank->setEffectKeepTimeNow(0);
-        bank->setEffectKeepTime(praise.keepTime);
-    }
+    boardPlay.popGroup();
 }
 
 // ---------------------------------------------------------------- play loop
@@ -939,7 +564,8 @@ void GamePlayLayer::update(float dt) {
         case GameStateWon:
             if (screenReady) {
                 exitGame();
-                addDialog(WinLayer::create(1), kWinTag);
+                addDialog(GameDialogs::installed() ? GameDialogs::installed()->levelWon(*this, 1) : nullptr,
+                          kWinTag);
             }
             break;
         default:
@@ -948,22 +574,7 @@ void GamePlayLayer::update(float dt) {
 }
 
 void GamePlayLayer::startBanners() {
-    float stageY = stageBanner->getPositionY();
-    float targetY = targetBanner->getPositionY();
-    stageBanner->runAction(engine::Sequence::create({
-        engine::EaseOut::create(engine::MoveTo::create(0.3f, engine::Point(160, stageY)), 3.0f),
-        engine::DelayTime::create(1.0f),
-        engine::CallFunc::create([this] { toBlink(); }),
-        engine::DelayTime::create(1.8f),
-        engine::EaseIn::create(engine::MoveTo::create(0.3f, engine::Point(-160, stageY)), 3.0f),
-        engine::CallFunc::create([this] { toGameStateStart(); }),
-    }));
-    targetBanner->runAction(engine::Sequence::create({
-        engine::DelayTime::create(1.3f),
-        engine::EaseOut::create(engine::MoveTo::create(0.3f, engine::Point(160, targetY)), 3.0f),
-        engine::DelayTime::create(1.5f),
-        engine::EaseIn::create(engine::MoveTo::create(0.3f, engine::Point(-160, targetY)), 3.0f),
-    }));
+    hud.playBanners([this] { toBlink(); }, [this] { toGameStateStart(); });
 }
 
 void GamePlayLayer::updateDropIn(float dt) {
@@ -979,62 +590,11 @@ void GamePlayLayer::updateDropIn(float dt) {
 }
 
 void GamePlayLayer::HandJewelsAndPosition(float dt) {
-    VariableBank* bank = VariableBank::sharedBank();
-    if (bank->getGenerateRow() > kBoardRows - 1) {
-        bank->plusGenerateRow();
-        return;
-    }
-    if (!(bank->getFallControlKeepTime() > 0.1f)) {
-        bank->addFallControlKeepTime(dt);
-        return;
-    }
-    VariableCell* registry = VariableCell::sharedBank();
-    int row = bank->getGenerateRow();
-    if (row < 0) {
-        // Only a damaged progress file gets here; build the board from its first row.
-        row = 0;
-        bank->setGenerateRow(0);
-    }
-    for (int column = 0; column < kBoardColumns; ++column) {
-        // A replay re-drops the level's own cells. So does a continued replay whose drop-in was cut short:
-        // its registry already holds the cells of the rows still to come, and new cells on top of them would
-        // never all stand.
-        CellSprite* cell = registry->getCellSpriteArray(row, column);
-        if (bank->getFromType() == EnterRevive || cell) {
-            if (!cell) {
-                continue;
-            }
-            setRoundy(cell, row, column);
-            // Reset after the placement: a replayed cell drops from rest. Its record starts again at step 0,
-            // so that undo can take the replayed level back to its start.
-            cell->model().highlighted = false;
-            cell->init();
-            cell->resetStatus();
-            cell->resetStepsInfo();
-            cell->addSteps(row, column, 0);
-        } else {
-            cell = CellSprite::create(static_cast<CellType>(getRealCellType(row, column, kCellColourCount)));
-            if (!cell) {
-                continue;
-            }
-            setRoundy(cell, row, column);
-            cell->setTag(row * kBoardColumns + column);
-            cell->model().tag = cell->getTag();
-            registry->setCellSprite(cell);
-        }
-        if (cell->getParent()) {
-            cell->removeFromParentAndCleanup(false);
-        }
-        boardLayer->addChild(cell, 1);
-    }
-    bank->plusGenerateRow();
-    bank->setFallControlKeepTime(0);
+    boardPlay.dealRows(dt);
 }
 
 void GamePlayLayer::setRoundy(CellSprite* cell, int row, int column) {
-    BoardModel::dropIn(cell->model(), row, column, static_cast<float>(visibleHeight + 96),
-                       SharedRandom::instance());
-    cell->show();
+    boardPlay.dropIn(cell, row, column);
 }
 
 void GamePlayLayer::updatePlay(float dt) {
@@ -1047,7 +607,7 @@ void GamePlayLayer::updatePlay(float dt) {
     int remaining = registry->updateCellSprites(dt);
     if (!bank->getIsHandledClear() && remaining < kBoardCells) {
         const bool moving = !busy && registry->board().startSlides();
-        if (groupSearch.anyMemberMoving()) {
+        if (boardPlay.group().anyMemberMoving()) {
             ClearFindJewels();
         }
         if (!busy && !moving && !canClearUp(remaining) && bank->getEffectType() == EffectNone) {
@@ -1058,8 +618,7 @@ void GamePlayLayer::updatePlay(float dt) {
         settleBonus(dt, remaining);
     }
     updatePraise(dt);
-    countUpScore();
-    countUpCoins();
+    hud.countUp();
 }
 
 void GamePlayLayer::releaseFallingCells(bool& busy) {
@@ -1083,83 +642,30 @@ void GamePlayLayer::scaleTo() {
 }
 
 void GamePlayLayer::beginEndPhase(int remaining) {
-    VariableBank* bank = VariableBank::sharedBank();
-    bank->setIsHandledClear(true);
-    bank->setEffectKeepTime(0);
-    bank->setEffectKeepTimeNow(0);
-    bonusLabel->setScaleX(1);
-    bonusLabel->setOpacity(255);
-    bonusLabel->setString(localized::formatInts("Bonus", {kLevelBonus}));
-    remainLabel->setOpacity(255);
-    remainLabel->setString(localized::formatInts("Remain", {remaining}));
+    levelEnd.begin(remaining);
     // The last move's group hint has nothing more to say once the level is counted up.
-    hintLabel->stopAllActions();
-    hintLabel->setOpacity(0);
-    bank->setRoundyRemain(remaining);
-    VariableCell::sharedBank()->board().popRemaining(bank->getSteps());
+    boardPlay.hideHint();
 }
 
 void GamePlayLayer::PlayBonusAction() {
-    bonusLabel->runAction(engine::Sequence::create(
-        {engine::ScaleTo::create(0.08f, 1.4f), engine::ScaleTo::create(0.12f, 1.1f)}));
+    levelEnd.bump();
 }
 
 void GamePlayLayer::settleBonus(float dt, int visibleCells) {
-    VariableBank* bank = VariableBank::sharedBank();
-    bonusLabel->setString(localized::formatInts("Bonus", {bank->getBonus()}));
-    if (bank->getEffectType() != EffectNone || visibleCells != 0) {
+    const LevelEndFlow::Outcome outcome = levelEnd.settle(dt, visibleCells, screenReady);
+    if (outcome == LevelEndFlow::Outcome::Counting) {
         return;
     }
-    int elapsedMs = static_cast<int>(dt * 1000);
-    if (bank->getBonus() == kLevelBonus && bank->getEffectKeepTimeNow() <= 1299) {
-        // A full bonus is shown for 1.3 s before it is paid.
-        bank->addEffectKeepTimeNow(elapsedMs);
-        return;
-    }
-    if (bank->getBonus() > 0) {
-        if (!bonusShown) {
-            bonusShown = true;
-            bonusLabel->runAction(engine::Sequence::create({
-                engine::ScaleTo::create(0.25f, 0.0f, 1.0f),
-                engine::CallFunc::create([this] { startBonusScoreScale(); }),
-            }));
-            ScoreSprite* bonusScore = ScoreSprite::create(true);
-            bonusScore->setThisScore(bank->getBonus(), engine::Point(160, 150));
-            bonusScore->setScaleX(0);
-            boardLayer->addChild(bonusScore, 3, kBonusScoreTag);
-        }
-        bank->addScoreLevel(bank->getBonus());
-        bank->setIsBonusAdded(true);
-        bank->setBonus(0);
-    } else if (!bonusShown) {
-        // Ten or more cells were left: the empty bonus is shown for 3 s.
-        if (bank->getEffectKeepTimeNow() <= 2999) {
-            bank->setIsBonusAdded(true);
-            bank->addEffectKeepTimeNow(elapsedMs);
-        } else {
-            bank->setIsBonusAdded(false);
-        }
-    }
-    if (bank->getScoreWillAdd() <= 0 && !bank->getIsBonusAdded() && screenReady) {
-        exitGame();
-        if (bank->isPassedLevel()) {
-            addDialog(WinLayer::create(0), kWinTag);
-        } else {
-            loseGame();
-        }
+    exitGame();
+    if (outcome == LevelEndFlow::Outcome::Lost) {
+        loseGame();
+    } else if (GameDialogs* dialogs = GameDialogs::installed()) {
+        addDialog(dialogs->levelWon(*this, 0), kWinTag);
     }
 }
 
 void GamePlayLayer::startBonusScoreScale() {
-    engine::Node* bonusScore = boardLayer->getChildByTag(kBonusScoreTag);
-    if (!bonusScore) {
-        return;
-    }
-    bonusScore->runAction(engine::Sequence::create({
-        engine::ScaleTo::create(0.25f, 1.0f),
-        engine::DelayTime::create(0.25f),
-        engine::CallFuncN::create([this](engine::Node* node) { endBonusScoreScale(node); }),
-    }));
+    levelEnd.growBonusScore();
 }
 
 void GamePlayLayer::endBonusScoreScale(engine::Node* node) {
@@ -1167,25 +673,28 @@ void GamePlayLayer::endBonusScoreScale(engine::Node* node) {
 }
 
 void GamePlayLayer::loseGame() {
-    addDialog(LoseLayer::create(), kLoseTag);
+    if (GameDialogs* dialogs = GameDialogs::installed()) {
+        addDialog(dialogs->levelLost(*this), kLoseTag);
+    }
 }
 
 void GamePlayLayer::addDialog(engine::Node* dialog, int tag) {
     dialogs_.open(dialog, tag, 3);
 }
 
-// ---------------------------------------------------------------- read-outs
+// ---------------------------------------------------------------- what the dialogs may ask
 
-void GamePlayLayer::countUpScore() {
-    VariableBank* bank = VariableBank::sharedBank();
-    if (ReadoutCountUp::stepScore(bank)) {
-        scoreLabel->setString(decimal(bank->getScore()));
-    }
+void GamePlayLayer::leaveForMenu() {
+    landCoinsInFlight();
+    saveCells();
+    saveScores();
+    clearSprites();
 }
 
-void GamePlayLayer::countUpCoins() {
-    VariableBank* bank = VariableBank::sharedBank();
-    if (ReadoutCountUp::stepCoins(bank)) {
-        showCoins();
-    }
+void GamePlayLayer::useTool(GameTool tool) {
+    tools.use(tool);
+}
+
+void GamePlayLayer::offerTool(GameTool tool) {
+    tools.press(tool);
 }

@@ -2,18 +2,21 @@
 
 #include <vector>
 
+#include "Common/DialogStack.h"
 #include "board/BoardEffects.h"
 #include "board/BoardModel.h"
+#include "board/BoardPlay.h"
 #include "board/BoardTools.h"
 #include "board/CellSprite.h"
-#include "board/GroupSearch.h"
+#include "board/GameControls.h"
+#include "board/GameHud.h"
+#include "board/LevelEndFlow.h"
 #include "board/PopAssets.h"
 #include "board/PraiseShow.h"
 #include "board/TargetBadge.h"
 #include "engine/base/RefPtr.h"
 #include "engine/data/Array.h"
 #include "engine/scene/Layer.h"
-#include "screens/DialogStack.h"
 #include "state/EffectType.h"
 
 namespace engine {
@@ -30,11 +33,12 @@ class Sprite;
 // The game screen: the board layer with the cells, the head-up display, the tool buttons, the background, and
 // the sprites that the level-end and praise effects animate. It takes the board's touches, runs the per-frame
 // play loop (banners, drop-in, play, end phase, praise, count-ups) and offers the entry points the dialogs
-// call back into. It is the running scene's child with tag 1. The pieces with a job and state of their own
-// live beside it: the board's rules are its model (BoardModel, in VariableCell), GroupSearch holds the
-// picked group's sprites, PraiseShow plays the praise of a large pop, TargetBadge marks a reached target and
-// BoardTools runs the bomb, the colour change and undo.
-class GamePlayLayer : public engine::Layer, public BoardEffects {
+// call back into (GameControls; it opens its dialogs through GameDialogs). It is the running scene's child
+// with tag 1. The pieces with a job and state of their own live beside it: the board's rules are its model
+// (BoardModel, in VariableCell), BoardPlay deals the rows and turns taps into picks and pops, GameHud shows
+// the read-outs, LevelEndFlow counts a level's end, PraiseShow plays the praise of a large pop, TargetBadge
+// marks a reached target and BoardTools runs the bomb, the colour change and undo.
+class GamePlayLayer : public engine::Layer, public BoardEffects, public GameControls {
 public:
     // Tags of the game screen in its scene, of the dialogs above it and of its own children.
     static constexpr int kTag = 1;
@@ -49,7 +53,7 @@ public:
     static constexpr int kBoardLayerTag = 11;
     static constexpr int kHudMenuTag = 99;
     static constexpr int kToolHintTag = 50;
-    static constexpr int kBonusScoreTag = 101;
+    static constexpr int kBonusScoreTag = LevelEndFlow::kBonusScoreTag;
     static constexpr int kBombFlameTag = 98;
     // Places on the board and the bonus a level starts with.
     static constexpr int kBoardRows = 10;
@@ -86,7 +90,7 @@ public:
     void menuPauseCallback(engine::Ref* sender);
     // Rewrites the score and coin read-outs.
     void refreshScreen();
-    void showCoins();
+    void showCoins() override;
     // The opening slide of the target plate has finished.
     void GameScreenInited();
     // Ends the banners: the board starts dropping in.
@@ -141,7 +145,7 @@ public:
     // ---- Level end ---- Writes the level's read-outs and parks the banners off screen.
     void levelClearAniInit();
     // The next level with a new board.
-    void nextLevel();
+    void nextLevel() override;
     // The current level again on the same board, taking back what the level earned.
     void reviveGame();
     // Shows the lose dialog.
@@ -159,6 +163,13 @@ public:
     void doBomp() { tools.armBomb(); }
     void handleChangeColor() { tools.openColourChoice(); }
     void handleUndo() { tools.undoLastMove(); }
+
+    // ---- What the dialogs may ask (GameControls) ----
+    void newGame() override { startGame(); }
+    void replayLevel() override { reviveGame(); }
+    void leaveForMenu() override;
+    void useTool(GameTool tool) override;
+    void offerTool(GameTool tool) override;
     // The colour choices.
     void changeColorYellow(engine::Ref*) { tools.chooseColour(CellYellow); }
     void changeColorRed(engine::Ref*) { tools.chooseColour(CellRed); }
@@ -193,7 +204,7 @@ public:
     // Removes every cell from the board layer.
     void clearSprites();
     // The run is over (a game over): nothing is left to continue, and the snapshot files go.
-    void endRun();
+    void endRun() override;
 
     // ---- Pop-ups ---- Flies `count` coins worth `value` each to the coin read-out.
     void generateCoins(int count, int value);
@@ -209,12 +220,12 @@ public:
 
     // Read access for the dialogs and tests.
     engine::Node* getBoardLayer() const { return boardLayer; }
-    engine::Array* getSelectedGroup() const { return groupSearch.group(); }
-    engine::LabelBMFont* getHintLabel() const { return hintLabel; }
-    engine::LabelBMFont* getBonusLabel() const { return bonusLabel; }
-    engine::LabelBMFont* getRemainLabel() const { return remainLabel; }
-    engine::LabelAtlas* getScoreLabel() const { return scoreLabel; }
-    engine::LabelAtlas* getCoinsLabel() const { return coinsLabel; }
+    engine::Array* getSelectedGroup() const { return boardPlay.group().group(); }
+    engine::LabelBMFont* getHintLabel() const { return boardPlay.hintLabel(); }
+    engine::LabelBMFont* getBonusLabel() const { return levelEnd.bonusLabel(); }
+    engine::LabelBMFont* getRemainLabel() const { return levelEnd.remainLabel(); }
+    engine::LabelAtlas* getScoreLabel() const { return hud.scoreLabel(); }
+    engine::LabelAtlas* getCoinsLabel() const { return hud.coinsLabel(); }
     engine::Sprite* getPraiseText() const { return praise.word(); }
     engine::Sprite* getClearText() const { return targetBadge.word(); }
     bool getScreenReady() const { return screenReady; }
@@ -225,7 +236,6 @@ protected:
 private:
     void buildBackground(float width, float height);
     void buildButtons(const engine::Point& origin, float width, float height);
-    void buildHud(const engine::Point& origin, float width, float height);
     void buildEffectSprites();
     void startOpeningSlide();
     void continueSavedGame();
@@ -235,8 +245,6 @@ private:
     // The first static cell in registry order under the touch point, or nothing.
     CellSprite* staticCellUnderTouch() const;
     void popSelectedGroup();
-    void showTotalLabel(const BoardModel::Pop& pop);
-    void bookPraise(int size);
     void updateDropIn(float dt);
     void updatePlay(float dt);
     void releaseFallingCells(bool& busy);
@@ -244,30 +252,15 @@ private:
     void settleBonus(float dt, int visibleCells);
     void updatePraise(float dt);
     void startPraise(EffectType type);
-    void countUpScore();
-    void countUpCoins();
     void checkTargetReached();
     void resetLevelFields();
     void addDialog(engine::Node* dialog, int tag);
     // The back key's part: closes `top` as its own close button would.
-    void closeByBack(engine::Node* top);
 
     engine::ParticleBatchNode* particleBatch = nullptr;
     engine::MenuItemSprite* colorToolItem = nullptr;
     engine::MenuItemSprite* bombToolItem = nullptr;
     engine::Layer* boardLayer = nullptr;
-    engine::LabelBMFont* hintLabel = nullptr;
-    engine::LabelAtlas* targetLabel = nullptr;
-    engine::LabelAtlas* stageLabel = nullptr;
-    engine::LabelAtlas* scoreLabel = nullptr;
-    engine::LabelAtlas* coinsLabel = nullptr;
-    // Coins in the balance that the read-out does not show yet: their pictures are still flying to it.
-    int coinsNotYetShown = 0;
-    static constexpr int kArrivingCoinPictures = 10;
-    engine::LabelBMFont* stageBanner = nullptr;
-    engine::LabelBMFont* targetBanner = nullptr;
-    engine::LabelBMFont* bonusLabel = nullptr;
-    engine::LabelBMFont* remainLabel = nullptr;
     engine::Point clearBadgeCentre;
     engine::Point clearBadgeHome;
     TargetBadge targetBadge;
@@ -275,19 +268,19 @@ private:
     engine::Sprite* bgLight = nullptr;
     engine::RefPtr<engine::Animation> bgLightAnimation;
     PraiseShow praise;
-    GroupSearch groupSearch;
+    BoardPlay boardPlay;
     BoardTools tools;
     int visibleHeight = 0;
     bool screenReady = false;
-    bool bonusShown = false;
     engine::Point touchPoint;
     engine::RefPtr<engine::Animation> waveAnimation;
     engine::Sprite* waveSprite = nullptr;
     engine::Menu* hudMenu = nullptr;
     engine::MenuItemSprite* coinButton = nullptr;
-    // The HUD plates and captions that slide into place on entering; the target plate among them.
-    std::vector<engine::Node*> hudSlide;
-    engine::Node* targetPlate = nullptr;
+    GameHud hud;
+    LevelEndFlow levelEnd;
     DialogStack dialogs_{this, [this](bool live) { live ? enterGame() : exitGame(); },
-                         [this](engine::Node* top) { closeByBack(top); }};
+                         [](engine::Node* top) { closeByBack(top); }};
+    // The back key on the top dialog: closes it as its own close button would.
+    static void closeByBack(engine::Node* top);
 };

@@ -2,12 +2,15 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/SpriteHelper.h"
+#include "board/CoinSprite.h"
 #include "board/FrameSprite.h"
 #include "board/VariableCell.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/CallFunc.h"
+#include "engine/actions/CallFuncN.h"
 #include "engine/actions/DelayTime.h"
+#include "engine/actions/MoveBy.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/RotateBy.h"
@@ -18,6 +21,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
+#include "platform/BriagePlatform.h"
+#include "state/VariableBank.h"
 
 namespace {
 
@@ -46,6 +51,8 @@ const PraiseShow::Reward& PraiseShow::rewardOf(EffectType type) {
 }
 
 void PraiseShow::build(engine::Node* screen, const engine::Point& centre) {
+    screen_ = screen;
+    centre_ = centre;
     popo_ = FrameSprite::create("clear_popo.png");
     lighter_ = FrameSprite::create("clear_lighter.png");
     text_ = FrameSprite::create("clear_text.png");
@@ -160,4 +167,62 @@ void PraiseShow::addBubbles() {
     bubbles->setAutoRemoveOnFinish(true);
     bubbles->setPosition(fish_->getPositionX() - 70, fish_->getPositionY() - 200);
     fish_->addChild(bubbles, 2);
+}
+
+void PraiseShow::advance(float dt) {
+    VariableBank* bank = VariableBank::sharedBank();
+    const EffectType type = bank->getEffectType();
+    if (type == EffectNone) {
+        return;
+    }
+    bank->addEffectKeepTimeNow(static_cast<int>(dt * 1000));
+    if (bank->getEffectKeepTimeNow() <= bank->getEffectKeepTime() || isShowing()) {
+        return;
+    }
+    if (type >= EffectFish1 && type <= EffectFish5) {
+        begin(type);
+    }
+    bank->setEffectType(EffectNone);
+}
+
+void PraiseShow::begin(EffectType type) {
+    screen_->schedule([this](float) { addBubbles(); }, "PlayFishPaopao", 0.2f);
+    start(type, [this] { end(); });
+    const Reward& reward = rewardOf(type);
+    BriagePlatform::playSoundEffect(reward.sound, false, false);
+    flyCoins(reward.coinCount, reward.coinValue);
+    VariableBank::sharedBank()->addCoinsLevel(reward.coinCount * reward.coinValue);
+}
+
+void PraiseShow::end() {
+    finish();
+    VariableBank::sharedBank()->setEffectType(EffectNone);
+    screen_->unschedule("PlayFishPaopao");
+}
+
+void PraiseShow::flyCoins(int count, int value) {
+    const engine::Point target = VariableCell::sharedBank()->getCoinPosition();
+    for (int i = 0; i < count; ++i) {
+        CoinSprite* coin = CoinSprite::create();
+        if (!coin) {
+            continue;
+        }
+        coin->setCoins(value);
+        coin->setPosition(centre_ + engine::Point(static_cast<float>(CommonFunction::random(-100, 100)),
+                                                  -50.0f + CommonFunction::random(-100, 100)));
+        const float flight = 1.5f - CommonFunction::random(-5, 5) / 10.0f;
+        coin->runAction(engine::Sequence::create({
+            engine::MoveBy::create(1, engine::Point(0, -3)),
+            engine::MoveTo::create(flight, target),
+            engine::CallFuncN::create([](engine::Node* node) { coinArrived(node); }),
+        }));
+        screen_->addChild(coin, 6);
+    }
+}
+
+void PraiseShow::coinArrived(engine::Node* coin) {
+    if (auto* flying = dynamic_cast<CoinSprite*>(coin)) {
+        VariableBank::sharedBank()->addCoinWillAdd(flying->getCoins());
+    }
+    coin->removeFromParent();
 }

@@ -39,9 +39,24 @@ public:
     // A show is running.
     bool isShowing() const;
 
+    // One frame of the praise waiting in the bank (its effect type): once its wait is over and no show
+    // runs, it begins.
+    void advance(float dt);
+    // The praise of `type` begins: the show with its bubbles, its sound, and its coins flying to the coin
+    // read-out (booked as the level's coins).
+    void begin(EffectType type);
+    // The show is over and the bank's praise with it.
+    void end();
+    // `count` coins of `value` fly from the badge to the coin read-out.
+    void flyCoins(int count, int value);
+    // A coin has reached the read-out: its value goes to the bank's coins to add, and it goes.
+    static void coinArrived(engine::Node* coin);
+
     engine::Sprite* word() const { return text_; }
 
 private:
+    engine::Node* screen_ = nullptr;
+    engine::Point centre_;
     engine::Point origin_;
     engine::Sprite* fish_ = nullptr;
     engine::Sprite* text_ = nullptr;

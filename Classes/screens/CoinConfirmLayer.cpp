@@ -1,5 +1,7 @@
 #include "screens/CoinConfirmLayer.h"
 
+#include "Common/DialogStack.h"
+#include "board/GameControls.h"
 #include "board/GamePlayLayer.h"
 #include "board/ToolPrices.h"
 #include "engine/actions/Sequence.h"
@@ -11,7 +13,6 @@
 #include "engine/ui/TouchGroup.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogMotion.h"
-#include "screens/DialogStack.h"
 #include "screens/HelpLayer.h"
 #include "state/LocalizedString.h"
 
@@ -21,11 +22,6 @@ void clickWhenPressed(engine::Ref* sender) {
     if (sender) {
         BriagePlatform::playSoundEffect("button_click", false, false);
     }
-}
-
-GamePlayLayer* gameScreenBeside(engine::Node* dialog) {
-    engine::Node* scene = dialog->getParent();
-    return scene ? dynamic_cast<GamePlayLayer*>(scene->getChildByTag(GamePlayLayer::kTag)) : nullptr;
 }
 
 }  // namespace
@@ -138,16 +134,16 @@ void CoinConfirmLayer::menuUseCallback(engine::Ref* sender, engine::TouchEventTy
         return;
     }
     clickWhenPressed(sender);
-    if (GamePlayLayer* screen = gameScreenBeside(this)) {
+    if (GameControls* game = GameControls::of(this)) {
         switch (fromType) {
             case ConfirmUndo:
-                screen->handleUndo();
+                game->useTool(GameTool::Undo);
                 break;
             case ConfirmBomb:
-                screen->doBomp();
+                game->useTool(GameTool::Bomb);
                 break;
             case ConfirmChangeColor:
-                screen->handleChangeColor();
+                game->useTool(GameTool::ColourChange);
                 break;
         }
     }

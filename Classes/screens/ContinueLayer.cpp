@@ -1,5 +1,6 @@
 #include "screens/ContinueLayer.h"
 
+#include "Common/DialogStack.h"
 #include "board/FrameSprite.h"
 #include "engine/actions/Sequence.h"
 #include "engine/menus/Menu.h"
@@ -9,8 +10,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogMotion.h"
-#include "screens/DialogStack.h"
-#include "screens/MainMenu.h"
+#include "screens/MenuControls.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -91,14 +91,14 @@ bool ContinueLayer::init() {
 
 void ContinueLayer::ContinueGameCallback(engine::Ref*) {
     playClick();
-    if (MainMenu* menu = MainMenu::running()) {
+    if (MenuControls* menu = MenuControls::running()) {
         menu->ContinueGame();
     }
 }
 
 void ContinueLayer::NewGameCallback(engine::Ref*) {
     playClick();
-    if (MainMenu* menu = MainMenu::running()) {
+    if (MenuControls* menu = MenuControls::running()) {
         menu->NewGame();
     }
 }

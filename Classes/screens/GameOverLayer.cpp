@@ -1,8 +1,9 @@
 #include "screens/GameOverLayer.h"
 
+#include "Common/DialogStack.h"
 #include "Common/Shake.h"
 #include "board/FrameSprite.h"
-#include "board/GamePlayLayer.h"
+#include "board/GameControls.h"
 #include "board/VariableCell.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/menus/Menu.h"
@@ -14,8 +15,7 @@
 #include "engine/scene/Texture2D.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogPanel.h"
-#include "screens/DialogStack.h"
-#include "screens/MainMenu.h"
+#include "screens/MenuControls.h"
 #include "screens/ScreenSheets.h"
 #include "state/VariableBank.h"
 
@@ -76,8 +76,8 @@ bool GameOverLayer::init() {
     addChild(menu, 1);
 
     // A game over ends the run: the menu offers no continue, and the board saved for one goes.
-    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
-        screen->endRun();
+    if (GameControls* game = GameControls::running()) {
+        game->endRun();
     }
     bank->saveInfoToFile();
     if (registry->getCurrentLanguage() == VariableCell::kLanguageChinese) {
@@ -110,8 +110,8 @@ void GameOverLayer::newRecord(float) {
 void GameOverLayer::RePlayCallback(engine::Ref*) {
     BriagePlatform::playSoundEffect("button_click", false, false);
     VariableBank::sharedBank()->setFromType(EnterNewGame);
-    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
-        screen->startGame();
+    if (GameControls* game = GameControls::of(this)) {
+        game->newGame();
     }
     DialogStack::dismiss(this);
 }
@@ -121,5 +121,5 @@ void GameOverLayer::MenuCallback(engine::Ref* sender) {
         BriagePlatform::playSoundEffect("button_click", false, false);
     }
     VariableBank::sharedBank()->saveInfoToFile();
-    engine::Director::getInstance()->replaceScene([] { return MainMenu::scene(); });
+    MenuControls::show();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Common/DialogStack.h"
 #include "board/FrameSprite.h"
 #include "board/VariableCell.h"
 #include "engine/menus/Menu.h"
@@ -19,8 +20,7 @@
 #include "engine/ui/PageView.h"
 #include "engine/ui/TouchGroup.h"
 #include "platform/BriagePlatform.h"
-#include "screens/DialogStack.h"
-#include "screens/MainMenu.h"
+#include "screens/MenuControls.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -244,7 +244,7 @@ void HelpLayer::CloseCallback(engine::Ref* sender) {
 }
 
 void HelpLayer::handBackToMenu() {
-    MainMenu* menu = MainMenu::running();
+    MenuControls* menu = MenuControls::running();
     if (!menu) {
         return;
     }

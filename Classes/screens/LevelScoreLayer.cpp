@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "Common/DialogStack.h"
 #include "board/FrameSprite.h"
 #include "board/VariableCell.h"
 #include "engine/base/Log.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TouchGroup.h"
 #include "platform/BriagePlatform.h"
-#include "screens/DialogStack.h"
 #include "screens/ScreenSheets.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"

@@ -1,6 +1,8 @@
 #include "screens/LoseLayer.h"
 
+#include "Common/DialogStack.h"
 #include "board/FrameSprite.h"
+#include "board/GameControls.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/actions/CallFunc.h"
@@ -20,7 +22,6 @@
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogPanel.h"
-#include "screens/DialogStack.h"
 #include "screens/GameOverLayer.h"
 #include "screens/ScreenSheets.h"
 #include "state/LocalizedString.h"
@@ -172,9 +173,9 @@ void LoseLayer::RePlayCallback(engine::Ref* sender) {
         askForCoins(kReplayPrice, NoCoinsFromLoseReplay);
         return;
     }
-    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
-        screen->reviveGame();
-        screen->showCoins();
+    if (GameControls* game = GameControls::of(this)) {
+        game->replayLevel();
+        game->showCoins();
     }
     slideOutAndRemove();
 }
@@ -193,9 +194,9 @@ void LoseLayer::NextLevelCallback(engine::Ref* sender) {
         return;
     }
     DialogStack::dismissAnimated(this);
-    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
-        screen->nextLevel();
-        screen->showCoins();
+    if (GameControls* game = GameControls::of(this)) {
+        game->nextLevel();
+        game->showCoins();
     }
     bank->setFromType(EnterNewGame);
     slideOutAndRemove();

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Common/DialogStack.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
-#include "screens/DialogStack.h"
+#include "screens/MenuControls.h"
 
 namespace engine {
 class MenuItemSprite;
@@ -17,7 +18,7 @@ class pgeRippleSprite;
 // under floating bubbles, the lucky-wheel button in the corner and a settings button that fans out
 // sound, music, help and rate. A big button pops its bubble and then starts a new game, continues the
 // saved one or opens the score history.
-class MainMenu : public engine::Layer {
+class MainMenu : public engine::Layer, public MenuControls {
 public:
     // Tag of the menu layer in its scene, of the two menus, and the codes of the big buttons (also the
     // tags of their bubbles).
@@ -50,8 +51,9 @@ public:
     // Switch the touches of both menus alone (the prompts over the menu leave the background rippling).
     void setMenusEnabled(bool enabled);
     // Start the game screen afresh, or with the saved game.
-    void NewGame();
-    void ContinueGame();
+    void NewGame() override;
+    void ContinueGame() override;
+    engine::Node* menuLayer() override { return this; }
     // Shows the bubbles over the buttons again (a dialog over the menu has closed).
     void showPaopao();
 

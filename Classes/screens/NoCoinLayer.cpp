@@ -1,6 +1,8 @@
 #include "screens/NoCoinLayer.h"
 
+#include "Common/DialogStack.h"
 #include "board/FrameSprite.h"
+#include "board/GameControls.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/actions/RepeatForever.h"
@@ -16,7 +18,6 @@
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogMotion.h"
-#include "screens/DialogStack.h"
 #include "screens/LoseLayer.h"
 #include "screens/RateLayer.h"
 #include "screens/ScreenSheets.h"
@@ -197,20 +198,20 @@ void NoCoinLayer::handBack(engine::Node* scene) {
         case NoCoinsFromBomb:
         case NoCoinsFromUndo:
         case NoCoinsFromChangeColor: {
-            auto* screen = dynamic_cast<GamePlayLayer*>(scene->getChildByTag(GamePlayLayer::kTag));
-            if (!screen) {
+            GameControls* game = GameControls::of(scene);
+            if (!game) {
                 return;
             }
-            screen->showCoins();
+            game->showCoins();
             if (coins < bank->getNotEnoughCoin()) {
                 return;
             }
             if (fromType == NoCoinsFromBomb) {
-                screen->bompBegin(nullptr);
+                game->offerTool(GameTool::Bomb);
             } else if (fromType == NoCoinsFromUndo) {
-                screen->undoStep(nullptr);
+                game->offerTool(GameTool::Undo);
             } else {
-                screen->changeColorBegin(nullptr);
+                game->offerTool(GameTool::ColourChange);
             }
             return;
         }

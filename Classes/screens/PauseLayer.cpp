@@ -1,7 +1,9 @@
 #include "screens/PauseLayer.h"
 
+#include "Common/DialogStack.h"
 #include "board/CellSprite.h"
 #include "board/FrameSprite.h"
+#include "board/GameControls.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/actions/Sequence.h"
@@ -15,7 +17,6 @@
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
 #include "screens/DialogMotion.h"
-#include "screens/DialogStack.h"
 #include "screens/MainMenuReturn.h"
 #include "screens/ScreenSheets.h"
 #include "state/EnterType.h"
@@ -168,8 +169,8 @@ void PauseLayer::RePlayCallback(engine::Ref*) {
 
 void PauseLayer::ActionRePlayCallback() {
     VariableBank::sharedBank()->setFromType(EnterRestart);
-    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
-        screen->startGame();
+    if (GameControls* game = GameControls::of(this)) {
+        game->newGame();
     }
     DialogStack::dismiss(this);
 }
@@ -180,7 +181,7 @@ void PauseLayer::MenuCallback(engine::Ref*) {
     }
     closing = true;
     click();
-    MainMenuReturn::fromGame();
+    MainMenuReturn::fromGame(GameControls::of(this));
 }
 
 void PauseLayer::SoundCallback(engine::Ref* sender) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common/DialogStack.h"
 #include "board/FrameSprite.h"
 #include "board/VariableCell.h"
 #include "engine/data/UserDefault.h"
@@ -11,8 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/LabelBMFont.h"
 #include "platform/BriagePlatform.h"
-#include "screens/DialogStack.h"
-#include "screens/MainMenu.h"
+#include "screens/MenuControls.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
 
@@ -156,8 +156,8 @@ void RateLayer::close() {
     retain();
     DialogStack::dismiss(this);
     if (fromType < RatingFromNoCoins) {
-        if (MainMenu* menu = MainMenu::running()) {
-            menu->removeChildByTag(kMenuChildClosedWithPrompt, true);
+        if (MenuControls* menu = MenuControls::running()) {
+            menu->menuLayer()->removeChildByTag(kMenuChildClosedWithPrompt, true);
         }
     }
     release();

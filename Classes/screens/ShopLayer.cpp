@@ -1,6 +1,8 @@
 #include "screens/ShopLayer.h"
 
+#include "Common/DialogStack.h"
 #include "board/FrameSprite.h"
+#include "board/GameControls.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/menus/Menu.h"
@@ -13,7 +15,6 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
 #include "platform/BriagePlatform.h"
-#include "screens/DialogStack.h"
 #include "screens/NoCoinLayer.h"
 #include "screens/ScreenSheets.h"
 #include "state/LocalizedString.h"
@@ -145,8 +146,8 @@ void ShopLayer::purchase100000(engine::Ref* sender) {
 void ShopLayer::buySucceed() {
     BriagePlatform::playSoundEffect("money_receive", false, false);
     if (fromType == ShopFromGame) {
-        if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
-            screen->showCoins();
+        if (GameControls* game = GameControls::of(this)) {
+            game->showCoins();
         }
     } else if (fromType == ShopFromNoCoins) {
         menuCloseCallback(nullptr);

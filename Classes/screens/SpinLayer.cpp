@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Common/CommonFunction.h"
+#include "Common/DialogStack.h"
 #include "board/CoinSprite.h"
 #include "board/FrameSprite.h"
 #include "board/GamePlayLayer.h"
@@ -32,7 +33,6 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TouchGroup.h"
 #include "platform/BriagePlatform.h"
-#include "screens/DialogStack.h"
 #include "screens/ShopLayer.h"
 #include "state/VariableBank.h"
 

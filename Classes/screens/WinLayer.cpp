@@ -1,7 +1,9 @@
 #include "screens/WinLayer.h"
 
+#include "Common/DialogStack.h"
 #include "Common/Shake.h"
 #include "board/FrameSprite.h"
+#include "board/GameControls.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/actions/CallFunc.h"
@@ -22,7 +24,6 @@
 #include "platform/BriagePlatform.h"
 #include "platform/RecommendManage.h"
 #include "screens/DialogPanel.h"
-#include "screens/DialogStack.h"
 #include "screens/MainMenuReturn.h"
 #include "screens/NoCoinLayer.h"
 #include "screens/ScreenSheets.h"
@@ -255,8 +256,8 @@ void WinLayer::NextLevelCallback(engine::Ref* sender) {
         BriagePlatform::playSoundEffect("button_click", false, false);
     }
     VariableBank::sharedBank()->setFromType(EnterResume);
-    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
-        screen->nextLevel();
+    if (GameControls* game = GameControls::of(this)) {
+        game->nextLevel();
     }
     removeSelf();
 }
@@ -280,8 +281,8 @@ bool WinLayer::replay() {
     if (!bank->chargeCoins(kReplayPrice)) {
         return false;
     }
-    if (GamePlayLayer* screen = GamePlayLayer::runningGamePlayLayer()) {
-        screen->reviveGame();
+    if (GameControls* game = GameControls::of(this)) {
+        game->replayLevel();
     }
     removeSelf();
     BriagePlatform::sendDataGoogleAnalytics(
@@ -296,7 +297,7 @@ void WinLayer::MenuCallback(engine::Ref*) {
     leaving = true;
     BriagePlatform::playSoundEffect("button_click", false, false);
     // The game state stays "won", so continuing later shows this dialog again.
-    MainMenuReturn::fromGame();
+    MainMenuReturn::fromGame(GameControls::of(this));
 }
 
 void WinLayer::removeSelf() {

@@ -5,13 +5,13 @@
 #include <functional>
 #include <map>
 
+#include "Common/DialogStack.h"
 #include "board/CellSprite.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/PageView.h"
-#include "screens/DialogStack.h"
 
 namespace {
 

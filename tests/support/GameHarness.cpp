@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "StateDump.h"
+#include "board/GameDialogs.h"
 #include "board/GamePlayLayer.h"
 #include "board/VariableCell.h"
 #include "engine/audio/AudioEngine.h"
@@ -23,6 +24,9 @@
 #include "engine/scene/TextureCache.h"
 #include "platform/RecommendIcon.h"
 #include "platform/RecommendManage.h"
+#include "screens/MainMenu.h"
+#include "screens/MenuControls.h"
+#include "screens/ScreenDialogs.h"
 #include "screens/WPSplash.h"
 #include "state/GameSettings.h"
 #include "state/LocalizedString.h"
@@ -122,6 +126,8 @@ void GameHarness::setUpGameSingletons() {
     engine::TextureArchive::setKey(key[0], key[1], key[2], key[3]);
     VariableBank::destroyBank();
     VariableBank::sharedBank();
+    GameDialogs::install(&ScreenDialogs::shared());
+    MenuControls::setSceneMaker(&MainMenu::scene);
     VariableCell* registry = VariableCell::sharedBank();
     registry->setResPrefix("-hd");
     registry->setCurrentLanguage(0);

@@ -12,7 +12,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "screens/DialogStack.h"
+#include "Common/DialogStack.h"
 #include "screens/LevelScoreLayer.h"
 #include "screens/MainMenu.h"
 #include "screens/RateLayer.h"

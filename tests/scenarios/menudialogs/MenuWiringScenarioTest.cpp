@@ -17,7 +17,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/ui/ScrollView.h"
 #include "screens/ContinueLayer.h"
-#include "screens/DialogStack.h"
+#include "Common/DialogStack.h"
 #include "screens/HelpLayer.h"
 #include "screens/LevelScoreLayer.h"
 #include "screens/MainMenu.h"

@@ -20,6 +20,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "Common/DialogStack.h"
 #include "GameApp.h"
 #include "SoakInvariants.h"
 #include "engine/base/Ref.h"
@@ -29,7 +30,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
-#include "screens/DialogStack.h"
 #include "screens/MainMenu.h"
 #include "support/GameHarness.h"
 

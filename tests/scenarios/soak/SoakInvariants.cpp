@@ -11,7 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "screens/DialogStack.h"
+#include "Common/DialogStack.h"
 #include "screens/MainMenu.h"
 #include "state/VariableBank.h"
 #include "support/GameHarness.h"

@@ -5,7 +5,7 @@
 #include "ToolScenarioFixture.h"
 #include "board/CoinSprite.h"
 #include "board/ToolPrices.h"
-#include "screens/DialogStack.h"
+#include "Common/DialogStack.h"
 #include "screens/NoCoinLayer.h"
 
 namespace {

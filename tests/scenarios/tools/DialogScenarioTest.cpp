@@ -7,7 +7,7 @@
 #include "engine/text/LabelBMFont.h"
 #include "engine/text/LabelTTF.h"
 #include "screens/CoinConfirmLayer.h"
-#include "screens/DialogStack.h"
+#include "Common/DialogStack.h"
 #include "screens/LoseLayer.h"
 #include "screens/MainMenu.h"
 #include "screens/NoCoinLayer.h"

@@ -5,7 +5,7 @@
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "screens/DialogStack.h"
+#include "Common/DialogStack.h"
 #include "screens/PauseLayer.h"
 
 namespace {

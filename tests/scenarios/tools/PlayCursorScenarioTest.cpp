@@ -10,7 +10,7 @@
 #include "PlayCursor.h"
 #include "ToolScenarioFixture.h"
 #include "engine/scene/Director.h"
-#include "screens/DialogStack.h"
+#include "Common/DialogStack.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/ImageView.h"
 #include "screens/CoinConfirmLayer.h"
-#include "screens/DialogStack.h"
+#include "Common/DialogStack.h"
 #include "screens/NoCoinLayer.h"
 #include "screens/RateLayer.h"
 #include "screens/WinLayer.h"

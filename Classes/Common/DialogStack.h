@@ -38,6 +38,10 @@ public:
     static DialogStack* running();
     // The stack that lists `dialog` as open, or nothing.
     static DialogStack* holding(const engine::Node* dialog);
+    // The stack of the screen whose scene `node` lies in, or nothing.
+    static DialogStack* around(const engine::Node* node);
+    // The screen whose dialogs these are.
+    engine::Node* screen() const { return screen_; }
     // `dialog` is done: closed through the stack that lists it, or just taken off its parent.
     static void dismiss(engine::Node* dialog);
     // `dialog` plays its way out: see `leave`; nothing when no stack lists it.

@@ -1,4 +1,4 @@
-#include "screens/DialogStack.h"
+#include "Common/DialogStack.h"
 
 #include <algorithm>
 
@@ -95,6 +95,19 @@ DialogStack* DialogStack::holding(const engine::Node* dialog) {
     for (DialogStack* stack : liveStacks()) {
         const auto& open = stack->open_;
         if (std::any_of(open.begin(), open.end(), [&](const Entry& e) { return e.dialog.get() == dialog; })) {
+            return stack;
+        }
+    }
+    return nullptr;
+}
+
+DialogStack* DialogStack::around(const engine::Node* node) {
+    const engine::Node* root = node;
+    while (root && root->getParent()) {
+        root = root->getParent();
+    }
+    for (DialogStack* stack : liveStacks()) {
+        if (root && stack->scene() == root) {
             return stack;
         }
     }

@@ -1,0 +1,15 @@
+#include "board/GameDialogs.h"
+
+namespace {
+
+GameDialogs* maker = nullptr;
+
+}  // namespace
+
+void GameDialogs::install(GameDialogs* dialogs) {
+    maker = dialogs;
+}
+
+GameDialogs* GameDialogs::installed() {
+    return maker;
+}

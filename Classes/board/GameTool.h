@@ -1,0 +1,8 @@
+#pragma once
+
+// The three tools of the game screen.
+enum class GameTool {
+    Bomb,
+    ColourChange,
+    Undo,
+};
