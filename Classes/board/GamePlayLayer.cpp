@@ -236,8 +236,6 @@ void GamePlayLayer::closeByBack(engine::Node* top) {
     }
 }
 
-void GamePlayLayer::keyMenuClicked() {}
-
 void GamePlayLayer::refreshScreen() {
     hud.showScore();
     showCoins();
@@ -258,8 +256,6 @@ void GamePlayLayer::GameScreenInited() {
 void GamePlayLayer::toGameStateStart() {
     VariableBank::sharedBank()->setGameState(GameStateDropIn);
 }
-
-void GamePlayLayer::buyCoins(engine::Ref*) {}
 
 void GamePlayLayer::toBlink() {
     hud.blinkTarget();
@@ -497,8 +493,6 @@ bool GamePlayLayer::ccTouchBegan(engine::Touch* touch, engine::Event*) {
     }
     return true;
 }
-
-void GamePlayLayer::ccTouchMoved(engine::Touch*, engine::Event*) {}
 
 void GamePlayLayer::tapBoard() {
     boardPlay.tap(touchPoint);

@@ -77,10 +77,10 @@ public:
     void onExit() override;
     // Closes the topmost dialog as its own close button would, or opens the pause dialog.
     void keyBackClicked() override;
-    void keyMenuClicked() override;
+    void keyMenuClicked() override {}
     // The board's touch handler: taps are taken only while playing. Always claims the touch.
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void ccTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void ccTouchMoved(engine::Touch*, engine::Event*) override {}
 
     // Starts the play loop and board touches, and enables the HUD menu (dialogs call it on closing).
     void enterGame();
@@ -96,7 +96,7 @@ public:
     // Ends the banners: the board starts dropping in.
     void toGameStateStart();
     // The coin button: does nothing.
-    void buyCoins(engine::Ref* sender);
+    void buyCoins(engine::Ref*) {}
 
     // ---- Board generation ----
     // A new game from level 1.
