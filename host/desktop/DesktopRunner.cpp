@@ -571,11 +571,19 @@ void DesktopRunner::toggleFullScreen() {
     window_->setFullScreen(!window_->isFullScreen());
 }
 
+void DesktopRunner::drawOverTheScene() {
+    if (cursor_.isShown() || overlay_.isVisible()) {
+        cursor_.draw(*renderer_);
+        overlay_.draw(*renderer_, renderer_->getOutputSize().height);
+        // The screen now shows more than the scene: the next frame cannot be drawn over this one.
+        engine::Director::getInstance()->forgetDrawnFrame();
+    }
+}
+
 bool DesktopRunner::takeScreenshot(const std::string& path) {
     engine::Director::getInstance()->renderScene();
     const engine::Size size = renderer_->getOutputSize();
-    cursor_.draw(*renderer_);
-    overlay_.draw(*renderer_, size.height);
+    drawOverTheScene();
     engine::Image shot(static_cast<int>(size.width), static_cast<int>(size.height), renderer_->readPixels());
     renderer_->present();
     if (shot.isEmpty() || !shot.savePng(path)) {
@@ -763,6 +771,9 @@ void DesktopRunner::pollWindow() {
                     comeToForeground();
                 }
                 break;
+            case Type::Exposed:
+                director->forgetDrawnFrame();
+                break;
             case Type::Resized:
                 director->resizeFrame(static_cast<float>(event.width), static_cast<float>(event.height));
                 if (!window_->isFullScreen()) {
@@ -817,10 +828,16 @@ void DesktopRunner::runFrame(float dt) {
     if ((window_ || options_.drawEveryFrame) && !director->isAnimationStopped()) {
         // Drawn after the frame's logic, so the overlay can go over the scene; drawing changes nothing.
         const auto drawStart = std::chrono::steady_clock::now();
-        director->renderScene();
-        cursor_.draw(*renderer_);
-        overlay_.draw(*renderer_, renderer_->getOutputSize().height);
-        renderer_->present();
+        if (window_ && !overlay_.isVisible() && !cursor_.isShown()) {
+            // A window shows only what changed, and nothing when nothing did.
+            if (director->renderChangedAreas()) {
+                renderer_->presentAreas(director->getChangedAreas());
+            }
+        } else {
+            director->renderScene();
+            drawOverTheScene();
+            renderer_->present();
+        }
         sample.drawMs = millisecondsSince(drawStart);
     }
     overlay_.addSample(sample);

@@ -78,6 +78,8 @@ private:
     void comeToForeground();
     // Draws the running scene now and writes it as PNG; false, with a log line, when it cannot.
     bool takeScreenshot(const std::string& path);
+    // Draws the play cursor and the frame-time overlay over the frame, those that are shown.
+    void drawOverTheScene();
     bool keepRunning(bool scriptBusy) const;
 
     DesktopOptions options_;

@@ -34,6 +34,8 @@ public:
     void popClip() override { inner_.popClip(); }
     std::vector<std::uint8_t> readPixels() override { return inner_.readPixels(); }
     void present() override { inner_.present(); }
+    bool keepsFrameAfterPresent() const override { return inner_.keepsFrameAfterPresent(); }
+    void presentAreas(const std::vector<engine::Rect>& areas) override { inner_.presentAreas(areas); }
     void freeDestroyedTextures() override { inner_.freeDestroyedTextures(); }
     int getDrawCallCount() const override { return inner_.getDrawCallCount(); }
 

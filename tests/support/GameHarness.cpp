@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <SDL_hints.h>
+
 #include "StateDump.h"
 #include "board/GameDialogs.h"
 #include "board/GamePlayLayer.h"
@@ -31,6 +33,7 @@
 #include "state/GameSettings.h"
 #include "state/LocalizedString.h"
 #include "state/VariableBank.h"
+#include "support/TargetScreenRenderer.h"
 
 namespace {
 
@@ -105,7 +108,23 @@ void GameHarness::setUpEngine() {
         320, 480, tall ? engine::ResolutionPolicy::FixedWidth : engine::ResolutionPolicy::ShowAll);
     director->setContentScaleFactor(2.0f);
     director->setAnimationInterval(kFrameSeconds);
-    renderer_ = engine::Renderer::createOffscreen(options_.frameWidth, options_.frameHeight);
+    if (options_.glScreen) {
+        // GL with no display: Mesa's EGL under SDL's offscreen video driver, whatever the tests' own.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        engine::WindowOptions hidden;
+        hidden.width = options_.frameWidth;
+        hidden.height = options_.frameHeight;
+        hidden.visible = false;
+        hidden.resizable = false;
+        hidden.vsync = false;
+        window_ = engine::Window::open(hidden);
+        auto screen = window_ ? std::make_unique<TargetScreenRenderer>(window_->getRenderer()) : nullptr;
+        if (screen && screen->isUsable()) {
+            renderer_ = std::move(screen);
+        }
+    } else {
+        renderer_ = engine::Renderer::createOffscreen(options_.frameWidth, options_.frameHeight);
+    }
     director->setRenderer(renderer_.get());
 
     engine::FileUtils* files = engine::FileUtils::getInstance();

@@ -9,6 +9,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/host/HostCalls.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
 
 namespace engine {
 class Node;
@@ -34,6 +35,10 @@ public:
         int frameHeight = 960;
         // Draws every frame into the offscreen renderer (rendering tests); otherwise only on request.
         bool drawEveryFrame = false;
+        // Draws with GL (Mesa's llvmpipe under SDL's offscreen video driver, no display) into a render
+        // target that keeps its picture between frames, as a window does where the GL driver draws on
+        // the processor; otherwise with the software renderer. See hasRenderer.
+        bool glScreen = false;
     };
 
     GameHarness();
@@ -52,6 +57,8 @@ public:
     bool runUntil(const std::function<bool()>& done, int maxFrames);
     // Runs one frame of `seconds` (to test the cells' long-frame rule, for example).
     void runFrameOf(float seconds);
+    // Whether the renderer asked for could be made (GL needs Mesa's EGL); nothing is drawn otherwise.
+    bool hasRenderer() const { return renderer_ != nullptr; }
     // Frames run since the harness started.
     std::uint64_t frame() const { return frames_; }
 
@@ -113,6 +120,7 @@ private:
     Options options_;
     std::string writablePath_;
     std::uint64_t frames_ = 0;
+    std::unique_ptr<engine::Window> window_;  // the hidden window a GL screen draws with
     std::unique_ptr<engine::Renderer> renderer_;
     std::vector<std::uint8_t> lastFrame_;
     std::vector<std::string> logLines_;

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <atomic>
+
 #include "backend/sdl/SdlRenderer.h"
 
 namespace engine {
@@ -21,6 +23,12 @@ private:
 };
 
 }  // namespace
+
+RenderTexture2DHandle::RenderTexture2DHandle() {
+    // Textures are made on the main thread only, but a counter that cannot tear costs nothing.
+    static std::atomic<std::uint64_t> madeSoFar{0};
+    serial_ = ++madeSoFar;
+}
 
 std::unique_ptr<RenderTexture2DHandle> Renderer::createTexture(int width, int height,
                                                                const std::uint8_t* rgba) {

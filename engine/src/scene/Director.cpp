@@ -16,6 +16,7 @@
 #include "engine/scene/TextureCache.h"
 #include "engine/scheduler/MainThreadQueue.h"
 #include "engine/scheduler/Scheduler.h"
+#include "render/ChangedAreaRenderer.h"
 
 namespace engine {
 
@@ -346,40 +347,64 @@ void Director::giveBackFreedMemory() {
     FreedMemory::returnToSystem();
 }
 
+void Director::setRenderer(Renderer* renderer) {
+    renderer_ = renderer;
+    frameDrawing_ = renderer ? std::make_unique<ChangedAreaRenderer>(*renderer) : nullptr;
+}
+
 void Director::drawScene() {
-    if (!renderer_) {
-        return;
+    if (renderChangedAreas()) {
+        renderer_->presentAreas(getChangedAreas());
     }
-    renderScene();
-    renderer_->present();
 }
 
 void Director::renderScene() {
+    drawFrame(true);
+}
+
+bool Director::renderChangedAreas() {
+    return drawFrame(false);
+}
+
+const std::vector<Rect>& Director::getChangedAreas() const {
+    static const std::vector<Rect> none;
+    return frameDrawing_ ? frameDrawing_->getChangedAreas() : none;
+}
+
+void Director::forgetDrawnFrame() {
+    if (frameDrawing_) {
+        frameDrawing_->forgetLastFrame();
+    }
+}
+
+bool Director::drawFrame(bool whole) {
     if (!renderer_) {
-        return;
+        return false;
     }
-    renderer_->clear(clearColor_);
-    if (!runningScene_) {
-        return;
+    ChangedAreaRenderer& renderer = *frameDrawing_;
+    renderer.beginFrame();
+    renderer.clear(clearColor_);
+    if (runningScene_) {
+        // Whole pixels, each edge rounded to the nearest: exactly the pixels whose centres lie in the
+        // design area, which are the ones a picture covering the area fills. Rounding outwards would
+        // leave a column open beside a fractional edge that the scene's background does not fill,
+        // showing whatever reaches past the area there as a thin sliver.
+        const Rect viewport = getViewport();
+        const float left = std::max(0.0f, std::round(viewport.origin.x));
+        const float bottom = std::max(0.0f, std::round(viewport.origin.y));
+        const float right = std::min(frameSize_.width, std::round(viewport.origin.x + viewport.size.width));
+        const float top = std::min(frameSize_.height, std::round(viewport.origin.y + viewport.size.height));
+        const bool barsShow = left > 0 || bottom > 0 || right < frameSize_.width || top < frameSize_.height;
+        if (barsShow) {
+            // Whatever reaches past the design area must not paint over the bars.
+            renderer.pushClip(Rect(left, frameSize_.height - top, right - left, top - bottom));
+        }
+        runningScene_->visit(renderer, getRootTransform());
+        if (barsShow) {
+            renderer.popClip();
+        }
     }
-    // Whole pixels, each edge rounded to the nearest: exactly the pixels whose centres lie in the design
-    // area, which are the ones a picture covering the area fills. Rounding outwards would leave a column
-    // open beside a fractional edge that the scene's background does not fill, showing whatever reaches
-    // past the area there as a thin sliver.
-    const Rect viewport = getViewport();
-    const float left = std::max(0.0f, std::round(viewport.origin.x));
-    const float bottom = std::max(0.0f, std::round(viewport.origin.y));
-    const float right = std::min(frameSize_.width, std::round(viewport.origin.x + viewport.size.width));
-    const float top = std::min(frameSize_.height, std::round(viewport.origin.y + viewport.size.height));
-    const bool barsShow = left > 0 || bottom > 0 || right < frameSize_.width || top < frameSize_.height;
-    if (barsShow) {
-        // Whatever reaches past the design area must not paint over the bars.
-        renderer_->pushClip(Rect(left, frameSize_.height - top, right - left, top - bottom));
-    }
-    runningScene_->visit(*renderer_, getRootTransform());
-    if (barsShow) {
-        renderer_->popClip();
-    }
+    return renderer.finishFrame(whole);
 }
 
 // ---- Input ----
@@ -498,7 +523,7 @@ void Director::reset() {
     policy_ = ResolutionPolicy::ShowAll;
     scaleX_ = scaleY_ = 1;
     contentScaleFactor_ = 1;
-    renderer_ = nullptr;
+    setRenderer(nullptr);
     animationInterval_ = 1.0 / 60;
     animationStopped_ = false;
     clearColor_ = Color4B{0, 0, 0, 255};

@@ -20,6 +20,20 @@ public:
     // Whether the renderer that made this texture is still there (a texture of a destroyed renderer
     // draws nothing). Backends whose textures cannot outlive them keep the default.
     virtual bool isAlive() const { return true; }
+
+    // Tells this texture from every other made in the run, even one made later at the same address.
+    std::uint64_t getSerial() const { return serial_; }
+    // Goes up whenever the texture's pixels change after it was made (it was pushed as a target), so
+    // that a frame drawing it can tell whether it still shows what the last frame showed.
+    std::uint64_t getContentVersion() const { return contentVersion_; }
+    void markContentChanged() { ++contentVersion_; }
+
+protected:
+    RenderTexture2DHandle();
+
+private:
+    std::uint64_t serial_;
+    std::uint64_t contentVersion_ = 0;
 };
 
 // One corner of a drawn triangle: position in target pixels (origin top-left, y down), texture
@@ -87,6 +101,16 @@ public:
     virtual std::vector<std::uint8_t> readPixels() = 0;
     // Shows the frame (a window) or finishes it (offscreen).
     virtual void present() = 0;
+    // Whether the target keeps what was drawn into it after a present, so that the next frame may draw
+    // only what changed over it and show just those areas with presentAreas. Not so for a swap of GL
+    // buffers, after which the back buffer is undefined.
+    virtual bool keepsFrameAfterPresent() const { return false; }
+    // Shows the frame where it lies inside `areas` (pixels, origin top-left); elsewhere the screen keeps
+    // what it showed. A backend that cannot show part of a frame shows all of it.
+    virtual void presentAreas(const std::vector<Rect>& areas) {
+        (void)areas;
+        present();
+    }
     // Makes the backend give back the memory of the textures destroyed so far, which a driver may keep
     // while its drawing with them is still under way. Costs a wait for that drawing: for moments such as
     // a screen change, before the next screen's pictures are made.

@@ -22,6 +22,7 @@ struct WindowEvent {
         Minimized,
         Restored,
         Resized,  // the drawable is now width × height pixels
+        Exposed,  // the window lost what it showed (it was covered, say): the next frame shows all
     };
     Type type = Type::Quit;
     // Pointer position in drawable pixels, origin top-left.

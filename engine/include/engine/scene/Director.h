@@ -11,6 +11,7 @@
 namespace engine {
 
 class ActionManager;
+class ChangedAreaRenderer;
 class KeypadDispatcher;
 class MainThreadQueue;
 class Renderer;
@@ -103,7 +104,7 @@ public:
 
     // ---- Drawing and timing ----
     // Links the renderer frames are drawn with (the host owns it); null draws nothing.
-    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return renderer_; }
     // The frame interval the host should keep, in seconds.
     void setAnimationInterval(double seconds);
@@ -123,11 +124,22 @@ public:
     // visit, present), then the autorelease pool is drained and the frame cache lets go of dropped
     // sheets nothing uses any more.
     void mainLoop(float dt, bool drawThisFrame);
-    // Draws the running scene now (clear, visit, present); nothing without a renderer.
+    // Draws what changed of the running scene since the last frame drawn and shows it
+    // (renderChangedAreas, then presentAreas); nothing without a renderer.
     void drawScene();
-    // Draws the running scene without presenting it, so that a host can read it back or draw over
+    // Draws the whole running scene without presenting it, so that a host can read it back or draw over
     // it first: the frame is cleared, and the scene is clipped to the design area when bars show.
     void renderScene();
+    // Draws the running scene as renderScene does, but only where its picture differs from the last
+    // frame drawn (all of it when the renderer does not keep its picture after a present). False when
+    // no pixel would change: nothing was drawn, and the frame need not be presented.
+    bool renderChangedAreas();
+    // Where the last renderScene or renderChangedAreas drew, frame pixels, origin top-left: what a host
+    // presents with Renderer::presentAreas.
+    const std::vector<Rect>& getChangedAreas() const;
+    // The renderer's target no longer shows the last frame drawn (the host drew over it, or the window
+    // lost its picture): the next frame is drawn whole.
+    void forgetDrawnFrame();
 
     // ---- Input from the host (queued; delivered at the start of the next frame) ----
     // Finger `id` went down, moved, went up or was cancelled at frame pixels (x, y), origin top-left.
@@ -178,12 +190,16 @@ private:
     void makeNextScene();
     void applyResolutionPolicy();
     void tearDownScenes();
+    // Clears, then visits the running scene with frameDrawing_ in between; see renderChangedAreas.
+    bool drawFrame(bool whole);
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<TouchDispatcher> touchDispatcher_;
     std::unique_ptr<KeypadDispatcher> keypadDispatcher_;
     std::unique_ptr<MainThreadQueue> mainThreadQueue_;
+    // Keeps each frame so that the next draws only what changed; made with the renderer.
+    std::unique_ptr<ChangedAreaRenderer> frameDrawing_;
 
     std::vector<RefPtr<Scene>> sceneStack_;
     RefPtr<Scene> runningScene_;

@@ -501,6 +501,7 @@ void SdlRenderer::pushTarget(RenderTexture2DHandle* target) {
     auto* texture = static_cast<SdlTexture*>(target);
     if (texture) {
         texture->memoryCopy() = {};  // what is drawn into it now makes the copy stale
+        texture->markContentChanged();
     }
     if (SDL_SetRenderTarget(renderer_, texture ? texture->getSdlTexture() : nullptr) != 0) {
         log("renderer: cannot draw into the render target: %s", SDL_GetError());
@@ -602,8 +603,33 @@ std::vector<std::uint8_t> SdlRenderer::readPixels() {
 }
 
 void SdlRenderer::present() {
+    if (areaPresenter_) {
+        const Size size = getOutputSize();
+        presentAreas({Rect(0, 0, size.width, size.height)});
+        return;
+    }
     flush();
     SDL_RenderPresent(renderer_);
+    drawCalls_ = 0;
+}
+
+bool SdlRenderer::keepsFrameAfterPresent() const {
+    // The software renderer's surface keeps its pixels too, but SDL rounds a scaled copy differently when
+    // a clip cuts it, so that a part drawn again would not match the whole frame at its edges: it draws
+    // whole frames (headless runs draw few, and only when asked).
+    return areaPresenter_ != nullptr;
+}
+
+void SdlRenderer::presentAreas(const std::vector<Rect>& areas) {
+    if (!areaPresenter_) {
+        present();
+        return;
+    }
+    flush();
+    SDL_RenderFlush(renderer_);
+    for (const Rect& area : areas) {
+        areaPresenter_(toSdlRect(area));
+    }
     drawCalls_ = 0;
 }
 

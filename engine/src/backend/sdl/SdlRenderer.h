@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     void popClip() override;
     std::vector<std::uint8_t> readPixels() override;
     void present() override;
+    bool keepsFrameAfterPresent() const override;
+    void presentAreas(const std::vector<Rect>& areas) override;
     void freeDestroyedTextures() override;
     int getDrawCallCount() const override;
 
@@ -56,6 +59,12 @@ public:
     // Frees `texture`, first drawing any gathered triangles that use it.
     void releaseTexture(SDL_Texture* texture);
     SDL_Renderer* getSdlRenderer() const { return renderer_; }
+    // Shows one rectangle of the window's back buffer (pixels, origin top-left), leaving the back buffer
+    // as it was drawn.
+    using AreaPresenter = std::function<void(const SDL_Rect& pixels)>;
+    // From now on frames are shown with `presenter` instead of a swap of buffers, which keeps each
+    // frame's picture in the back buffer for the next to draw over.
+    void presentAreasWith(AreaPresenter presenter) { areaPresenter_ = std::move(presenter); }
 
 private:
     struct TargetLevel {
@@ -97,6 +106,7 @@ private:
     std::vector<Vertex> batchVertices_;
     std::vector<int> batchIndices_;
     int drawCalls_ = 0;
+    AreaPresenter areaPresenter_;
 
     SdlGridWarp gridWarp_;
     SDL_Texture* warpTexture_ = nullptr;

@@ -4,9 +4,61 @@
 #include <map>
 #include <string>
 
+#include <SDL_syswm.h>
+
+#include <cstring>
+
 #include "engine/base/Log.h"
 
 namespace engine {
+
+namespace {
+
+// GL's glGetString and GLX's entry points, reached through SDL so that the program links neither.
+using GetGlString = const unsigned char* (*)(unsigned int name);
+using QueryGlxExtensions = const char* (*)(void* display, int screen);
+using CopyGlxSubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+constexpr unsigned int kGlRenderer = 0x1F01;
+
+// A GL driver that draws on the processor (Mesa's llvmpipe or softpipe) pays for every pixel it draws,
+// and its swap copies the whole back buffer to the window. There a frame that changed a little is
+// cheaper drawn over the last one and shown a rectangle at a time (GLX_MESA_copy_sub_buffer), with no
+// swap, so the back buffer keeps the picture. A graphics card keeps its swaps: they wait for the
+// display's refresh, and drawing costs it little.
+void showPartsOfFramesWhereCheaper(SDL_Window* window, SdlRenderer& renderer) {
+    if (renderer.getDriverName() != "opengl") {
+        return;
+    }
+    SDL_SysWMinfo system;
+    SDL_VERSION(&system.version);
+    if (!SDL_GetWindowWMInfo(window, &system) || system.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    const auto glString = reinterpret_cast<GetGlString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto glxExtensions =
+        reinterpret_cast<QueryGlxExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    const auto copySubBuffer =
+        reinterpret_cast<CopyGlxSubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    const char* drawnBy = glString ? reinterpret_cast<const char*>(glString(kGlRenderer)) : nullptr;
+    const char* extensions = glxExtensions ? glxExtensions(system.info.x11.display, 0) : nullptr;
+    const bool onTheProcessor =
+        drawnBy && (std::strstr(drawnBy, "llvmpipe") || std::strstr(drawnBy, "softpipe"));
+    if (!onTheProcessor || !copySubBuffer || !extensions ||
+        !std::strstr(extensions, "GLX_MESA_copy_sub_buffer")) {
+        return;
+    }
+    Display* display = system.info.x11.display;
+    const ::Window drawable = system.info.x11.window;
+    renderer.presentAreasWith([window, display, drawable, copySubBuffer](const SDL_Rect& pixels) {
+        int height = 0;
+        SDL_GL_GetDrawableSize(window, nullptr, &height);
+        // GLX counts rows from the bottom.
+        copySubBuffer(display, drawable, pixels.x, height - pixels.y - pixels.h, pixels.w, pixels.h);
+    });
+    log("window: frames are shown where they changed (%s draws on the processor)", drawnBy);
+}
+
+}  // namespace
 
 SdlWindow::SdlWindow(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer)
     : window_(window), renderer_(std::move(renderer)) {}
@@ -64,8 +116,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::unique_ptr<SdlWindow>(
-        new SdlWindow(window, std::make_unique<SdlRenderer>(renderer, nullptr)));
+    auto drawing = std::make_unique<SdlRenderer>(renderer, nullptr);
+    showPartsOfFramesWhereCheaper(window, *drawing);
+    return std::unique_ptr<SdlWindow>(new SdlWindow(window, std::move(drawing)));
 }
 
 bool SdlWindow::pollEvent(WindowEvent& event) {
@@ -165,6 +218,9 @@ bool SdlWindow::translate(const SDL_Event& sdlEvent, WindowEvent& event) {
                     return true;
                 case SDL_WINDOWEVENT_RESTORED:
                     event.type = WindowEvent::Type::Restored;
+                    return true;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    event.type = WindowEvent::Type::Exposed;
                     return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
                     const Size drawable = getDrawableSize();

@@ -1,0 +1,193 @@
+// Processor time of idle screens in a window against a bare SDL2 loop at the same rate, in the same run.
+//   the idle menu and the idle board, each <= 2 x the bare loop
+// Needs a display, for example xvfb-run -a -s "-screen 0 1280x1024x24". Each figure is the processor
+// time of a whole process (all its threads, the GL driver's among them) over the same ten seconds of
+// wall time, read from /proc/<pid>/stat, as a share of one core. The bare loop is this program started
+// again with --bare-window: the same window size, GL attributes and renderer flags as the game's
+// window, cleared and presented 60 times a second on an absolute schedule.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr double kMeasuredSeconds = 10;
+constexpr int kRounds = 3;
+
+int runBareWindow(double seconds) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 960,
+                                          SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* renderer = window
+                                 ? SDL_CreateRenderer(window, -1,
+                                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                                                          SDL_RENDERER_PRESENTVSYNC)
+                                 : nullptr;
+    if (!renderer) {
+        return 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto deadline = start;
+    while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+        deadline += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(deadline);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+std::string temporaryDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "reefglimmer-idle-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// User plus system time of process `pid` so far, in seconds; negative when it cannot be read.
+double processorSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t afterName = stat.rfind(')');
+    if (afterName == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(stat.substr(afterName + 1));
+    std::vector<std::string> values;
+    for (std::string value; fields >> value;) {
+        values.push_back(value);
+    }
+    // The fields after the name start at the third of proc(5): utime is the 14th, stime the 15th.
+    if (values.size() < 13) {
+        return -1;
+    }
+    return (std::stod(values[11]) + std::stod(values[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Starts `arguments`, lets it settle for `settleSeconds`, then returns its share of one core over the
+// next kMeasuredSeconds (negative when it failed) and stops it.
+double measureIdleShare(std::vector<std::string> arguments, double settleSeconds) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (started != 0) {
+        return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
+    const double before = processorSeconds(pid);
+    const auto from = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(kMeasuredSeconds));
+    const double after = processorSeconds(pid);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return before < 0 || after < 0 ? -1 : (after - before) / wall;
+}
+
+double bareLoopShare() {
+    return measureIdleShare({"/proc/self/exe", "--bare-window", "60"}, 2);
+}
+
+// The game in a window with `script`, in a fresh data directory.
+double gameShare(const std::string& script, double settleSeconds) {
+    const std::string data = temporaryDirectory();
+    const std::string scriptFile = data + "/idle.txt";
+    std::ofstream(scriptFile) << script;
+    const double share = measureIdleShare(
+        {REEF_PROGRAM, "--seed", "5", "--data-dir", data, "--script", scriptFile}, settleSeconds);
+    std::filesystem::remove_all(data);
+    return share;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double loadAverage() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+void BM_IdleScreensAgainstABareLoop(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1280x1024x24\"");
+        return;
+    }
+    // The menu after the splash; the board of the first game once its help is closed.
+    const std::string menu = "seconds 60\nquit\n";
+    const std::string board = "seconds 3.5\ntap 160 190\nseconds 1.5\ntap 302 462\nseconds 60\nquit\n";
+    std::vector<double> bare, idleMenu, idleBoard, menuRatio, boardRatio, load;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            load.push_back(loadAverage());
+            bare.push_back(bareLoopShare());
+            idleMenu.push_back(gameShare(menu, 5));
+            idleBoard.push_back(gameShare(board, 10));
+            if (bare.back() <= 0 || idleMenu.back() < 0 || idleBoard.back() < 0) {
+                state.SkipWithError("a program failed");
+                return;
+            }
+            menuRatio.push_back(idleMenu.back() / bare.back());
+            boardRatio.push_back(idleBoard.back() / bare.back());
+        }
+    }
+    state.counters["bare_core_pct"] = 100 * median(bare);
+    state.counters["menu_core_pct"] = 100 * median(idleMenu);
+    state.counters["board_core_pct"] = 100 * median(idleBoard);
+    state.counters["menu_ratio"] = median(menuRatio);
+    state.counters["board_ratio"] = median(boardRatio);
+    state.counters["load_average"] = median(load);
+}
+BENCHMARK(BM_IdleScreensAgainstABareLoop)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--bare-window") == 0) {
+        return runBareWindow(std::atof(argv[2]));
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
