@@ -25,12 +25,15 @@ CoinSprite* CoinSprite::create() {
     return coin;
 }
 
+std::string CoinSprite::stripFile() {
+    return VariableCell::sharedBank()->getPngFile("coin_animation");
+}
+
 bool CoinSprite::init() {
     if (!engine::Sprite::init()) {
         return false;
     }
-    engine::Texture2D* strip = engine::TextureCache::getInstance()->addImage(
-        VariableCell::sharedBank()->getPngFile("coin_animation"));
+    engine::Texture2D* strip = engine::TextureCache::getInstance()->addImage(stripFile());
     if (!strip) {
         return true;  // a coin without its picture still flies and pays
     }

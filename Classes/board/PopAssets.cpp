@@ -3,13 +3,16 @@
 #include <string>
 
 #include "board/CellSprite.h"
+#include "board/CoinSprite.h"
 #include "board/ScoreLSprite.h"
 #include "board/ScoreSprite.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/TextureCache.h"
 
 void PopAssets::load() {
-    std::vector<std::string> files{ScoreLSprite::digitsFile(), ScoreSprite::digitsFile()};
+    // The coin strip too: a praise's first coins would otherwise decode it in the middle of play.
+    std::vector<std::string> files{ScoreLSprite::digitsFile(), ScoreSprite::digitsFile(),
+                                   CoinSprite::stripFile()};
     for (int colour = CellYellow; colour < kCellColourCount; ++colour) {
         files.push_back(CellSprite::burstStripFile(static_cast<CellType>(colour)));
     }

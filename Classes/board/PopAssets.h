@@ -6,9 +6,9 @@
 #include "engine/scene/Texture2D.h"
 
 // What a pop shows beyond the resident sheets: the burst strips of the five colours, the digits of the
-// group total and of the cells' scores, and the bubbles' particle file. The game screen loads them with
-// the board and keeps them while it lives, so the first pop of a game decodes no picture and parses
-// no file in the middle of play.
+// group total and of the cells' scores, the coin strip of its praise, and the bubbles' particle file. The
+// game screen loads them with the board and keeps them while it lives, so the first pop of a game decodes no
+// picture and parses no file in the middle of play.
 class PopAssets {
 public:
     // The particle file of the bubbles every burst releases.
