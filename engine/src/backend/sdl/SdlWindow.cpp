@@ -26,6 +26,11 @@ constexpr unsigned int kGlRenderer = 0x1F01;
 // swap, so the back buffer keeps the picture. A graphics card keeps its swaps: they wait for the
 // display's refresh, and drawing costs it little.
 void showPartsOfFramesWhereCheaper(SDL_Window* window, SdlRenderer& renderer) {
+#ifndef SDL_VIDEO_DRIVER_X11
+    // Only an X11 window has GLX to show parts of a frame with (not the browser's canvas, say).
+    (void)window;
+    (void)renderer;
+#else
     if (renderer.getDriverName() != "opengl") {
         return;
     }
@@ -56,6 +61,7 @@ void showPartsOfFramesWhereCheaper(SDL_Window* window, SdlRenderer& renderer) {
         copySubBuffer(display, drawable, pixels.x, height - pixels.y - pixels.h, pixels.w, pixels.h);
     });
     log("window: frames are shown where they changed (%s draws on the processor)", drawnBy);
+#endif
 }
 
 }  // namespace
