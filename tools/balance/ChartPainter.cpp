@@ -39,7 +39,12 @@ double niceStep(double range, int ticks) {
 
 std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.0f", value);
+    // Thousands as "k" past five digits, so that a tick's number stays clear of the axis title.
+    if (std::fabs(value) >= 100000) {
+        std::snprintf(text, sizeof text, "%.0fk", value / 1000);
+    } else {
+        std::snprintf(text, sizeof text, "%.0f", value);
+    }
     return text;
 }
 

@@ -146,6 +146,9 @@ bool LabOptions::parse(const std::vector<std::string>& arguments, LabOptions& op
                 good = good && readNumber(level, 1, kMostLevels, number);
                 options.histogramLevels.push_back(static_cast<int>(number));
             }
+        } else if (option == "--notes") {
+            good = !value.empty();
+            options.notesFile = value;
         } else if (option == "--targets") {
             good = !value.empty();
             options.targetsFile = value;
@@ -210,6 +213,7 @@ std::string LabOptions::usage() {
            "  --threads T          threads to play on, 0 for every core (default 0)\n"
            "  --report DIR         also write DIR/balance.md and its PNG plots\n"
            "  --histograms LIST    levels whose score distributions are plotted (default 1,5,10,20)\n"
+           "  --notes FILE         Markdown put into the report after its headline (a reading of the run)\n"
            "  --targets FILE       also try a proposed target curve: lines \"LEVEL TARGET\", straight\n"
            "                       between the given levels, on with the last step after them\n"
            "  --pass-rates LIST    percentages whose increments are tabled per bot and level (default "

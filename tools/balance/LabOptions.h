@@ -31,6 +31,9 @@ struct LabOptions {
     std::string reportDir;
     // Levels whose score distributions are plotted (those outside the run are left out).
     std::vector<int> histogramLevels = {1, 5, 10, 20};
+    // A designer's reading of the run, in Markdown, put into the report after its headline; none when
+    // empty.
+    std::string notesFile;
     // A proposed target curve to try beside the game's; none when empty.
     std::string targetsFile;
     // Pass rates (0-1) whose increments are tabled for every bot and level.

@@ -103,16 +103,37 @@ std::vector<double> LabResults::aliveByLevel(int bot, const TargetCurve& targets
     return shares;
 }
 
+namespace {
+
+// The rank (1 = best) of the score that `passRate` of `boards` boards reach: the k-th best score is
+// reached by k boards.
+int rankFor(double passRate, int boards) {
+    return std::clamp(static_cast<int>(std::ceil(passRate * boards - 1e-9)), 1, boards);
+}
+
+std::vector<int> bestFirst(std::vector<int> scores) {
+    std::sort(scores.begin(), scores.end(), std::greater<int>());
+    return scores;
+}
+
+}  // namespace
+
 int LabResults::incrementFor(int bot, int level, double passRate) const {
-    std::vector<int> sorted = scores(bot, level);
-    if (sorted.empty()) {
+    const std::vector<int> sorted = bestFirst(scores(bot, level));
+    return sorted.empty() ? 0 : sorted[rankFor(passRate, boards_[bot]) - 1];
+}
+
+double LabResults::incrementError(int bot, int level, double passRate) const {
+    const std::vector<int> sorted = bestFirst(scores(bot, level));
+    const int n = boards_[bot];
+    if (n < 2) {
         return 0;
     }
-    std::sort(sorted.begin(), sorted.end(), std::greater<int>());
-    // The k-th best score is reached by k boards of n.
-    const int needed = std::clamp(static_cast<int>(std::ceil(passRate * sorted.size() - 1e-9)), 1,
-                                  static_cast<int>(sorted.size()));
-    return sorted[needed - 1];
+    const int rank = rankFor(passRate, n);
+    const int off = std::max(1, static_cast<int>(std::lround(std::sqrt(n * passRate * (1 - passRate)))));
+    const int better = std::max(1, rank - off);
+    const int worse = std::min(n, rank + off);
+    return 0.5 * (sorted[better - 1] - sorted[worse - 1]);
 }
 
 }  // namespace balance

@@ -58,6 +58,9 @@ public:
     // The largest increment that `passRate` of the bot's boards on `level` reach: what the level may
     // ask for that share of such players to pass it from the previous target.
     int incrementFor(int bot, int level, double passRate) const;
+    // Its standard error: half the spread of the scores one binomial standard deviation of ranks either
+    // side of it.
+    double incrementError(int bot, int level, double passRate) const;
 
 private:
     std::size_t slot(int bot, int level, int board) const {

@@ -136,7 +136,8 @@ std::string ReportWriter::levelsCsv(const LabResults& results, const std::vector
     std::string out =
         "bot,boards,level,target,increment,mean,sd,mean_se,pass,pass_se,alive,alive_se,coins,coins_se";
     for (double rate : passRates) {
-        out += ",increment_for_" + format("%.0f", 100.0 * rate);
+        out += ",increment_for_" + format("%.0f", 100.0 * rate) + ",increment_for_" +
+               format("%.0f", 100.0 * rate) + "_se";
     }
     out += "\n";
     const TargetCurve game;
@@ -152,7 +153,8 @@ std::string ReportWriter::levelsCsv(const LabResults& results, const std::vector
                 figures.passError, figures.alive, figures.aliveError, figures.coins, figures.coinsError);
             out += line;
             for (double rate : passRates) {
-                out += "," + std::to_string(results.incrementFor(bot, level, rate));
+                out += "," + std::to_string(results.incrementFor(bot, level, rate)) + "," +
+                       format("%.1f", results.incrementError(bot, level, rate));
             }
             out += "\n";
         }
@@ -230,6 +232,12 @@ std::string ReportWriter::markdown(const Report& report) {
                format("%.3g", 1000.0 * results.secondsPerBoard(bot)) + " ms of processor time a board.\n";
     }
 
+    if (!report.notes.empty()) {
+        out += "\n## What this run says\n\n" + report.notes;
+        if (report.notes.back() != '\n') {
+            out += "\n";
+        }
+    }
     out +=
         "\n## The skill ladder\n\n"
         "The first chart is the chance of clearing each level from its previous target, bot by bot; the "
@@ -320,7 +328,10 @@ std::string ReportWriter::markdown(const Report& report) {
         out += "| " + std::to_string(level) + " | " + std::to_string(game.increment(level)) + " |";
         for (int bot = 0; bot < results.bots(); ++bot) {
             for (double rate : report.passRates) {
-                out += " " + std::to_string(results.incrementFor(bot, level, rate)) + " |";
+                out += " " +
+                       meanWithError(results.incrementFor(bot, level, rate),
+                                     results.incrementError(bot, level, rate)) +
+                       " |";
             }
         }
         out += "\n";
@@ -454,25 +465,38 @@ std::string ReportWriter::markdown(const Report& report) {
         }
         out +=
             "\nBalance over the levels: the mean balance of the games still going after each level (and how "
-            "many of them are), per bot and policy.\n\n| Level |";
-        rule = "|---:|";
-        for (const EconomyLine& line : report.economy) {
-            out += " " + line.bot + " `" + line.policy + "` |";
-            rule += "---:|";
-        }
-        out += "\n" + rule + "\n";
-        for (int level : shown) {
-            out += "| " + std::to_string(level) + " |";
+            "many of them are), one table a policy.\n\n";
+        for (const EconomyPolicy& policy : report.policies) {
+            std::vector<const EconomyLine*> lines;
             for (const EconomyLine& line : report.economy) {
-                const int index = level - first;
-                out += line.alive[index] > 0
-                           ? " " + meanWithError(line.balance[index], line.balanceError[index]) + " (" +
-                                 std::to_string(line.alive[index]) + ") |"
-                           : " — |";
+                if (line.policy == policy.text) {
+                    lines.push_back(&line);
+                }
+            }
+            out += "`" + policy.text + "`:\n\n| Level |";
+            rule = "|---:|";
+            for (const EconomyLine* line : lines) {
+                out += " " + line->bot + " |";
+                rule += "---:|";
+            }
+            out += "\n" + rule + "\n";
+            for (int level : shown) {
+                out += "| " + std::to_string(level) + " |";
+                for (const EconomyLine* line : lines) {
+                    const int index = level - first;
+                    // One game has no spread to tell its error by.
+                    const std::string balance =
+                        line->alive[index] > 1
+                            ? meanWithError(line->balance[index], line->balanceError[index])
+                            : format("%.0f", line->balance[index]);
+                    out += line->alive[index] > 0
+                               ? " " + balance + " (" + std::to_string(line->alive[index]) + ") |"
+                               : " — |";
+                }
+                out += "\n";
             }
             out += "\n";
         }
-        out += "\n";
         out += plotsOf(report.economyPlots);
     }
 

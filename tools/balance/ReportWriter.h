@@ -43,6 +43,8 @@ public:
         std::vector<EconomyPolicy> policies;
         std::vector<EconomyLine> economy;
         std::string levelsFile;
+        // Markdown of the designer's own, shown after the headline.
+        std::string notes;
     };
 
     static std::string textTable(const LabResults& results);

@@ -1,7 +1,9 @@
 // The level-balance lab: plays boards of the game's levels with bots and reports how each fares.
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +29,17 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(LabOptions::usage().c_str(), stdout);
         return 0;
+    }
+    std::string notes;
+    if (!options.notesFile.empty()) {
+        std::ifstream in(options.notesFile, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in) {
+            std::fprintf(stderr, "balance: cannot read the notes file %s\n", options.notesFile.c_str());
+            return 2;
+        }
+        notes = text.str();
     }
     TargetCurve proposed;
     if (!options.targetsFile.empty() && !TargetCurve::read(options.targetsFile, proposed, error)) {
@@ -94,6 +107,7 @@ int main(int argc, char** argv) {
         report.suggestedBot = suggestedBot;
         report.suggestedRate = options.suggestRate;
     }
+    report.notes = notes;
     report.passRates = options.passRates;
     report.policies = options.policies;
     report.economy = std::move(economy);

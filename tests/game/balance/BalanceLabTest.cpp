@@ -185,6 +185,8 @@ TEST(BalanceLabTest, IncrementForAPassRateIsTheScoreThatShareReaches) {
     EXPECT_EQ(results.incrementFor(0, 3, 0.5), 3000);
     EXPECT_EQ(results.incrementFor(0, 3, 0.9), 1000);
     EXPECT_EQ(results.incrementFor(0, 3, 1.0), 1000);
+    // Half: rank 2 of 4, one rank (sqrt(4 x 0.25)) either side: (4000 - 2000) / 2.
+    EXPECT_DOUBLE_EQ(results.incrementError(0, 3, 0.5), 1000);
 
     // The suggested curve adds those increments, rounded down to a hundred, to the game's level-2 target.
     results.score(0, 3, 0) = 3050;
@@ -236,6 +238,7 @@ TEST(BalanceLabTest, CommandLineTakesGoodValuesAndRefusesBadOnes) {
                                    "--pass-rates",     "80,20",
                                    "--suggest",        "beam:3@20=75",
                                    "--levels-per-day", "4",
+                                   "--notes",          "n.md",
                                    "--policies",       "none,replay:700+spins"},
                                   options, error))
         << error;
@@ -259,6 +262,7 @@ TEST(BalanceLabTest, CommandLineTakesGoodValuesAndRefusesBadOnes) {
     EXPECT_EQ(options.suggestBot, "beam:3@20");
     EXPECT_DOUBLE_EQ(options.suggestRate, 0.75);
     EXPECT_EQ(options.levelsPerDay, 4);
+    EXPECT_EQ(options.notesFile, "n.md");
     ASSERT_EQ(options.policies.size(), 2u);
     EXPECT_EQ(options.policies[1].replayShortBy, 700);
     EXPECT_FALSE(options.policies[1].skip);
@@ -351,12 +355,14 @@ TEST(BalanceLabTest, ReportHoldsEverySectionItsTablesAndPlots) {
     report.suggestedBot = 1;
     report.suggestedRate = 0.5;
     report.passRates = {0.9, 0.5};
+    report.notes = "Level 61 is a step down.";
     report.policies = policies;
     report.economy = EconomySimulator(lab, results, game, 5).run(policies, 2);
     const std::string folder = scratch.path() + "report/";
     ASSERT_TRUE(ReportCompiler::write(folder, report, {1, 60}));
     const std::string text = readWhole(folder + "balance.md");
-    for (const char* piece : {"## The skill ladder",
+    for (const char* piece : {"## What this run says\n\nLevel 61 is a step down.\n",
+                              "## The skill ladder",
                               "## The cliffs",
                               "| 61 | 4000 → 3000 |",
                               "| 60 | 224000 | 4000 |",
