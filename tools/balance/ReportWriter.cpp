@@ -253,9 +253,9 @@ std::string ReportWriter::markdown(const Report& report) {
         out +=
             "## The cliffs\n\n"
             "The target is a table for levels 1 to 9 and straight in pieces after that, and the colour rule "
-            "(how often a new cell takes its neighbour's colour, which makes big groups) grows with the "
-            "level "
-            "and stops altogether after level 199. What changes at each of those levels:\n\n";
+            "(from level 6 on, how often a new cell that drew the colour of the cell below or left of it "
+            "draws another colour instead, which makes groups smaller) grows with the level and stops "
+            "altogether after level 199. What changes at each of those levels:\n\n";
         out += "| Level | Increment before → at | Colour rule before → at |";
         std::string rule = "|---:|---:|---:|";
         for (const std::string& title : results.botTitles()) {
@@ -281,9 +281,9 @@ std::string ReportWriter::markdown(const Report& report) {
             out += "\n";
         }
         out +=
-            "\nA smaller increment at a slope change makes the level easier at once (the pass rate jumps); "
-            "the end of the colour rule at level 200 deals boards of five evenly mixed colours, whose groups "
-            "are smaller: every bot's mean score and pass rate move there.\n\n";
+            "\nA smaller increment at a slope change makes the level easier at once (the pass rate jumps), "
+            "a larger one harder. From level 200 on the colour rule no longer breaks up neighbours of one "
+            "colour, so groups are larger again: every bot's mean score and pass rate jump there.\n\n";
     }
 
     out +=
