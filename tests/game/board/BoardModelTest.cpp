@@ -321,6 +321,24 @@ TEST(BoardModelTest, CellsLeftAtTheEndTakeTheirSharesOffTheBonus) {
     EXPECT_EQ(BoardGrid::bonusShare(11), 0);
 }
 
+TEST(BoardModelTest, CellsLeftAtTheEndGoTwoHundredMillisecondsApartThenFifty) {
+    BoardModel model;
+    lay(model, bottom({"YR........", "RGBPYRBGPY"}));
+    ASSERT_EQ(model.popRemaining(3), 12);
+    // Per cell in pop order: when its share is handed out, and when its wait is over (ms of its timer).
+    const std::vector<std::pair<float, float>> expected = {
+        {500, 1200},  {700, 1400},  {900, 1600},  {1100, 1800}, {1300, 2000}, {1500, 2200},
+        {1700, 2400}, {1900, 2600}, {2100, 2800}, {2300, 3000}, {2350, 3050}, {2400, 3100}};
+    for (const BoardCell* cell : model.cells()) {
+        const int index = cell->disAppearIndex;
+        ASSERT_GE(index, 1);
+        ASSERT_LE(index, 12);
+        EXPECT_FLOAT_EQ(cell->keepTimeToBomb, expected[index - 1].first) << index;
+        EXPECT_FLOAT_EQ(cell->keepTime, expected[index - 1].second) << index;
+        EXPECT_EQ(cell->actionState, StateDisappearing) << index;
+    }
+}
+
 TEST(BoardModelTest, CellMotion) {
     // A frame longer than 0.1 s leaves every cell where it was.
     BoardCell falling = BoardCell::made(CellRed);
