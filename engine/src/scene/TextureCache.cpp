@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -88,19 +90,36 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
     std::lock_guard<std::mutex> lock(asyncMutex_);
     asyncRequests_.push_back({fullPath, std::move(callback)});
     ++asyncPending_;
+    if (!decodesOnMainThread_ && !workerStarted_) {
+        startWorker();
+    }
+    if (decodesOnMainThread_) {
+        // One picture at each frame's queue step, so that a list of icons never stalls one frame with
+        // all of them.
+        if (asyncRequests_.size() == 1) {
+            queue->post([this] { decodeNextOnMainThread(); });
+        }
+    } else {
+        asyncWake_.notify_one();
+    }
+}
+
+void TextureCache::startWorker() {
 #ifdef __EMSCRIPTEN__
-    // The browser build starts no thread: the pictures decode on the main thread instead, one at each
-    // frame's queue step, so that a list of icons never stalls one frame with all of them.
-    if (asyncRequests_.size() == 1) {
-        queue->post([this] { decodeNextOnMainThread(); });
-    }
+    // The browser build starts no thread.
+    decodesOnMainThread_ = true;
 #else
-    if (!worker_.joinable()) {
+    // Under an address-space or thread limit the system may refuse a thread: the pictures then decode
+    // on the main thread, as in the browser.
+    try {
         // The cache lives as long as the process, so its worker never has to be joined.
-        worker_ = std::thread([this] { runWorker(); });
-        worker_.detach();
+        std::thread(&TextureCache::runWorker, this).detach();
+        workerStarted_ = true;
+    } catch (const std::system_error& error) {
+        log("textures: cannot start the decoding thread (%s); pictures decode on the main thread",
+            error.what());
+        decodesOnMainThread_ = true;
     }
-    asyncWake_.notify_one();
 #endif
 }
 

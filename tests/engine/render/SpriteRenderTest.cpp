@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -355,6 +356,34 @@ TEST(SpriteRenderTest, AsyncLoadCallsBackOnTheMainThreadThroughTheQueue) {
     Director::getInstance()->mainLoop(1.0f / 60, false);
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_EQ(delivered[1], delivered[0]);
+}
+
+// Threads of this process, as Linux lists them.
+std::size_t threadCount() {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+TEST(SpriteRenderTest, AsyncLoadsShareOneDecodingThread) {
+    OffscreenStage stage;
+    TextureCache* cache = TextureCache::getInstance();
+    cache->addImageAsync(stage.writePng("first-async-hd.png", 2, 2, quadrants), nullptr);
+    const std::size_t threadsWithTheWorker = threadCount();
+    int delivered = 0;
+    for (int index = 0; index < 12; ++index) {
+        const std::string name = "more-async-" + std::to_string(index) + "-hd.png";
+        cache->addImageAsync(stage.writePng(name, 2, 2, quadrants), [&](Texture2D*) { ++delivered; });
+    }
+    for (int frame = 0; frame < 500 && (cache->getPendingAsyncCount() > 0 || delivered < 12); ++frame) {
+        Director::getInstance()->mainLoop(1.0f / 60, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(delivered, 12);
+    EXPECT_LE(threadCount(), threadsWithTheWorker);
 }
 
 TEST(SpriteRenderTest, RenderTextureCapturesANodeAndShowsItUpright) {

@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -85,8 +84,10 @@ private:
     // Resolves `key` to the map key, without logging for names that are not files.
     std::string keyFor(const std::string& key) const;
     Texture2D* add(const std::string& path, bool readNow);
+    // Starts the one decoding thread, or settles on decoding on the main thread where none can start.
+    void startWorker();
     void runWorker();
-    // Decodes the oldest waiting load and finishes it (the browser build, which has no worker).
+    // Decodes the oldest waiting load and finishes it (where there is no decoding thread).
     void decodeNextOnMainThread();
     void finishAsync(const std::string& fullPath, const Image& image,
                      const std::function<void(Texture2D*)>& callback);
@@ -98,7 +99,9 @@ private:
     std::condition_variable asyncWake_;
     std::deque<AsyncRequest> asyncRequests_;
     std::size_t asyncPending_ = 0;
-    std::thread worker_;
+    // A detached thread is no longer joinable, so whether it was started is kept apart.
+    bool workerStarted_ = false;
+    bool decodesOnMainThread_ = false;
 };
 
 }  // namespace engine
