@@ -8,9 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,9 +21,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-extern char** environ;
+#include "QuietSpawn.h"
 
 namespace {
 
@@ -94,19 +93,8 @@ double processorSeconds(pid_t pid) {
 // Starts `arguments`, lets it settle for `settleSeconds`, then returns its share of one core over the
 // next kMeasuredSeconds (negative when it failed) and stops it.
 double measureIdleShare(std::vector<std::string> arguments, double settleSeconds) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (started != 0) {
+    const pid_t pid = spawnQuietly(std::move(arguments), Silenced::OutputAndErrors);
+    if (pid < 0) {
         return -1;
     }
     std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));

@@ -5,8 +5,6 @@
 //   display, for example under xvfb-run (target < 150 MB)
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +16,10 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
-extern char** environ;
+#include "QuietSpawn.h"
 
 namespace {
 
@@ -39,19 +38,9 @@ long runProgram(std::vector<std::string> arguments, Screen screen = Screen::Head
     if (screen == Screen::Headless) {
         arguments.insert(arguments.begin() + 1, {"--headless", "--draw-every-frame"});
     }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
+    const pid_t pid = spawnQuietly(std::move(arguments), Silenced::Errors);
     long peak = -1;
-    if (started == 0) {
+    if (pid >= 0) {
         int status = 0;
         rusage usage{};
         if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {

@@ -1,7 +1,5 @@
 #include "engine/ui/Layout.h"
 
-#include <algorithm>
-
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 
@@ -11,20 +9,6 @@ namespace {
 // The z of a panel's background picture: under every child a layout file can give.
 constexpr int kBackgroundZ = -1000000;
 
-// The axis-aligned bounds, in target pixels, of a `size` rectangle mapped by `nodeToTarget`.
-Rect boundsInTarget(const AffineTransform& nodeToTarget, const Size& size) {
-    const Point corners[4] = {nodeToTarget.apply(Point(0, 0)), nodeToTarget.apply(Point(size.width, 0)),
-                              nodeToTarget.apply(Point(0, size.height)),
-                              nodeToTarget.apply(Point(size.width, size.height))};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Point& corner : corners) {
-        minX = std::min(minX, corner.x);
-        maxX = std::max(maxX, corner.x);
-        minY = std::min(minY, corner.y);
-        maxY = std::max(maxY, corner.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
 }  // namespace
 
 Layout* Layout::create() {
@@ -88,7 +72,9 @@ void Layout::visit(Renderer& renderer, const AffineTransform& parentToTarget) {
         Widget::visit(renderer, parentToTarget);
         return;
     }
-    renderer.pushClip(boundsInTarget(parentToTarget.concat(nodeToParentTransform()), getContentSize()));
+    const Size& size = getContentSize();
+    renderer.pushClip(
+        parentToTarget.concat(nodeToParentTransform()).applyToBox(Rect(0, 0, size.width, size.height)));
     Widget::visit(renderer, parentToTarget);
     renderer.popClip();
 }

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "Common/DialogStack.h"
 #include "PlayCursor.h"
 #include "ToolScenarioFixture.h"
 #include "engine/scene/Director.h"
-#include "Common/DialogStack.h"
 
 namespace {
 
@@ -128,11 +128,7 @@ TEST_F(PlayCursorScenario, ToolKeysAndButtonsGoThroughTheConfirmationAndThePrice
     };
     const Case cases[] = {
         {"b", "pad-left-shoulder", 99}, {"c", "pad-right-shoulder", 199}, {"u", "pad-y", 49}};
-    std::vector<std::string> rows = boardWithSparePair();
-    rows[9][0] = rows[9][1];
-    paint(rows);
-    tapPlace(0, 0);  // a move, so that undo has something to take back
-    finishMove();
+    playAMoveToUndo();
     for (const Case& c : cases) {
         for (const char* key : {c.key, c.padButton}) {
             bank()->setCoins(c.coinsShort);

@@ -1,12 +1,12 @@
 #include <ostream>
 
+#include "Common/DialogStack.h"
 #include "ToolScenarioFixture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/ImageView.h"
 #include "screens/CoinConfirmLayer.h"
-#include "Common/DialogStack.h"
 #include "screens/NoCoinLayer.h"
 #include "screens/RateLayer.h"
 #include "screens/WinLayer.h"
@@ -139,11 +139,7 @@ TEST_F(ToolScenario, AToolIsOfferedFromExactlyItsPrice) {
         {"item_color.png", 0, 200}, {"item_color.png", 2, 1800}, {"item_redo.png", 0, 50},
         {"item_redo.png", 1, 200},  {"item_redo.png", 4, 1250},
     };
-    std::vector<std::string> rows = boardWithSparePair();
-    rows[9][0] = rows[9][1];
-    paint(rows);
-    tapPlace(0, 0);  // a move, so that undo has something to take back
-    finishMove();
+    playAMoveToUndo();
     for (const Case& c : cases) {
         bank()->setBombTimes(c.uses);
         bank()->setChangeColorTimes(c.uses);

@@ -60,6 +60,14 @@ void ToolScenario::finishMove() {
     harness->runSeconds(3.0f);
 }
 
+void ToolScenario::playAMoveToUndo() {
+    std::vector<std::string> rows = boardWithSparePair();
+    rows[9][0] = rows[9][1];
+    paint(rows);
+    tapPlace(0, 0);
+    finishMove();
+}
+
 bool ToolScenario::showsCharge(const std::string& text) const {
     for (const auto& child : screen()->getChildren()) {
         if (auto* label = dynamic_cast<engine::LabelAtlas*>(child.get());

@@ -23,6 +23,9 @@ protected:
     void buyTool(const std::string& toolFrame, int price);
     // Lets the pops, falls and count-ups of the last move finish.
     void finishMove();
+    // Paints boardWithSparePair() with a pair in the bottom left and pops it, so that undo has a move to
+    // take back and the board is at rest.
+    void playAMoveToUndo();
     // The scene's dialog with `tag`, as `Dialog`, or nothing.
     template <typename Dialog>
     Dialog* dialog(int tag) const {

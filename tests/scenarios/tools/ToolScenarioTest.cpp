@@ -259,11 +259,7 @@ TEST_F(ToolScenario, ShortOfCoinsOpensTheLackingDialogWithTheToolsPrice) {
         {"item_color.png", 150, 200, NoCoinsFromChangeColor},
         {"item_redo.png", 49, 50, NoCoinsFromUndo},
     };
-    std::vector<std::string> rows = boardWithSparePair();
-    rows[9][0] = rows[9][1];
-    paint(rows);
-    tapPlace(0, 0);  // a move, so that undo has something to take back
-    finishMove();
+    playAMoveToUndo();
     for (const Case& c : cases) {
         bank()->setCoins(c.coins);
         press(c.button);
