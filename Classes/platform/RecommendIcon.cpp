@@ -167,7 +167,8 @@ void RecommendIcon::registerWithTouchDispatcher() {
 }
 
 bool RecommendIcon::ccTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!iconSprite_ || !currentRecord_) {
+    // A hidden icon (no picture decoded yet, or hidden with its screen) is not there for the player.
+    if (!iconSprite_ || !currentRecord_ || !isVisible()) {
         return false;
     }
     const engine::Point at = touch->getLocation();

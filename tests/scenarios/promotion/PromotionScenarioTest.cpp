@@ -178,17 +178,23 @@ TEST_F(PromotionScenario, TheMenuShowsAnIconTopLeftAndATapOpensItsApp) {
     icon->setVisible(true);
     EXPECT_TRUE(withIcon.r != without.r || withIcon.g != without.g || withIcon.b != without.b);
 
-    harness_->clearHostCalls();
-    harness_->tap(centre);
-    bool opened = false;
-    for (const engine::HostCallRecord& call : harness_->hostCalls()) {
-        if (call.methodName == "openUrl") {
-            opened = true;
-            EXPECT_EQ(std::get<std::string>(call.arguments.at(0)),
-                      icon->getCurrentAppInfo()->valueForKey("aid")->getString());
+    const auto tapOpens = [&] {
+        harness_->clearHostCalls();
+        harness_->tap(centre);
+        bool opened = false;
+        for (const engine::HostCallRecord& call : harness_->hostCalls()) {
+            if (call.methodName == "openUrl") {
+                opened = true;
+                EXPECT_EQ(std::get<std::string>(call.arguments.at(0)),
+                          icon->getCurrentAppInfo()->valueForKey("aid")->getString());
+            }
         }
-    }
-    EXPECT_TRUE(opened) << "a tap on the icon opens its app";
+        return opened;
+    };
+    icon->setVisible(false);
+    EXPECT_FALSE(tapOpens()) << "a hidden icon is not there to tap";
+    icon->setVisible(true);
+    EXPECT_TRUE(tapOpens()) << "a tap on the icon opens its app";
 }
 
 TEST_F(PromotionScenario, ForcedAndInstalledAppsDecideTheChoice) {
