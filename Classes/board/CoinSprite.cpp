@@ -1,11 +1,14 @@
 #include "board/CoinSprite.h"
 
+#include <vector>
+
 #include "Common/CommonFunction.h"
 #include "Common/SpriteHelper.h"
 #include "board/VariableCell.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/RepeatForever.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/TextureCache.h"
 
 namespace {
@@ -37,11 +40,21 @@ bool CoinSprite::init() {
     if (!strip) {
         return true;  // a coin without its picture still flies and pays
     }
-    engine::Animation* spin = SpriteHelper::animationWithStripTexture(
-        strip, kCoinFrames, kCoinFrameSeconds, kCoinFrames, 1, 0, CommonFunction::random(1, 11));
-    if (spin && !spin->getFrames().empty()) {
-        setDisplayFrame(spin->getFrames().front());
-        runAction(engine::RepeatForever::create(engine::Animate::create(spin)));
+    const int startFrame = CommonFunction::random(1, 11);
+    engine::Animation* cutStrip = SpriteHelper::animationWithStripTexture(
+        strip, kCoinFrames, kCoinFrameSeconds, kCoinFrames, 1, 0, startFrame);
+    if (!cutStrip || cutStrip->getFrames().empty()) {
+        return true;
     }
+    // Coins handed out together would otherwise turn in step: each loop begins at its own frame.
+    const std::vector<engine::RefPtr<engine::SpriteFrame>>& cut = cutStrip->getFrames();
+    std::vector<engine::SpriteFrame*> frames;
+    frames.reserve(cut.size());
+    for (std::size_t k = 0; k < cut.size(); ++k) {
+        frames.push_back(cut[(static_cast<std::size_t>(startFrame) + k) % cut.size()].get());
+    }
+    engine::Animation* spin = engine::Animation::createWithSpriteFrames(frames, kCoinFrameSeconds);
+    setDisplayFrame(frames.front());
+    runAction(engine::RepeatForever::create(engine::Animate::create(spin)));
     return true;
 }

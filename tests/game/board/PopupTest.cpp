@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "board/CoinSprite.h"
 #include "board/ScoreLSprite.h"
 #include "board/ScoreSprite.h"
 #include "board/VariableCell.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/text/LabelAtlas.h"
 #include "state/VariableBank.h"
 #include "support/GameHarness.h"
@@ -86,3 +89,25 @@ TEST_F(PopupTest, LargeNumberStaysOnTheBoardWaitsRisesAndFades) {
 }
 
 }  // namespace
+
+TEST_F(PopupTest, EachCoinTurnsFromItsOwnStartFrameOnward) {
+    for (int coinNumber = 0; coinNumber < 8; ++coinNumber) {
+        SCOPED_TRACE(coinNumber);
+        CoinSprite* coin = CoinSprite::create();
+        ASSERT_NE(coin->getTexture(), nullptr) << "the coin strip is one of the game's pictures";
+        const float frameWidth = coin->getTexture()->getContentSize().width / 12.0f;
+        const auto shownFrame = [&] {
+            return static_cast<int>(coin->getTextureRect().origin.x / frameWidth + 0.5f);
+        };
+        const int start = shownFrame();
+        EXPECT_GE(start, 1) << "a coin starts at frame 1 to 10, so that coins do not turn in step";
+        EXPECT_LE(start, 10);
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(coin);
+        harness->runScene(scene);  // a sixtieth of a second: still the first frame of the loop
+        for (int frame = 1; frame <= 3; ++frame) {
+            harness->runFrameOf(0.033f);
+            EXPECT_EQ(shownFrame(), (start + frame) % 12) << "frame " << frame;
+        }
+    }
+}
