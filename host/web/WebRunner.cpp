@@ -160,7 +160,10 @@ void WebRunner::pollCanvas() {
             case Type::StatsKey:
             case Type::Minimized:
             case Type::Restored:
-                break;  // a page is not closed, sized or hidden from inside: the browser does it
+            case Type::Exposed:
+                // A page is not closed, sized or hidden from inside (the browser does it), and its
+                // frames are drawn whole, so nothing is left to show again.
+                break;
         }
     }
 }

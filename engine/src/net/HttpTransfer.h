@@ -52,6 +52,8 @@ private:
 #ifdef __EMSCRIPTEN__
     // Ends the transfer of `fetch` (an emscripten_fetch_t*), whatever its outcome.
     void finish(void* fetch);
+    // Stops the transfer of `fetch` as soon as its body is known to pass the job's cap.
+    void checkProgress(void* fetch);
 
     // Transfers under way by their fetch, each with the job it carries out.
     std::map<void*, HttpTransferJob> active_;

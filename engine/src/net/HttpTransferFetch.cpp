@@ -1,3 +1,4 @@
+#include <emscripten/em_js.h>
 #include <emscripten/fetch.h>
 
 #include <cctype>
@@ -22,14 +23,30 @@ bool isWebAddress(const std::string& url) {
     return separated && (scheme == "http" || scheme == "https");
 }
 
+// Closing a fetch frees it but leaves its XMLHttpRequest running, still writing into the freed
+// fetch as the answer arrives: the request itself is aborted first.
+EM_JS(void, abortRequestOfFetch, (unsigned int id), {
+    var request = Fetch.xhrs[id - 1];
+    if (request)
+        request.abort();
+});
+
+// Stops `fetch` for good. Its error callback may run once more on the way out and finds no job.
+void closeFetch(emscripten_fetch_t* fetch) {
+    abortRequestOfFetch(fetch->id);
+    emscripten_fetch_close(fetch);
+}
+
 }  // namespace
 
 HttpTransfer::HttpTransfer(Finished finished) : finished_(std::move(finished)) {}
 
 HttpTransfer::~HttpTransfer() {
-    // Closing a fetch still under way aborts it; its callbacks never run.
-    for (auto& [fetch, job] : active_) {
-        emscripten_fetch_close(static_cast<emscripten_fetch_t*>(fetch));
+    // Transfers still under way are abandoned without a word, as the header promises.
+    std::map<void*, HttpTransferJob> abandoned;
+    abandoned.swap(active_);
+    for (auto& [fetch, job] : abandoned) {
+        closeFetch(static_cast<emscripten_fetch_t*>(fetch));
     }
 }
 
@@ -54,6 +71,9 @@ void HttpTransfer::start(HttpTransferJob job) {
     };
     attributes.onsuccess = ended;
     attributes.onerror = ended;
+    attributes.onprogress = [](emscripten_fetch_t* fetch) {
+        static_cast<HttpTransfer*>(fetch->userData)->checkProgress(fetch);
+    };
     const unsigned long id = job.id;
     const std::string url = job.url;
     emscripten_fetch_t* fetch = emscripten_fetch(&attributes, url.c_str());
@@ -67,12 +87,33 @@ void HttpTransfer::start(HttpTransferJob job) {
     active_.emplace(fetch, std::move(job));
 }
 
+void HttpTransfer::checkProgress(void* handle) {
+    auto* fetch = static_cast<emscripten_fetch_t*>(handle);
+    auto found = active_.find(fetch);
+    if (found == active_.end()) {
+        return;
+    }
+    // The body so far, and the whole length when the server announced one: an answer over the cap is
+    // stopped as soon as it shows, not held in the page until it ends.
+    const std::uint64_t received = fetch->dataOffset + fetch->numBytes;
+    const std::size_t most = found->second.maxBodyBytes;
+    if (received <= most && fetch->totalBytes <= most) {
+        return;
+    }
+    HttpTransferResult result;
+    result.id = found->second.id;
+    result.responseCode = fetch->status;
+    result.error = "body larger than " + std::to_string(most) + " bytes";
+    active_.erase(found);
+    closeFetch(fetch);
+    finished_(std::move(result));
+}
+
 void HttpTransfer::finish(void* handle) {
     auto* fetch = static_cast<emscripten_fetch_t*>(handle);
     auto found = active_.find(fetch);
     if (found == active_.end()) {
-        emscripten_fetch_close(fetch);
-        return;
+        return;  // stopped by this side, which closes it
     }
     const HttpTransferJob job = std::move(found->second);
     active_.erase(found);

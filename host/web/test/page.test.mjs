@@ -147,6 +147,55 @@ async function framesPerSecond(page, seconds) {
   return (last[0] - first[0]) / ((last[1] - first[1]) / 1000);
 }
 
+// A web service that answers every request with a body that does not end: 256 KiB every 10 ms, up to
+// 64 MiB, with no length announced. It records, per request, the bytes sent and whether the page hung up.
+function serveEndlessBodies() {
+  const answers = [];
+  const server = createServer((request, response) => {
+    const answer = { url: request.url, sent: 0, cutOff: false };
+    answers.push(answer);
+    response.writeHead(200, { 'Content-Type': 'application/json', 'Access-Control-Allow-Origin': '*' });
+    const chunk = Buffer.alloc(256 << 10, 0x20);
+    const timer = setInterval(() => {
+      if (answer.sent >= 64 << 20) {
+        clearInterval(timer);
+        response.end();
+        return;
+      }
+      response.write(chunk);
+      answer.sent += chunk.length;
+    }, 10);
+    response.on('close', () => {
+      clearInterval(timer);
+      answer.cutOff = answer.sent < 64 << 20;
+    });
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () =>
+    resolve({ url: `http://127.0.0.1:${server.address().port}/`, answers, close: () => server.close() })));
+}
+
+test('a web service whose answers never end is cut off at the body cap', async () => {
+  const endless = await serveEndlessBodies();
+  const context = await browser.newContext({ viewport: { width: 640, height: 960 } });
+  const page = await openPage(context, `?lang=en&web=${encodeURIComponent(endless.url)}`);
+  await waitFor(page, 'the menu', s => s.scene.children.some(c => c.class === 'MainMenu'));
+  const end = Date.now() + 30000;
+  while (!(endless.answers.length > 0 && endless.answers.every(a => a.cutOff)) && Date.now() < end) {
+    await page.waitForTimeout(100);
+  }
+  assert.ok(endless.answers.length > 0, 'the page asked the service');
+  const cap = 8 << 20;  // the game's default body cap
+  for (const answer of endless.answers) {
+    assert.ok(answer.cutOff, `the page hung up on ${answer.url} (${answer.sent} bytes sent)`);
+    assert.ok(answer.sent < 2 * cap, `${answer.url}: ${answer.sent} bytes were sent before the page hung up`);
+  }
+  const before = await page.evaluate(() => window.reefGlimmer.frameCount());
+  await page.waitForTimeout(500);
+  assert.ok(await page.evaluate(() => window.reefGlimmer.frameCount()) > before, 'the page still runs');
+  await context.close();
+  endless.close();
+});
+
 test('a game played in the page survives a reload', async () => {
   const context = await browser.newContext({ viewport: { width: 640, height: 960 } });
   const page = await openPage(context, `?lang=en&web=${nothingThere}`);

@@ -18,7 +18,6 @@ namespace {
 using GetGlString = const unsigned char* (*)(unsigned int name);
 using QueryGlxExtensions = const char* (*)(void* display, int screen);
 using CopyGlxSubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
-constexpr unsigned int kGlRenderer = 0x1F01;
 
 // A GL driver that draws on the processor (Mesa's llvmpipe or softpipe) pays for every pixel it draws,
 // and its swap copies the whole back buffer to the window. There a frame that changed a little is
@@ -34,6 +33,7 @@ void showPartsOfFramesWhereCheaper(SDL_Window* window, SdlRenderer& renderer) {
     if (renderer.getDriverName() != "opengl") {
         return;
     }
+    constexpr unsigned int kGlRenderer = 0x1F01;
     SDL_SysWMinfo system;
     SDL_VERSION(&system.version);
     if (!SDL_GetWindowWMInfo(window, &system) || system.subsystem != SDL_SYSWM_X11) {
