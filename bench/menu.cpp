@@ -1,10 +1,20 @@
 // The main menu headless, as the desktop program runs it: one whole frame (logic, then clearing,
 // drawing and finishing the 640 x 960 software surface), idle and with 10 ripples alive on the
 // background, in one run; the ratio of their medians is printed (target <= 2). Beside them, the
-// background's ripple update alone with 10 ripples (target < 0.3 ms).
+// background's ripple update alone with 10 ripples (target < 0.3 ms), and whole runs of the real
+// program: 1 200 frames, every one drawn, with 40 drags across the menu's water against none, best
+// of three each (target <= 1.9).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +22,7 @@
 #include "Common/pgeRippleSprite.h"
 #include "GameApp.h"
 #include "MedianReporter.h"
+#include "QuietSpawn.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -116,6 +127,75 @@ void BM_RippleUpdateWithTenRipples(benchmark::State& state) {
     director->setRenderer(nullptr);
 }
 BENCHMARK(BM_RippleUpdateWithTenRipples)->Unit(benchmark::kMicrosecond);
+
+// Whole runs of the program, as a player's finger makes them: the splash (3.1 s) and a little of the
+// menu, then 40 drags of 20 frames each across the water between the title and the buttons, left to
+// right and back, 5 frames apart; 1 200 frames in all. The idle run waits out the same frames.
+constexpr int kRunFrames = 1200;
+constexpr int kDrags = 40;
+
+void writeRunScripts(const std::string& dir) {
+    std::ofstream idle(dir + "/idle.txt");
+    idle << "wait " << kRunFrames << "\n";
+    std::ofstream drags(dir + "/drags.txt");
+    drags << "wait 200\n";
+    for (int drag = 0; drag < kDrags; ++drag) {
+        drags << (drag % 2 ? "drag 300 330 20 330 20\n" : "drag 20 300 300 300 20\n") << "wait 5\n";
+    }
+}
+
+// The processor time (user and system, every thread) of one headless run of `script` in a fresh data
+// directory, every frame drawn; negative when the program failed.
+double runSeconds(const std::string& dir, const std::string& script) {
+    const std::string data = dir + "/data";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directory(data);
+    const pid_t pid = spawnQuietly(
+        {REEF_PROGRAM, "--headless", "--draw-every-frame", "--seed", "7", "--lang", "en", "--data-dir", data,
+         "--frames", std::to_string(kRunFrames), "--script", dir + "/" + script},
+        Silenced::OutputAndErrors);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Three rounds, each an idle run then a dragging run; the best of each side makes the ratio, so that
+// a run slowed by the machine's other work does not count.
+void BM_DragRunAgainstIdleRun(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "reefglimmer-menu-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    const std::string dir = pattern;
+    writeRunScripts(dir);
+    double idle = std::numeric_limits<double>::infinity();
+    double dragging = idle;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            const double idleRun = runSeconds(dir, "idle.txt");
+            const double dragRun = runSeconds(dir, "drags.txt");
+            if (idleRun < 0 || dragRun < 0) {
+                state.SkipWithError("the program failed");
+                break;
+            }
+            idle = std::min(idle, idleRun);
+            dragging = std::min(dragging, dragRun);
+        }
+    }
+    std::filesystem::remove_all(dir);
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    state.counters["idle_s"] = idle;
+    state.counters["drags_s"] = dragging;
+    state.counters["ratio"] = dragging / idle;
+    state.counters["load"] = load;
+}
+BENCHMARK(BM_DragRunAgainstIdleRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Prints the ratio of the two menu frames' medians once both have run.
 class RatioReporter : public MedianReporter {
