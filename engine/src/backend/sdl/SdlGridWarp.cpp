@@ -35,32 +35,6 @@ bool strictlyOrdered(const std::vector<float>& values) {
     return true;
 }
 
-// Which of a row's `count` pixels k lie before the diagonal of their cell, k <= `boundary` when s rises
-// along the row and k >= `boundary` when it falls: pixels from … to − 1 (none for a NaN boundary).
-void firstTrianglePixels(float boundary, int count, bool rising, int& from, int& to) {
-    const float last = static_cast<float>(count);
-    if (rising) {
-        from = 0;
-        // floor(boundary) + 1, held to 0 … count.
-        to = boundary >= 0 ? (boundary < last ? static_cast<int>(boundary) + 1 : count) : 0;
-        return;
-    }
-    to = count;
-    if (!(boundary > 0)) {
-        from = boundary == boundary ? 0 : count;
-        return;
-    }
-    // ceil(boundary), held to count.
-    from = boundary < last ? static_cast<int>(boundary) : count;
-    if (from < count && static_cast<float>(from) < boundary) {
-        ++from;
-    }
-}
-
-bool insideTexture(const Vertex& corner) {
-    return corner.u >= 0 && corner.u <= 1 && corner.v >= 0 && corner.v <= 1;
-}
-
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect inside{0, 0, 0, 0};
     if (!SDL_IntersectRect(&a, &b, &inside)) {
@@ -194,39 +168,26 @@ void SdlGridWarp::warp(const Run& run, const SDL_Rect& area, const std::uint32_t
         return;
     }
     texels_ = texels;
-    rowU_.resize(drawn.w);
-    rowV_.resize(drawn.w);
+    const std::size_t padded = (static_cast<std::size_t>(drawn.w) + 3) / 4 * 4;
+    for (std::vector<float>* lane :
+         {&band_.firstU, &band_.firstV, &band_.firstUPerT, &band_.firstVPerT, &band_.secondU, &band_.secondV,
+          &band_.secondUPerT, &band_.secondVPerT, &band_.firstUntil}) {
+        lane->resize(padded);
+    }
     prepareSpans(drawn);
     for (int band = run.firstBand; band < run.endBand; ++band) {
-        prepareBand(band);
         const float y0 = rowY_[band];
         const float y1 = rowY_[band + 1];
         const int top = std::max(drawn.y, firstPixel(std::min(y0, y1)));
         const int bottom = std::min(drawn.y + drawn.h, firstPixel(std::max(y0, y1)));
+        if (top >= bottom) {
+            continue;
+        }
+        prepareBand(band, drawn);
         for (int py = top; py < bottom; ++py) {
             // How far down the band the pixel centre lies, 0 at row `band`, 1 at row `band + 1`.
             const float t = (static_cast<float>(py) + 0.5f - y0) / (y1 - y0);
-            for (int c = 0; c < columns_; ++c) {
-                const ColumnSpan& span = spans_[c];
-                const int count = span.right - span.left;
-                if (count <= 0) {
-                    continue;
-                }
-                const CellLines& cell = cells_[c];
-                // Pixels of the row in the cell's first triangle: those with s + t <= 1.
-                int firstFrom = 0;
-                int firstTo = 0;
-                firstTrianglePixels(cell.boundary + t * cell.boundaryPerT, count, span.stepS > 0, firstFrom,
-                                    firstTo);
-                const int at = span.left - drawn.x;
-                trace(at, at + firstFrom, at + firstTo, cell.first, t, cell.inside);
-                if (firstFrom > 0) {
-                    trace(at, at, at + firstFrom, cell.second, t, cell.inside);
-                } else {
-                    trace(at, at + firstTo, at + count, cell.second, t, cell.inside);
-                }
-            }
-            fetch(out + static_cast<std::ptrdiff_t>(py - drawn.y) * pitch, drawn.w);
+            warpRow(t, out + static_cast<std::ptrdiff_t>(py - drawn.y) * pitch, drawn.w);
         }
     }
 }
@@ -244,103 +205,100 @@ void SdlGridWarp::prepareSpans(const SDL_Rect& drawn) {
     }
 }
 
-void SdlGridWarp::prepareBand(int band) {
-    cells_.resize(columns_);
+void SdlGridWarp::prepareBand(int band, const SDL_Rect& drawn) {
     const float width = static_cast<float>(textureWidth_);
     const float height = static_cast<float>(textureHeight_);
     for (int c = 0; c < columns_; ++c) {
         const ColumnSpan& span = spans_[c];
+        if (span.right <= span.left) {
+            continue;
+        }
         const Vertex& p00 = corner(c, band);
         const Vertex& p10 = corner(c + 1, band);
         const Vertex& p01 = corner(c, band + 1);
         const Vertex& p11 = corner(c + 1, band + 1);
         const float u00 = p00.u * width, u10 = p10.u * width, u01 = p01.u * width, u11 = p11.u * width;
         const float v00 = p00.v * height, v10 = p10.v * height, v01 = p01.v * height, v11 = p11.v * height;
-        CellLines& cell = cells_[c];
         // First triangle p00 p01 p10: p00 + s (p10 − p00) + t (p01 − p00).
-        cell.first.startU = u00 + span.firstS * (u10 - u00);
-        cell.first.startV = v00 + span.firstS * (v10 - v00);
-        cell.first.startUPerT = u01 - u00;
-        cell.first.startVPerT = v01 - v00;
-        cell.first.stepU = span.stepS * (u10 - u00);
-        cell.first.stepV = span.stepS * (v10 - v00);
+        const float firstU = u00 + span.firstS * (u10 - u00);
+        const float firstV = v00 + span.firstS * (v10 - v00);
+        const float firstStepU = span.stepS * (u10 - u00);
+        const float firstStepV = span.stepS * (v10 - v00);
         // Second triangle p01 p10 p11: p11 + (1 − t) (p10 − p11) + (1 − s) (p01 − p11).
-        cell.second.startU = u10 + (1 - span.firstS) * (u01 - u11);
-        cell.second.startV = v10 + (1 - span.firstS) * (v01 - v11);
-        cell.second.startUPerT = u11 - u10;
-        cell.second.startVPerT = v11 - v10;
-        cell.second.stepU = span.stepS * (u11 - u01);
-        cell.second.stepV = span.stepS * (v11 - v01);
-        // s0 + k ds + t <= 1 where k <= (1 − s0 − t) / ds.
-        cell.boundary = (1 - span.firstS) / span.stepS;
-        cell.boundaryPerT = -1 / span.stepS;
-        cell.inside = insideTexture(p00) && insideTexture(p10) && insideTexture(p01) && insideTexture(p11);
-    }
-}
-
-void SdlGridWarp::trace(int origin, int from, int to, const TexelLine& line, float t, bool inside) {
-    if (from >= to) {
-        return;
-    }
-    const float skipped = static_cast<float>(from - origin);
-    float u = line.startU + t * line.startUPerT + skipped * line.stepU;
-    float v = line.startV + t * line.startVPerT + skipped * line.stepV;
-    const float du = line.stepU;
-    const float dv = line.stepV;
-    float* rowU = rowU_.data();
-    float* rowV = rowV_.data();
-    if (inside) {
-        for (int k = from; k < to; ++k) {
-            rowU[k] = u;
-            rowV[k] = v;
-            u += du;
-            v += dv;
+        const float secondU = u10 + (1 - span.firstS) * (u01 - u11);
+        const float secondV = v10 + (1 - span.firstS) * (v01 - v11);
+        const float secondStepU = span.stepS * (u11 - u01);
+        const float secondStepV = span.stepS * (v11 - v01);
+        for (int x = span.left; x < span.right; ++x) {
+            const std::size_t k = static_cast<std::size_t>(x - drawn.x);
+            const float steps = static_cast<float>(x - span.left);
+            band_.firstU[k] = firstU + steps * firstStepU;
+            band_.firstV[k] = firstV + steps * firstStepV;
+            band_.firstUPerT[k] = u01 - u00;
+            band_.firstVPerT[k] = v01 - v00;
+            band_.secondU[k] = secondU + steps * secondStepU;
+            band_.secondV[k] = secondV + steps * secondStepV;
+            band_.secondUPerT[k] = u11 - u10;
+            band_.secondVPerT[k] = v11 - v10;
+            band_.firstUntil[k] = 1 - (span.firstS + steps * span.stepS);
         }
-        return;
-    }
-    // Coordinates of a cell reaching outside the texture are held at its edges here (NaN at 0).
-    const float width = static_cast<float>(textureWidth_);
-    const float height = static_cast<float>(textureHeight_);
-    for (int k = from; k < to; ++k) {
-        rowU[k] = std::min(std::max(0.0f, u), width);
-        rowV[k] = std::min(std::max(0.0f, v), height);
-        u += du;
-        v += dv;
     }
 }
 
-void SdlGridWarp::fetch(std::uint32_t* pixels, int count) const {
-    const float* rowU = rowU_.data();
-    const float* rowV = rowV_.data();
+void SdlGridWarp::warpRow(float t, std::uint32_t* pixels, int count) const {
+    const BandPixels& b = band_;
     const std::uint32_t* texels = texels_;
     const int width = textureWidth_;
-    // Every coordinate lies in 0 … size, up to a rounding below 0 that cutting the fraction off takes
-    // to texel 0: only the far edge itself needs holding back to the last texel.
+    // Coordinates are held inside the texture: a cell may reach outside it (NaN goes to 0), and the far
+    // edge itself shows the last texel.
     const float lastU = static_cast<float>(width) - 0.5f;
     const float lastV = static_cast<float>(textureHeight_) - 0.5f;
     int k = 0;
 #if defined(__SSE2__)
     // Four at a time; texel rows and columns stay below 2^15, so the row offset is one 16-bit multiply.
     if (width < 32768 && textureHeight_ < 32768) {
+        const __m128 down = _mm_set1_ps(t);
+        const __m128 zero = _mm_setzero_ps();
         const __m128 limitU = _mm_set1_ps(lastU);
         const __m128 limitV = _mm_set1_ps(lastV);
         const __m128i rowLength = _mm_set1_epi32(width);
         alignas(16) std::int32_t index[4];
-        for (; k + 4 <= count; k += 4) {
-            const __m128i x = _mm_cvttps_epi32(_mm_min_ps(_mm_loadu_ps(rowU + k), limitU));
-            const __m128i y = _mm_cvttps_epi32(_mm_min_ps(_mm_loadu_ps(rowV + k), limitV));
+        for (; k < count; k += 4) {
+            const __m128 first = _mm_cmple_ps(down, _mm_loadu_ps(&b.firstUntil[k]));
+            const __m128 u1 =
+                _mm_add_ps(_mm_loadu_ps(&b.firstU[k]), _mm_mul_ps(down, _mm_loadu_ps(&b.firstUPerT[k])));
+            const __m128 v1 =
+                _mm_add_ps(_mm_loadu_ps(&b.firstV[k]), _mm_mul_ps(down, _mm_loadu_ps(&b.firstVPerT[k])));
+            const __m128 u2 =
+                _mm_add_ps(_mm_loadu_ps(&b.secondU[k]), _mm_mul_ps(down, _mm_loadu_ps(&b.secondUPerT[k])));
+            const __m128 v2 =
+                _mm_add_ps(_mm_loadu_ps(&b.secondV[k]), _mm_mul_ps(down, _mm_loadu_ps(&b.secondVPerT[k])));
+            const __m128 u = _mm_or_ps(_mm_and_ps(first, u1), _mm_andnot_ps(first, u2));
+            const __m128 v = _mm_or_ps(_mm_and_ps(first, v1), _mm_andnot_ps(first, v2));
+            const __m128i x = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(u, zero), limitU));
+            const __m128i y = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), limitV));
             _mm_store_si128(reinterpret_cast<__m128i*>(index),
                             _mm_add_epi32(_mm_madd_epi16(y, rowLength), x));
+            if (k + 4 > count) {
+                for (int i = 0; k + i < count; ++i) {
+                    pixels[k + i] = texels[index[i]];
+                }
+                return;
+            }
             pixels[k] = texels[index[0]];
             pixels[k + 1] = texels[index[1]];
             pixels[k + 2] = texels[index[2]];
             pixels[k + 3] = texels[index[3]];
         }
+        return;
     }
 #endif
     for (; k < count; ++k) {
-        const int x = static_cast<int>(std::min(rowU[k], lastU));
-        const int y = static_cast<int>(std::min(rowV[k], lastV));
+        const bool first = t <= b.firstUntil[k];
+        const float u = first ? b.firstU[k] + t * b.firstUPerT[k] : b.secondU[k] + t * b.secondUPerT[k];
+        const float v = first ? b.firstV[k] + t * b.firstVPerT[k] : b.secondV[k] + t * b.secondVPerT[k];
+        const int x = static_cast<int>(std::min(std::max(0.0f, u), lastU));
+        const int y = static_cast<int>(std::min(std::max(0.0f, v), lastV));
         pixels[k] = texels[static_cast<std::ptrdiff_t>(y) * width + x];
     }
 }

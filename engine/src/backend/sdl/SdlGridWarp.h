@@ -65,34 +65,21 @@ private:
         float firstS = 0;
         float stepS = 0;
     };
-    // Texel coordinates (texture coordinates times the texture's size) along a pixel row in one
-    // triangle of a cell, the row t of the way down the band: `start + t * startPerT` at the span's
-    // first pixel, then `step` more from pixel to pixel.
-    struct TexelLine {
-        float startU = 0;
-        float startV = 0;
-        float startUPerT = 0;
-        float startVPerT = 0;
-        float stepU = 0;
-        float stepV = 0;
-    };
-    // A cell of the band being warped: its two triangles, and how many pixels of a row (from the
-    // span's left) lie before the diagonal between them, `boundary + t * boundaryPerT`.
-    struct CellLines {
-        TexelLine first;   // the triangle of the cell's first corner
-        TexelLine second;  // the triangle of the cell's last corner
-        float boundary = 0;
-        float boundaryPerT = 0;
-        bool inside = false;  // every coordinate of the cell lies in the texture
+    // For every pixel of the area being warped, in the band being warped: the texel coordinates
+    // (texture coordinates times the texture's size) under its centre on the band's top row in both
+    // triangles of its cell, how far they move from one row to the next, scaled as t is (0 at the
+    // band's top corner row, 1 at its bottom one), and up to which t the first triangle holds the
+    // pixel (the pixels whose s + t <= 1, s the way across the cell). Padded to whole groups of four.
+    struct BandPixels {
+        std::vector<float> firstU, firstV, firstUPerT, firstVPerT;
+        std::vector<float> secondU, secondV, secondUPerT, secondVPerT;
+        std::vector<float> firstUntil;
     };
 
     void prepareSpans(const SDL_Rect& drawn);
-    void prepareBand(int band);
-    // Puts the texel coordinates of `line`, which starts at pixel `origin`, into pixels from … to − 1
-    // of the row being warped (counted from its first pixel).
-    void trace(int origin, int from, int to, const TexelLine& line, float t, bool inside);
-    // Writes the texels under the row's coordinates into pixels[0 … count − 1].
-    void fetch(std::uint32_t* pixels, int count) const;
+    void prepareBand(int band, const SDL_Rect& drawn);
+    // Writes the texels of one pixel row, t of the way down the band, into pixels[0 … count − 1].
+    void warpRow(float t, std::uint32_t* pixels, int count) const;
     bool bandMapping(int band, Mapping& mapping) const;
     bool follows(int band, const Mapping& mapping) const;
     void addRun(int firstBand, int endBand, const Mapping* plain);
@@ -108,9 +95,7 @@ private:
     std::vector<float> rowY_;     // target y of each row of corners
     std::vector<Run> runs_;
     std::vector<ColumnSpan> spans_;  // of the columns of cells, inside the area being warped
-    std::vector<CellLines> cells_;   // of the band being warped
-    std::vector<float> rowU_;        // texel coordinates of the pixel row being warped
-    std::vector<float> rowV_;
+    BandPixels band_;
     const std::uint32_t* texels_ = nullptr;
 };
 
