@@ -80,7 +80,7 @@ private:
     // row of vertices, so a row is bent once and then copied into both strips that draw it.
     static constexpr int kInnerColumns = kQuadsAcross - 1;
     static constexpr int kInnerRows = kQuadsDown - 1;
-    static constexpr int kRowStride = (kInnerColumns + 3) / 4 * 4;  // whole groups of four
+    static constexpr int kRowStride = (kInnerColumns + 7) / 8 * 8;  // whole groups of eight
 
     void tesselate();
     void applyRipple(const _rippleData& ripple);
