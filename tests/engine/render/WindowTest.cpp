@@ -42,10 +42,13 @@ TEST(WindowTest, HostEventsComeOutNeutral) {
     while (window->pollEvent(event)) {
     }
 
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.x = 5;
-    motion.motion.y = 6;
+    // Moves one after the other come out as the last of them.
+    std::vector<SDL_Event> moves(3);
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        moves[i].type = SDL_MOUSEMOTION;
+        moves[i].motion.x = static_cast<Sint32>(1 + 2 * i);
+        moves[i].motion.y = static_cast<Sint32>(2 + 2 * i);
+    }
     SDL_Event repeated = keyDown(SDLK_ESCAPE);
     repeated.key.repeat = 1;
     SDL_Event quit{};
@@ -53,7 +56,9 @@ TEST(WindowTest, HostEventsComeOutNeutral) {
     const std::vector<SDL_Event> sent = {
         mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20),
         mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1),  // ignored
-        motion,
+        moves[0],
+        moves[1],
+        moves[2],
         mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 40),
         keyDown(SDLK_ESCAPE),
         repeated,  // ignored

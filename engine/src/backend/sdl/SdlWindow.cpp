@@ -130,6 +130,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options) {
 bool SdlWindow::pollEvent(WindowEvent& event) {
     SDL_Event sdlEvent;
     while (SDL_PollEvent(&sdlEvent)) {
+        // Moves queued one after the other come out as the last of them, where the pointer is now: a
+        // mouse reports hundreds a second, a touch screen about one a frame, and every move a finger
+        // makes on the menu's water starts a ripple of its own.
+        SDL_Event next;
+        while (sdlEvent.type == SDL_MOUSEMOTION &&
+               SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+               next.type == SDL_MOUSEMOTION) {
+            SDL_PollEvent(&sdlEvent);
+        }
         if (translate(sdlEvent, event)) {
             return true;
         }
