@@ -106,21 +106,23 @@ void GameApp::applicationDidEnterBackground() {
     }
     engine::ParticleSystem::removeCachedFiles();
     const int tag = focusLayerTag();
+    VariableBank* bank = VariableBank::sharedBank();
     if (engine::Scene* scene = director->getRunningScene()) {
         if (auto* game = dynamic_cast<GamePlayLayer*>(scene->getChildByTag(GamePlayLayer::kTag))) {
             // Coins in flight are not in the snapshot: a process that dies now would lose them.
             game->landCoinsInFlight();
             // After a game over there is no run left to save.
-            if (VariableBank::sharedBank()->getIsPlayingGame()) {
+            if (bank->getIsPlayingGame()) {
                 game->saveScores();
                 game->saveCells();
             }
         }
     }
 
-    VariableBank* bank = VariableBank::sharedBank();
     bank->setFocusLayerTag(tag);
     bank->saveInfoToFile();
+    // A process in the background may be ended without another word.
+    bank->finishSaving();
     if (bank->getIsPlayMusic()) {
         engine::AudioEngine::getInstance()->setBackgroundMusicVolume(0);
     }

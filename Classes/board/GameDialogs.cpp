@@ -13,3 +13,7 @@ void GameDialogs::install(GameDialogs* dialogs) {
 GameDialogs* GameDialogs::installed() {
     return maker;
 }
+
+std::vector<std::function<void()>> GameDialogs::levelEndSteps(bool) {
+    return {};
+}

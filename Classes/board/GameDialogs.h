@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "board/GameTool.h"
 
 namespace engine {
@@ -23,6 +26,9 @@ public:
     // `enterType` 0 for a level counted to its end, 1 for a board cleared of every cell.
     virtual engine::Node* levelWon(GameControls& game, int enterType) = 0;
     virtual engine::Node* levelLost(GameControls& game) = 0;
+    // What the level's dialog (for a level `won` or lost) can have done in the frames while the level's
+    // end is counted, a step a frame, so that the frame it opens in stays short. None by default.
+    virtual std::vector<std::function<void()>> levelEndSteps(bool won);
     // The price of `tool` to confirm.
     virtual engine::Node* confirmTool(GameControls& game, GameTool tool) = 0;
     // Not enough coins for `tool` (the price is the bank's notEnoughCoin).

@@ -5,6 +5,7 @@
 
 #include "Common/CommonFunction.h"
 #include "Common/SpriteHelper.h"
+#include "board/BoardGrid.h"
 #include "board/CoinSprite.h"
 #include "board/FrameSprite.h"
 #include "board/GameDialogs.h"
@@ -636,7 +637,13 @@ void GamePlayLayer::scaleTo() {
 }
 
 void GamePlayLayer::beginEndPhase(int remaining) {
-    levelEnd.begin(remaining);
+    VariableBank* bank = VariableBank::sharedBank();
+    // Scores still counting up and the end bonus only add: a level already at its target is won.
+    const bool won =
+        static_cast<long long>(bank->getScore()) + bank->getScoreWillAdd() + BoardGrid::endBonus(remaining) >=
+        bank->getLevelTargetScore();
+    GameDialogs* dialogs = GameDialogs::installed();
+    levelEnd.begin(remaining, dialogs ? dialogs->levelEndSteps(won) : std::vector<std::function<void()>>());
     // The last move's group hint has nothing more to say once the level is counted up.
     boardPlay.hideHint();
 }

@@ -41,6 +41,8 @@ void LevelEndFlow::build(engine::Node* screen, engine::Node* board) {
 
 void LevelEndFlow::hide(bool unsqueeze) {
     bonusShown_ = false;
+    dialogSteps_.clear();
+    nextDialogStep_ = 0;
     if (unsqueeze) {
         bonusLabel_->setScaleX(1);
     }
@@ -54,7 +56,9 @@ void LevelEndFlow::showCounting(int remaining) {
     remainLabel_->setString(remainText(remaining));
 }
 
-void LevelEndFlow::begin(int remaining) {
+void LevelEndFlow::begin(int remaining, std::vector<std::function<void()>> dialogSteps) {
+    dialogSteps_ = std::move(dialogSteps);
+    nextDialogStep_ = 0;
     VariableBank* bank = VariableBank::sharedBank();
     bank->setIsHandledClear(true);
     bank->setEffectKeepTime(0);
@@ -74,6 +78,9 @@ void LevelEndFlow::bump() {
 }
 
 LevelEndFlow::Outcome LevelEndFlow::settle(float dt, int visibleCells, bool screenReady) {
+    if (nextDialogStep_ < dialogSteps_.size()) {
+        dialogSteps_[nextDialogStep_++]();
+    }
     VariableBank* bank = VariableBank::sharedBank();
     bonusLabel_->setString(bonusText(bank->getBonus()));
     if (bank->getEffectType() != EffectNone || visibleCells != 0) {

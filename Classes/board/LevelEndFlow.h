@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <vector>
+
 namespace engine {
 class LabelBMFont;
 class Node;
@@ -28,8 +32,9 @@ public:
     void hide(bool unsqueeze = false);
     // The texts as they stood when `remaining` cells were left (a continued game that was counting).
     void showCounting(int remaining);
-    // Counting starts with `remaining` cells left: they pop one by one.
-    void begin(int remaining);
+    // Counting starts with `remaining` cells left: they pop one by one. `dialogSteps` are what the
+    // level's dialog has done ahead, one in each frame of counting.
+    void begin(int remaining, std::vector<std::function<void()>> dialogSteps = {});
     // The bonus text's bump when a cell takes its share.
     void bump();
     // One frame of counting with `visibleCells` cells still shown; the level's dialog is due only once
@@ -46,4 +51,6 @@ private:
     engine::LabelBMFont* bonusLabel_ = nullptr;
     engine::LabelBMFont* remainLabel_ = nullptr;
     bool bonusShown_ = false;
+    std::vector<std::function<void()>> dialogSteps_;
+    std::size_t nextDialogStep_ = 0;
 };

@@ -16,7 +16,13 @@ std::string writablePathOf(const char* name) {
     return engine::FileUtils::getInstance()->getWritablePath() + name;
 }
 
+// The board's files change on disk after the progress saved before them, in the order they were made.
+void afterProgressSaves() {
+    VariableBank::sharedBank()->finishSaving();
+}
+
 void removeIfPresent(const char* name) {
+    afterProgressSaves();
     const std::string path = writablePathOf(name);
     if (engine::FileUtils::getInstance()->isFileExist(path) &&
         !engine::FileUtils::getInstance()->removeFile(path)) {
@@ -27,11 +33,13 @@ void removeIfPresent(const char* name) {
 }  // namespace
 
 void SavedBoard::saveCells() {
+    afterProgressSaves();
     BoardSnapshot::writeCells(VariableCell::sharedBank()->getArrayCell(),
                               writablePathOf(BoardSnapshot::kCellFileName));
 }
 
 void SavedBoard::saveScores(engine::Node* board) {
+    afterProgressSaves();
     BoardSnapshot::saveScores(board, writablePathOf(BoardSnapshot::kScoreFileName));
 }
 

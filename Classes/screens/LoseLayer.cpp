@@ -16,7 +16,6 @@
 #include "engine/menus/MenuItemSprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
@@ -28,6 +27,9 @@
 #include "state/VariableBank.h"
 
 namespace {
+
+// The sheet the dialog's frames come from, loaded as it opens and dropped as it goes.
+constexpr const char* kSheet = "losescreen";
 
 // A buy button: the picture, its label, a coin and the price.
 engine::MenuItemSprite* buyButton(const char* image, const char* pressed, const char* labelKey,
@@ -54,6 +56,13 @@ engine::MenuItemSprite* buyButton(const char* image, const char* pressed, const 
 
 }  // namespace
 
+DialogPreparation::Steps LoseLayer::stepsAhead() {
+    // Each picture is handed over, uploaded, in the frame after it is asked for: one a frame.
+    return {DialogPreparation::sheet(kSheet), DialogPreparation::picture("number3"),
+            DialogPreparation::picture("number6"), DialogPreparation::fontPicture("FontNameTitleGreen"),
+            DialogPreparation::fontPicture("FontNameBtn")};
+}
+
 LoseLayer* LoseLayer::create() {
     auto* layer = new LoseLayer();
     if (!layer->init()) {
@@ -65,7 +74,7 @@ LoseLayer* LoseLayer::create() {
 }
 
 LoseLayer::~LoseLayer() {
-    ScreenSheets::drop({"losescreen"});
+    ScreenSheets::drop({kSheet});
 }
 
 bool LoseLayer::init() {
@@ -74,7 +83,7 @@ bool LoseLayer::init() {
     }
     leaving = false;
     VariableCell* registry = VariableCell::sharedBank();
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(registry->getPlistFile("losescreen"));
+    DialogPreparation::sheet(kSheet)();
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     DialogPanel panel(this, {"pop_bg.png", "pop_title.png", "Lose", "FontNameTitleGreen"});
 

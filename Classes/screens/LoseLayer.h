@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/LayerColor.h"
+#include "screens/DialogPreparation.h"
 #include "screens/NoCoinLayer.h"
 
 namespace engine {
@@ -23,6 +24,9 @@ public:
     // Lets go of the sheets the dialog loaded.
     ~LoseLayer() override;
     bool init() override;
+    // What the dialog's construction can have done ahead, a step a frame: its sheet and the pictures of
+    // its fonts and digits.
+    static DialogPreparation::Steps stepsAhead();
     // Starts (or resumes) the countdown and enables the buttons.
     void onEnter() override;
     // Pauses the countdown and disables the buttons.

@@ -28,6 +28,10 @@ engine::Node* ScreenDialogs::levelLost(GameControls&) {
     return LoseLayer::create();
 }
 
+std::vector<std::function<void()>> ScreenDialogs::levelEndSteps(bool won) {
+    return won ? WinLayer::stepsAhead() : LoseLayer::stepsAhead();
+}
+
 engine::Node* ScreenDialogs::confirmTool(GameControls&, GameTool tool) {
     switch (tool) {
         case GameTool::Bomb:

@@ -12,6 +12,7 @@ public:
     engine::Node* pause(GameControls& game) override;
     engine::Node* levelWon(GameControls& game, int enterType) override;
     engine::Node* levelLost(GameControls& game) override;
+    std::vector<std::function<void()>> levelEndSteps(bool won) override;
     engine::Node* confirmTool(GameControls& game, GameTool tool) override;
     engine::Node* lackingCoins(GameControls& game, GameTool tool) override;
     bool closeByBack(engine::Node* dialog) override;

@@ -17,7 +17,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelBMFont.h"
@@ -32,12 +31,22 @@
 
 namespace {
 
-void loadSheet(const char* name) {
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-        VariableCell::sharedBank()->getPlistFile(name));
-}
+// The sheets the dialog's frames come from, loaded as it opens and dropped as it goes.
+const char* const kSheets[] = {"winscreen", "gameover", "losescreen"};
 
 }  // namespace
+
+DialogPreparation::Steps WinLayer::stepsAhead() {
+    DialogPreparation::Steps steps;
+    for (const char* sheet : kSheets) {
+        steps.push_back(DialogPreparation::sheet(sheet));
+    }
+    // Each picture is handed over, uploaded, in the frame after it is asked for: one a frame.
+    steps.push_back(DialogPreparation::picture("number6"));
+    steps.push_back(DialogPreparation::picture("number4"));
+    steps.push_back(DialogPreparation::fontPicture("FontNameTitleRed"));
+    return steps;
+}
 
 WinLayer* WinLayer::create(int enterType) {
     auto* layer = new WinLayer();
@@ -95,9 +104,9 @@ void WinLayer::onEnter() {
         bank->setBestStarsInLevel(starCount);
     }
     bank->saveInfoToFile();
-    loadSheet("winscreen");
-    loadSheet("gameover");
-    loadSheet("losescreen");
+    for (const char* sheet : kSheets) {
+        DialogPreparation::sheet(sheet)();
+    }
     layOut();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/LayerColor.h"
+#include "screens/DialogPreparation.h"
 
 namespace engine {
 class Sprite;
@@ -26,6 +27,9 @@ public:
     // Lets go of the sheets the dialog loaded.
     ~WinLayer() override;
     bool init() override;
+    // What the dialog's construction can have done ahead, a step a frame: its sheets and the pictures
+    // of its title font and prices.
+    static DialogPreparation::Steps stepsAhead();
     // Records the level's best score and stars, saves the progress and lays the dialog out.
     void onEnter() override;
 

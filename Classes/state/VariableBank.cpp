@@ -17,6 +17,7 @@
 #include "engine/data/String.h"
 #include "engine/files/FileUtils.h"
 #include "state/GameSettings.h"
+#include "state/ProgressWriter.h"
 
 const char* const VariableBank::kVariableFileName = "variable_info_file.plist";
 const char* const VariableBank::kLevelScoreFileName = "levelscore_info_file.plist";
@@ -340,6 +341,8 @@ VariableBank* VariableBank::sharedBank() {
 
 void VariableBank::destroyBank() {
     if (sharedInstance) {
+        // The next bank may read the files at once: this one's saves are on disk first.
+        sharedInstance->finishSaving();
         sharedInstance->release();
         sharedInstance = nullptr;
     }
@@ -348,7 +351,10 @@ void VariableBank::destroyBank() {
 VariableBank::VariableBank()
     : levelScores_(engine::Dictionary::create()),
       levelStars_(engine::Dictionary::create()),
-      valueMask_(GameSettings::shared().getValueMask()) {}
+      valueMask_(GameSettings::shared().getValueMask()),
+      writer_(std::make_unique<ProgressWriter>()) {}
+
+VariableBank::~VariableBank() = default;
 
 void VariableBank::setDefaults() {
     setIsFirstTimeGame(true);
@@ -500,6 +506,7 @@ void VariableBank::saveInfoToFile() {
         // Logged once by the load that found them.
         return;
     }
+    noteFailedSave();
     engine::Dictionary* variables = engine::Dictionary::create();
     for (const FileEntry& entry : fileEntries()) {
         variables->setObject(engine::String::create(entry.write(*this)), entry.key);
@@ -508,27 +515,40 @@ void VariableBank::saveInfoToFile() {
         {kVariableFileName, variables},
         {kLevelScoreFileName, levelScores_.get()},
         {kLevelStarsFileName, levelStars_.get()}};
-    std::string xml[3];
-    std::vector<engine::FileUtils::FileToWrite> writes;
+    std::vector<ProgressWriter::File> writes;
     for (std::size_t i = 0; i < 3; ++i) {
-        if (!engine::PropertyList::serialize(sealedFiles_[i].seal(files[i].second), xml[i])) {
+        ProgressWriter::File file{files[i].first, writablePathOf(files[i].first), {}};
+        if (!engine::PropertyList::serialize(sealedFiles_[i].seal(files[i].second), file.bytes)) {
             continue;  // logged by the writer; the file on disk stays as it is
         }
-        // A primary that the last load found damaged is not kept as the previous generation: the one
-        // kept already is the better copy.
-        const bool keepPrevious = damagedPrimaries_.count(files[i].first) == 0;
-        writes.push_back({writablePathOf(files[i].first), xml[i].data(), xml[i].size(), keepPrevious});
+        writes.push_back(std::move(file));
     }
-    // One save of the three files: a failure or a kill leaves each whole, new or old, with the
-    // generation before it beside it.
-    if (engine::FileUtils::getInstance()->writeFilesAtomically(writes)) {
-        damagedPrimaries_.clear();
-    } else if (progressTrouble_ == ProgressTrouble::None) {
+    writer_->write(std::move(writes));
+}
+
+void VariableBank::finishSaving() {
+    writer_->finish();
+}
+
+std::size_t VariableBank::savesInFlight() const {
+    return writer_->pending();
+}
+
+VariableBank::ProgressTrouble VariableBank::getProgressTrouble() {
+    finishSaving();
+    noteFailedSave();
+    return progressTrouble_;
+}
+
+void VariableBank::noteFailedSave() {
+    if (writer_->takeFailure() && progressTrouble_ == ProgressTrouble::None) {
         progressTrouble_ = ProgressTrouble::CannotSave;  // logged by the writer
     }
 }
 
 void VariableBank::resetInfoFromFile() {
+    finishSaving();
+    noteFailedSave();
     damagedPrimaries_.clear();
     unreadableFiles_.clear();
     FileState variableState = FileState::Missing;
@@ -536,6 +556,7 @@ void VariableBank::resetInfoFromFile() {
     if (variableState == FileState::Missing) {
         levelScores_ = engine::Dictionary::create();
         levelStars_ = engine::Dictionary::create();
+        writer_->setDamagedPrimaries(damagedPrimaries_);
         return;
     }
     if (variables) {
@@ -565,6 +586,7 @@ void VariableBank::resetInfoFromFile() {
     } else if (progressTrouble_ == ProgressTrouble::CannotRead) {
         progressTrouble_ = ProgressTrouble::None;
     }
+    writer_->setDamagedPrimaries(damagedPrimaries_);
 }
 
 bool VariableBank::isVariableEntry(const engine::Dictionary::Entry& entry, bool isWritten) {

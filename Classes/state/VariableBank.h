@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,6 +19,8 @@
 #include "state/EnterType.h"
 #include "state/GameState.h"
 #include "state/SealedDictionaryCache.h"
+
+class ProgressWriter;
 
 // A field with a virtual accessor pair named after it: `getName()` returns it (a copy for texts),
 // `setName(value)` only stores it.
@@ -46,13 +49,21 @@ public:
     // Deletes the bank, so that the next sharedBank() creates a fresh one.
     static void destroyBank();
 
-    // Writes the three progress files into the writable directory: variables, level scores, level stars.
-    // Writes nothing while the last load found a progress file that exists but cannot be read: a
+    // Saves the three progress files into the writable directory: variables, level scores, level stars.
+    // The files' contents are taken now and written on the progress writer's thread, after the saves
+    // before it (so the frame that saves does not wait for the disk); finishSaving() waits for them.
+    // Saves nothing while the last load found a progress file that exists but cannot be read: a
     // save would replace progress that a fixed permission or disk may still give back.
     void saveInfoToFile();
-    // Loads the three progress files; what is missing or damaged leaves the value in memory as it
-    // is, and a damaged level file gives an empty map. A file that cannot be read at all (and has no
-    // readable previous generation) leaves the state in memory as it is, maps included.
+    // Returns once every save made so far is on disk (or has failed): before the process may end or be
+    // left in the background, and before anything else writes or reads the game's files.
+    void finishSaving();
+    // Saves made and not yet on disk. Any thread.
+    std::size_t savesInFlight() const;
+    // Loads the three progress files (after the saves in flight); what is missing or damaged leaves the
+    // value in memory as it is, and a damaged level file gives an empty map. A file that cannot be read
+    // at all (and has no readable previous generation) leaves the state in memory as it is, maps
+    // included.
     void resetInfoFromFile();
 
     // What keeps the player's progress off the disk in this run, for the one-time notice.
@@ -61,7 +72,8 @@ public:
         CannotRead,  // a progress file exists but cannot be read: nothing is saved over it
         CannotSave   // a save failed (read-only or full disk): the previous files stay
     };
-    ProgressTrouble getProgressTrouble() const { return progressTrouble_; }
+    // Known once the saves in flight are written: it waits for them.
+    ProgressTrouble getProgressTrouble();
     // Longest progress file read, in bytes: 100 000 levels of scores and of stars take about 10 MiB.
     static constexpr std::size_t kMostProgressFileBytes = 16u << 20;
 
@@ -254,6 +266,9 @@ public:
 
 private:
     VariableBank();
+    ~VariableBank() override;
+    // A failed save the writer reports becomes the trouble to tell, unless another is told already.
+    void noteFailedSave();
     // Sets every default through the accessors.
     void setDefaults();
     // The file entries of the variable file, in the order they are written.
@@ -276,13 +291,14 @@ private:
                                       engine::Dictionary* inMemory);
 
     int valueMask_ = 0;
-    // Progress files whose primary the last load found damaged or missing.
+    // Progress files whose primary the last load found damaged or missing (handed to the writer).
     std::set<std::string> damagedPrimaries_;
     // Progress files the last load found but could not read.
     std::set<std::string> unreadableFiles_;
     ProgressTrouble progressTrouble_ = ProgressTrouble::None;
     // The enciphered variables, level scores and level stars of the last save.
     SealedDictionaryCache sealedFiles_[3];
+    std::unique_ptr<ProgressWriter> writer_;
 };
 
 #undef REEF_BANK_FIELD

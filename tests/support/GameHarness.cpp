@@ -1,9 +1,11 @@
 #include "support/GameHarness.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <SDL_hints.h>
 
@@ -80,6 +82,12 @@ GameHarness::~GameHarness() {
     engine::HttpClient::destroyInstance();
     RecommendIcon::destroyShared();
     RecommendManage::destroyShared();
+    // Pictures asked for ahead (a level-end dialog's) would be handed over in the next harness's frames:
+    // they are let land in this one's queue, which the reset empties.
+    for (int wait = 0; wait < 500 && engine::TextureCache::getInstance()->getPendingAsyncCount() > 0;
+         ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     engine::Director::getInstance()->reset();
     // The textures belong to this harness's renderer, which goes with it: the next harness loads
     // its own.
@@ -261,6 +269,7 @@ void GameHarness::background() {
             }
         }
         VariableBank::sharedBank()->saveInfoToFile();
+        VariableBank::sharedBank()->finishSaving();
     }
 }
 

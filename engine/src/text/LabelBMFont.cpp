@@ -27,6 +27,20 @@ LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fnt
     return label;
 }
 
+namespace {
+
+std::shared_ptr<const BitmapFont> loadFont(const std::string& fntFile) {
+    FileUtils* files = FileUtils::getInstance();
+    return BitmapFont::load(files->isFileExist(fntFile) ? files->fullPathForFilename(fntFile) : fntFile);
+}
+
+}  // namespace
+
+std::string LabelBMFont::pagePictureOf(const std::string& fntFile) {
+    const std::shared_ptr<const BitmapFont> font = loadFont(fntFile);
+    return font ? font->getPagePath() : std::string();
+}
+
 bool LabelBMFont::initWithString(const std::string& text, const std::string& fntFile, float width,
                                  TextAlignment alignment) {
     if (!Node::init()) {
@@ -34,9 +48,7 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
     }
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
-    FileUtils* files = FileUtils::getInstance();
-    const std::string fullPath = files->isFileExist(fntFile) ? files->fullPathForFilename(fntFile) : fntFile;
-    font_ = BitmapFont::load(fullPath);
+    font_ = loadFont(fntFile);
     if (font_) {
         texture_ = TextureCache::getInstance()->addImage(font_->getPagePath());
         if (!texture_) {

@@ -2,12 +2,16 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Common/CommonFunction.h"
@@ -72,6 +76,7 @@ protected:
         bank->setCoins(progress.coins);
         bank->setBestScoreInLevel(progress.bestScore);
         bank->saveInfoToFile();
+        bank->finishSaving();
     }
     // The progress a fresh launch reads from the directory.
     Progress relaunch() {
@@ -219,6 +224,7 @@ TEST_F(ProgressSafetyTest, ASaveAfterAFallbackKeepsTheGoodGeneration) {
     VariableBank* bank = VariableBank::sharedBank();
     bank->resetInfoFromFile();
     bank->saveInfoToFile();
+    bank->finishSaving();
     writeText(path(VariableBank::kVariableFileName), "and damaged again");
     EXPECT_EQ(relaunch().level, 5);
 }
@@ -280,9 +286,11 @@ TEST_F(ProgressSafetyTest, UnreadableProgressIsPlayedOnAndNeverSavedOver) {
         bank->setLevel(9);
         bank->setBestScoreInLevel(9900);
         bank->saveInfoToFile();
+        bank->finishSaving();
         bank->resetInfoFromFile();
         EXPECT_EQ(bank->getLevel(), each.expected == defaults ? 9 : each.expected.level);
         bank->saveInfoToFile();
+        bank->finishSaving();
         for (const auto& [name, bytes] : onDisk) {
             EXPECT_EQ(readText(path(name)), bytes) << name;
         }
@@ -327,6 +335,7 @@ TEST_F(ProgressSafetyTest, ForeignKeysOfADamagedFileAreDroppedAndNotSavedBack) {
         EXPECT_NE(log.lines[0].find("2 entries not of the game dropped"), std::string::npos) << log.lines[0];
     }
     VariableBank::sharedBank()->saveInfoToFile();
+    VariableBank::sharedBank()->finishSaving();
     LogCapture log;
     EXPECT_EQ(relaunch(), (Progress{3, 500, 3300}));
     EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
@@ -545,3 +554,77 @@ TEST_F(ProgressSafetyTest, ASaveWritesOverItsSpareOnlyWhenNothingElseCanReachIt)
 }
 
 }  // namespace
+
+// A save is written away from the frame that makes it, each save whole and in the order they were
+// made: while the disk is slow the caller goes on, and what reaches the disk is what saves made in the
+// frame would have left (the last save in place, the one before it as the previous generation). Whoever
+// reads the files back, or lets the bank go, gets every save made before.
+TEST_F(ProgressSafetyTest, SavesAreWrittenOffTheFrameInTheOrderTheyWereMade) {
+    save({1, 100, 1100});
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+    std::vector<std::string> written;
+    FileUtils::getInstance()->setWriteFaultHookForTesting(
+        [&](FileUtils::WriteStep step, const std::string& file, int&) {
+            std::unique_lock<std::mutex> lock(mutex);
+            released.wait(lock, [&] { return open; });
+            if (step == FileUtils::WriteStep::Rename) {
+                written.push_back(std::filesystem::path(file).filename().string());
+            }
+            return FileUtils::WriteFault::None;
+        });
+    const std::string before = readText(path(VariableBank::kVariableFileName));
+    VariableBank* bank = VariableBank::sharedBank();
+    for (const Progress& progress : {Progress{2, 200, 2200}, Progress{3, 300, 3300}}) {
+        bank->setLevel(progress.level);
+        bank->setCoins(progress.coins);
+        bank->setBestScoreInLevel(progress.bestScore);
+        bank->saveInfoToFile();
+    }
+    EXPECT_EQ(bank->savesInFlight(), 2u) << "the disk holds the writer, not the caller";
+    EXPECT_EQ(readText(path(VariableBank::kVariableFileName)), before);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+    }
+    released.notify_all();
+    bank->resetInfoFromFile();
+    EXPECT_EQ(bank->savesInFlight(), 0u);
+    EXPECT_EQ(bank->getLevel(), 3) << "a load reads what was saved before it";
+    FileUtils::getInstance()->setWriteFaultHookForTesting({});
+    EXPECT_EQ(written.size(), 2u * 3u) << "two whole saves of three files each";
+    EXPECT_EQ(relaunch(), (Progress{3, 300, 3300}));
+    for (const char* each : kProgressFiles) {
+        std::filesystem::remove(path(each));
+    }
+    EXPECT_EQ(relaunch(), (Progress{2, 200, 2200})) << "the save before is the previous generation";
+
+    // A bank let go (the process ending) writes what it was given first.
+    FileUtils::getInstance()->setWriteFaultHookForTesting([](FileUtils::WriteStep, const std::string&, int&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return FileUtils::WriteFault::None;
+    });
+    bank = VariableBank::sharedBank();
+    bank->setLevel(4);
+    bank->saveInfoToFile();
+    VariableBank::destroyBank();
+    FileUtils::getInstance()->setWriteFaultHookForTesting({});
+    EXPECT_EQ(relaunch().level, 4);
+}
+
+// A failed save in the background is still told: the notice's question waits for the saves in flight.
+TEST_F(ProgressSafetyTest, AFailedSaveInTheBackgroundIsToldOnceItIsDone) {
+    save({1, 100, 1100});
+    VariableBank* bank = VariableBank::sharedBank();
+    ASSERT_EQ(bank->getProgressTrouble(), VariableBank::ProgressTrouble::None);
+    FileUtils::getInstance()->setWriteFaultHookForTesting(
+        [](FileUtils::WriteStep, const std::string&, int& error) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            error = ENOSPC;
+            return FileUtils::WriteFault::Fail;
+        });
+    bank->saveInfoToFile();
+    EXPECT_EQ(bank->getProgressTrouble(), VariableBank::ProgressTrouble::CannotSave);
+    FileUtils::getInstance()->setWriteFaultHookForTesting({});
+}

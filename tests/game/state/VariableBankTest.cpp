@@ -286,6 +286,7 @@ TEST_F(VariableBankTest, CoinsAndScoreAreMaskedInTheFile) {
         EXPECT_EQ(bank->getCoins(), value);
         EXPECT_EQ(bank->getScore(), value);
         bank->saveInfoToFile();
+        bank->finishSaving();
         engine::Dictionary* plain = readPlainVariableFile();
         EXPECT_EQ(plain->valueForKey("coins")->getString(), std::to_string(value ^ mask));
         EXPECT_EQ(plain->valueForKey("score")->getString(), std::to_string(value ^ mask));
@@ -316,6 +317,7 @@ TEST_F(VariableBankTest, SaveThenLoadGivesBackEveryLoadedField) {
     bank->setBestStarsInLevel(2);
     bank->setLevel(-17);
     bank->saveInfoToFile();
+    bank->finishSaving();
 
     bank = reloadedBank();
     expectEveryLoadedField(bank);
@@ -390,6 +392,7 @@ TEST_F(VariableBankTest, TheVariableFileHoldsEveryKeyByItsNameInOrder) {
                                             "coinsStepsLevel",
                                             "scoreStepsLevel"};
     VariableBank::sharedBank()->saveInfoToFile();
+    VariableBank::sharedBank()->finishSaving();
     std::vector<std::string> written;
     for (const std::string& key : readPlainVariableFile()->allKeys()) {
         if (std::find(names.begin(), names.end(), key) != names.end()) {
@@ -403,6 +406,7 @@ TEST_F(VariableBankTest, FallControlKeepTimeIsWrittenButNotLoaded) {
     VariableBank* bank = VariableBank::sharedBank();
     bank->setFallControlKeepTime(2.5f);
     bank->saveInfoToFile();
+    bank->finishSaving();
     EXPECT_EQ(readPlainVariableFile()->valueForKey("fallControlKeepTime")->getString(), "2.500000");
     bank->setFallControlKeepTime(0.75f);
     bank->resetInfoFromFile();
@@ -484,6 +488,7 @@ TEST_F(VariableBankTest, NoFilesKeepsTheDefaultsAndSkipsTheLevelFiles) {
 TEST_F(VariableBankTest, DamagedFilesKeepTheDefaults) {
     const std::string valid = [&] {
         VariableBank::sharedBank()->saveInfoToFile();
+        VariableBank::sharedBank()->finishSaving();
         return readText(path(VariableBank::kVariableFileName));
     }();
     engine::Dictionary* foreignKey = engine::Dictionary::create();
@@ -532,6 +537,7 @@ TEST_F(VariableBankTest, FailedSaveLeavesThePreviousFilesWhole) {
     bank->setLevel(3);
     bank->setBestScoreInLevel(3300);
     bank->saveInfoToFile();
+    bank->finishSaving();
     const std::string before = readText(path(VariableBank::kVariableFileName));
 
     for (auto step : {engine::FileUtils::WriteStep::CreateTemporary, engine::FileUtils::WriteStep::Write,
@@ -540,6 +546,7 @@ TEST_F(VariableBankTest, FailedSaveLeavesThePreviousFilesWhole) {
         bank->setCoins(1);
         bank->setBestScoreInLevel(1);
         bank->saveInfoToFile();
+        bank->finishSaving();
         engine::FileUtils::getInstance()->setWriteFailureForTesting(std::nullopt);
         EXPECT_EQ(readText(path(VariableBank::kVariableFileName)), before);
     }
@@ -563,6 +570,7 @@ TEST_F(VariableBankTest, FilesAreReadByPlistlibAndDecipheredByOpenssl) {
     bank->setBestScoreInLevel(123);
     bank->setBestStarsInLevel(3);
     bank->saveInfoToFile();
+    bank->finishSaving();
 
     const std::string key = GameSettings::shared().getFileCipherKey();
     const std::string levelKey = CryptoAes::encodeAES("level", key);

@@ -1,4 +1,6 @@
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BoardScenarioFixture.h"
@@ -7,9 +9,11 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/text/LabelBMFont.h"
 #include "screens/GameOverLayer.h"
 #include "screens/NoCoinLayer.h"
 #include "screens/WinLayer.h"
+#include "state/LocalizedString.h"
 
 namespace {
 
@@ -29,8 +33,27 @@ std::size_t textureBytesOf(const char* name) {
     return texture ? static_cast<std::size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4 : 0;
 }
 
+bool holdsPicture(const std::string& file) {
+    return engine::TextureCache::getInstance()->textureForKey(file) != nullptr;
+}
+
+bool holdsFontPicture(const char* fontKey) {
+    return holdsPicture(engine::LabelBMFont::pagePictureOf(localized::fontFile(fontKey)));
+}
+
 class SheetReleaseScenario : public BoardScenario {
 protected:
+    // Runs into the level's end count, through the frames of the dialog's steps ahead and until the
+    // pictures it asked for have been decoded and handed over.
+    void countIntoTheLevelsEnd() {
+        ASSERT_TRUE(harness->runUntil([this] { return bank()->getIsHandledClear(); }, 60 * 20));
+        harness->runFrames(10);
+        engine::TextureCache* textures = engine::TextureCache::getInstance();
+        for (int wait = 0; wait < 500 && textures->getPendingAsyncCount() > 0; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        harness->runFrames(2);
+    }
     WinLayer* winLevel() {
         paint(std::vector<std::string>(10, "YYYYYYYYYY"));
         tapPlace(0, 0);
@@ -83,6 +106,37 @@ TEST_F(SheetReleaseScenario, TheWinDialogsSheetsGoWhenItClosesEvenAfterADialogOv
     nextLevel();
     EXPECT_EQ(engine::Texture2D::getLiveCount(), texturesInPlay);
     EXPECT_EQ(engine::Texture2D::getLiveBytes(), bytesInPlay);
+}
+
+// While the level's end is counted, the dialog that will come has its sheets and pictures read, a
+// step a frame, so that the frame it opens in reads none; the one for the other outcome reads nothing.
+TEST_F(SheetReleaseScenario, TheLevelsDialogHasItsSheetsAndPicturesBeforeItOpens) {
+    reachPlay();
+    ASSERT_FALSE(holdsSheet("winscreen") || holdsFontPicture("FontNameTitleRed"));
+    paint(std::vector<std::string>(10, "YYYYYYYYYY"));
+    tapPlace(0, 0);
+    countIntoTheLevelsEnd();
+    ASSERT_EQ(win(), nullptr) << "the full bonus is still shown";
+    EXPECT_TRUE(holdsSheet("winscreen") && holdsSheet("gameover") && holdsSheet("losescreen"));
+    EXPECT_TRUE(holdsFontPicture("FontNameTitleRed"));
+    EXPECT_TRUE(holdsPicture(VariableCell::sharedBank()->getPngFile("number6")));
+    ASSERT_TRUE(harness->runUntil([this] { return win() != nullptr; }, 60 * 10));
+    nextLevel();
+    EXPECT_FALSE(holdsSheet("winscreen") || holdsSheet("gameover") || holdsSheet("losescreen"));
+
+    TearDown();
+    SetUp();
+    reachPlay();
+    std::vector<std::string> onePair = noGroups();
+    onePair[9][1] = onePair[9][0];
+    paint(onePair);
+    tapPlace(0, 0);
+    countIntoTheLevelsEnd();
+    ASSERT_EQ(harness->sceneChild(GamePlayLayer::kLoseTag), nullptr) << "the empty bonus is still shown";
+    EXPECT_TRUE(holdsSheet("losescreen"));
+    EXPECT_FALSE(holdsSheet("winscreen")) << "a level short of its target readies the lose dialog";
+    EXPECT_TRUE(holdsFontPicture("FontNameTitleGreen") && holdsFontPicture("FontNameBtn"));
+    EXPECT_TRUE(holdsPicture(VariableCell::sharedBank()->getPngFile("number3")));
 }
 
 TEST_F(SheetReleaseScenario, TheLoseAndGameOverDialogsLetTheirSheetsGo) {

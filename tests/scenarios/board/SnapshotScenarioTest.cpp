@@ -1,6 +1,12 @@
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "BoardScenarioFixture.h"
 #include "Common/CommonFunction.h"
@@ -362,6 +368,8 @@ TEST_F(SnapshotScenario, AFaultAtEveryStepOfTheBackgroundSaveLosesNothingAndPays
     int steps = 0;
     continueSaved();
     harness->runSeconds(0.3f);
+    // The faults are for the background's save alone, not for one the game screen made before it.
+    bank()->finishSaving();
     engine::FileUtils::getInstance()->setWriteFaultHookForTesting(
         [&steps](engine::FileUtils::WriteStep, const std::string&, int&) {
             ++steps;
@@ -374,12 +382,15 @@ TEST_F(SnapshotScenario, AFaultAtEveryStepOfTheBackgroundSaveLosesNothingAndPays
     for (const bool kill : {false, true}) {
         for (int failing = 1; failing <= steps; ++failing) {
             SCOPED_TRACE(std::string(kill ? "kill" : "failure") + " at step " + std::to_string(failing));
+            // The last round's game may still be saving: the files are put back once it is done.
+            bank()->finishSaving();
             for (const auto& entry : fs::directory_iterator(kept)) {
                 fs::copy_file(entry.path(), data + entry.path().filename().string(),
                               fs::copy_options::overwrite_existing);
             }
             continueSaved();
             harness->runSeconds(0.3f);
+            bank()->finishSaving();
             int step = 0;
             engine::FileUtils::getInstance()->setWriteFaultHookForTesting(
                 [&](engine::FileUtils::WriteStep, const std::string&, int& error) {
@@ -409,6 +420,7 @@ TEST_F(SnapshotScenario, AFaultAtEveryStepOfTheBackgroundSaveLosesNothingAndPays
                 EXPECT_LE(bank()->getScore(), expected);
                 EXPECT_EQ(bank()->getGameState(), GameStateIntro);
             }
+            bank()->finishSaving();
             for (const auto& entry : fs::directory_iterator(data)) {
                 EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
             }
@@ -440,6 +452,43 @@ TEST_F(SnapshotScenario, PopupsInFlightPayAtOnceWhenTheirFileCannotBeWritten) {
 
 namespace {
 
+// The progress is written off the frame, but the board's files still reach the disk after the progress
+// saved before them, as they did when both were written in the frame: a kill between them never leaves a
+// board newer than the progress it belongs to.
+TEST_F(SnapshotScenario, TheBoardIsWrittenAfterTheProgressSavedBeforeIt) {
+    reachPlay();
+    tapPlace(5, 5);
+    harness->runSeconds(0.5f);
+    bank()->finishSaving();
+    std::mutex mutex;
+    std::vector<std::string> renamed;
+    engine::FileUtils::getInstance()->setWriteFaultHookForTesting(
+        [&](engine::FileUtils::WriteStep step, const std::string& file, int&) {
+            // A slow disk for the progress save in flight.
+            if (step == engine::FileUtils::WriteStep::CreateTemporary &&
+                file.find(VariableBank::kVariableFileName) != std::string::npos) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (step == engine::FileUtils::WriteStep::Rename) {
+                std::lock_guard<std::mutex> lock(mutex);
+                renamed.push_back(std::filesystem::path(file).filename().string());
+            }
+            return engine::FileUtils::WriteFault::None;
+        });
+    bank()->saveInfoToFile();
+    harness->background();
+    engine::FileUtils::getInstance()->setWriteFaultHookForTesting({});
+    std::lock_guard<std::mutex> lock(mutex);
+    const std::vector<std::string> expected = {VariableBank::kVariableFileName,
+                                               VariableBank::kLevelScoreFileName,
+                                               VariableBank::kLevelStarsFileName};
+    ASSERT_GE(renamed.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(renamed.begin(), renamed.begin() + 3), expected)
+        << ::testing::PrintToString(renamed);
+    EXPECT_NE(std::find(renamed.begin(), renamed.end(), kCellFile), renamed.end())
+        << ::testing::PrintToString(renamed);
+}
+
 TEST_F(SnapshotScenario, DropInRowOutsideTheBoardStartsTheLevelAfresh) {
     for (int row : {-3, 57}) {
         SCOPED_TRACE(row);
@@ -449,6 +498,7 @@ TEST_F(SnapshotScenario, DropInRowOutsideTheBoardStartsTheLevelAfresh) {
         harness->background();
         bank()->setGenerateRow(row);
         bank()->saveInfoToFile();
+        bank()->finishSaving();
         harness->clearLogLines();
         continueSaved();
         EXPECT_EQ(fallbackLogLines(), 1);

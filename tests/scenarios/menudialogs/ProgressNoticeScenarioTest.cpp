@@ -48,6 +48,7 @@ protected:
 TEST_F(ProgressNoticeScenario, TheMenuTellsOnceThatProgressCannotBeSavedOrRead) {
     VariableBank* bank = VariableBank::sharedBank();
     bank->saveInfoToFile();
+    bank->finishSaving();
     harness_->runScene(MainMenu::scene());
     ProgressNotice::showIfNeeded();
     EXPECT_EQ(harness_->sceneChild(ProgressNotice::kTag), nullptr) << "nothing to tell";
@@ -77,6 +78,7 @@ TEST_F(ProgressNoticeScenario, TheMenuTellsOnceThatProgressCannotBeSavedOrRead) 
             bank->resetInfoFromFile();
             engine::FileUtils::getInstance()->setWriteFailureForTesting(engine::FileUtils::WriteStep::Write);
             bank->saveInfoToFile();
+            bank->finishSaving();
             engine::FileUtils::getInstance()->setWriteFailureForTesting(std::nullopt);
         }
         harness_->runScene(MainMenu::scene());

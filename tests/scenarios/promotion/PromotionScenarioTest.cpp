@@ -340,6 +340,7 @@ TEST_F(PromotionScenario, HostileImageNamesNeverReachTheGamesFilesAndTheProgress
     bank->saveInfoToFile();
     bank->setCoins(1235);
     bank->saveInfoToFile();  // the second save keeps the first as its previous generation
+    bank->finishSaving();
     testfiles::writeText(harness_->writablePath() + BoardSnapshot::kCellFileName, "saved board");
     testfiles::writeText(harness_->writablePath() + BoardSnapshot::kScoreFileName, "saved scores");
     testfiles::writeText(harness_->writablePath() + "window-size.txt", "640x960");
@@ -591,6 +592,7 @@ TEST_F(PromotionScenario, ASeededFirstLaunchAgainstASlowServiceRepeatsExactly) {
     // No date request, so that the menu (not the daily bonus) is what the dump shows.
     VariableBank::sharedBank()->setDateSaved(CommonFunction::getDateNow());
     VariableBank::sharedBank()->saveInfoToFile();
+    VariableBank::sharedBank()->finishSaving();
     const std::string data = harness_->writablePath() + "seeded";
     fs::create_directory(data);
     fs::copy_file(harness_->writablePath() + VariableBank::kVariableFileName,

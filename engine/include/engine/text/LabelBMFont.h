@@ -28,6 +28,10 @@ public:
                                TextAlignment alignment);
     bool initWithString(const std::string& text, const std::string& fntFile, float width,
                         TextAlignment alignment);
+    // The full path of the picture that `fntFile`'s glyphs are drawn from, read from the font (which
+    // stays loaded for the labels that follow); empty for a missing or malformed font. For a screen that
+    // asks for the picture ahead of its first label in that font.
+    static std::string pagePictureOf(const std::string& fntFile);
 
     // Replaces the text and lays it out again.
     void setString(const std::string& text);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+// Work a level-end dialog's construction can have done in the frames before it opens, so that the frame
+// it opens in has little left: each step is a frame's small share (one sheet's frames read, or one
+// picture asked for, which the texture cache decodes on its worker and hands over, uploaded, in a later
+// frame). A step done ahead leaves the dialog's own construction the same: what it finds loaded it does
+// not load again.
+class DialogPreparation {
+public:
+    using Step = std::function<void()>;
+    using Steps = std::vector<Step>;
+
+    // The frames of the sheet the cell registry names `name`.
+    static Step sheet(const char* name);
+    // The picture the registry names `name` (its PNG file).
+    static Step picture(const char* name);
+    // The glyph picture of the localised font `fontKey`.
+    static Step fontPicture(const char* fontKey);
+};
