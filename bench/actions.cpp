@@ -2,6 +2,7 @@
 // sequence of four actions, stepped at 1/60 s.
 #include <benchmark/benchmark.h>
 
+#include "Calibration.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeTo.h"
@@ -56,6 +57,6 @@ void BM_SchedulerAndActions(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SchedulerAndActions)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SchedulerAndActions)->Arg(1000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 BENCHMARK_MAIN();

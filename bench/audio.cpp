@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Calibration.h"
 #include "audio/sdl/SdlAudioDevice.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/files/FileUtils.h"
@@ -51,8 +52,8 @@ void BM_ReplayCachedEffect(benchmark::State& state, float pitch) {
     }
     engine::AudioEngine::destroyInstance();
 }
-BENCHMARK_CAPTURE(BM_ReplayCachedEffect, unpitched, 1.0f)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ReplayCachedEffect, pitched, 1.3f)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReplayCachedEffect, unpitched, 1.0f)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_ReplayCachedEffect, pitched, 1.3f)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Calibration.h"
 #include "board/CellSprite.h"
 #include "board/GamePlayLayer.h"
 #include "board/ScoreLSprite.h"
@@ -129,7 +130,7 @@ void BM_WorstTap(benchmark::State& state) {
         state.SkipWithError("the tap did not pop the whole board");
     }
 }
-BENCHMARK(BM_WorstTap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorstTap)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 constexpr int kFramesAfterTheTap = 30;
 
@@ -195,7 +196,7 @@ void BM_SnapshotSave(benchmark::State& state) {
         engine::AutoreleasePool::shared().drain();
     }
 }
-BENCHMARK(BM_SnapshotSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotSave)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_SnapshotRestore(benchmark::State& state) {
     PlayBoard board;
@@ -216,7 +217,7 @@ void BM_SnapshotRestore(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_SnapshotRestore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotRestore)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Calibration.h"
 #include "Common/pgeRippleSprite.h"
 #include "GameApp.h"
 #include "MedianReporter.h"
@@ -126,7 +127,7 @@ void BM_RippleUpdateWithTenRipples(benchmark::State& state) {
     director->reset();
     director->setRenderer(nullptr);
 }
-BENCHMARK(BM_RippleUpdateWithTenRipples)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RippleUpdateWithTenRipples)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // Whole runs of the program, as a player's finger makes them: the splash (3.1 s) and a little of the
 // menu, then 40 drags of 20 frames each across the water between the title and the buttons, left to

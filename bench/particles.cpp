@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Calibration.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/particles/ParticleSystem.h"
@@ -194,12 +195,12 @@ void BM_RendererOnly(benchmark::State& state, bool gl) {
     state.SetLabel(renderer->getDriverName());
 }
 
-BENCHMARK(BM_ParticleUpdate)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParticleQuads)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ParticleFrame, software, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RendererOnly, software, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ParticleFrame, gl_offscreen, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RendererOnly, gl_offscreen, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleUpdate)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_ParticleQuads)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_ParticleFrame, software, false)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_RendererOnly, software, false)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_ParticleFrame, gl_offscreen, true)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_RendererOnly, gl_offscreen, true)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Calibration.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/files/FileUtils.h"
 #include "state/VariableBank.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "Calibration.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/TextureCache.h"
 #include "platform/RecommendIcon.h"
@@ -71,12 +72,12 @@ void runMenuFrames(benchmark::State& state, bool promotion) {
 void BM_MenuFrameWithThePromotion(benchmark::State& state) {
     runMenuFrames(state, true);
 }
-BENCHMARK(BM_MenuFrameWithThePromotion)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_MenuFrameWithThePromotion)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Repetitions(5);
 
 void BM_MenuFrameWithoutThePromotion(benchmark::State& state) {
     runMenuFrames(state, false);
 }
-BENCHMARK(BM_MenuFrameWithoutThePromotion)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_MenuFrameWithoutThePromotion)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Repetitions(5);
 
 // One re-pick alone: the cached list read, parsed and walked, an app chosen and its icon found on disk.
 void BM_RepickFromTheCache(benchmark::State& state) {
@@ -88,7 +89,7 @@ void BM_RepickFromTheCache(benchmark::State& state) {
         engine::AutoreleasePool::shared().drain();
     }
 }
-BENCHMARK(BM_RepickFromTheCache)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepickFromTheCache)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
 

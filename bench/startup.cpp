@@ -1,4 +1,5 @@
 // Start-up and long-run figures of the desktop program, every frame drawn.
+//   launch to printing the version and leaving: the yardstick of the two launch figures
 //   launch to the first splash frame, headless (target < 300 ms)
 //   launch to the first menu frame, the splash's wait passed on the virtual clock (target < 500 ms)
 //   peak resident memory over five minutes of play: headless, and in a window (GL) when there is a
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "Calibration.h"
 #include "QuietSpawn.h"
 
 namespace {
@@ -38,7 +40,7 @@ long runProgram(std::vector<std::string> arguments, Screen screen = Screen::Head
     if (screen == Screen::Headless) {
         arguments.insert(arguments.begin() + 1, {"--headless", "--draw-every-frame"});
     }
-    const pid_t pid = spawnQuietly(std::move(arguments), Silenced::Errors);
+    const pid_t pid = spawnQuietly(std::move(arguments), Silenced::OutputAndErrors);
     long peak = -1;
     if (pid >= 0) {
         int status = 0;
@@ -50,6 +52,17 @@ long runProgram(std::vector<std::string> arguments, Screen screen = Screen::Head
     std::filesystem::remove_all(data);
     return peak;
 }
+
+// The yardstick of the two launch figures, in the same run: the program started only to print its
+// version and leave (the system loading it and its libraries, the data directory made and removed).
+void BM_LaunchToVersion(benchmark::State& state) {
+    for (auto _ : state) {
+        if (runProgram({"--version"}) < 0) {
+            state.SkipWithError("the program failed");
+        }
+    }
+}
+BENCHMARK(BM_LaunchToVersion)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LaunchToFirstSplashFrame(benchmark::State& state) {
     const std::string shot = temporaryDirectory() + "/splash.png";
