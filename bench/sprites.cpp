@@ -162,7 +162,10 @@ void BM_EngineSprites(benchmark::State& state) {
     }
     engine::Director* director = engine::Director::getInstance();
     for (auto _ : state) {
-        director->drawScene();
+        // The whole frame, as the raw side draws it: a window would skip this still scene's frames
+        // after the first.
+        director->renderScene();
+        stage.renderer().present();
         stage.finishFrame();
     }
     state.counters[kQuadRate] =
