@@ -8,6 +8,7 @@
 #include "BeamBot.h"
 #include "EconomySimulator.h"
 #include "GreedyBot.h"
+#include "LabOptions.h"
 #include "ThumbBot.h"
 
 namespace {
@@ -46,11 +47,8 @@ void BM_CheapBotsEveryLevelOnTwoThreads(benchmark::State& state) {
     constexpr int kLastLevel = 250;
     constexpr int kBoards = 1000;
     constexpr int kThreads = 2;
-    std::vector<balance::EconomyPolicy> policies(4);
-    int index = 0;
-    for (const char* text : {"none", "replay:1000", "skip:1000", "skip:1000+spins"}) {
-        balance::EconomyPolicy::parse(text, policies[index++]);
-    }
+    // The lab's own policies, tools among them.
+    const std::vector<balance::EconomyPolicy> policies = balance::LabOptions().policies;
     double boards = 0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<balance::Bot>> bots;

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "board/BoardDealer.h"
-#include "board/BoardModel.h"
 #include "board/Rand48.h"
 #include "state/VariableBank.h"
 
@@ -34,12 +33,13 @@ long long threadCpuNanoseconds() {
 }  // namespace
 
 BalanceLab::BalanceLab(std::vector<std::unique_ptr<Bot>> bots, std::vector<int> boards, int firstLevel,
-                       int lastLevel, long seed)
+                       int lastLevel, long seed, double praiseShown)
     : bots_(std::move(bots)),
       boards_(std::move(boards)),
       firstLevel_(firstLevel),
       lastLevel_(lastLevel),
-      seed_(seed) {
+      seed_(seed),
+      praiseShown_(praiseShown) {
     boards_.resize(bots_.size(), boards_.empty() ? 0 : boards_.back());
 }
 
@@ -51,15 +51,20 @@ BoardGrid BalanceLab::boardFor(long seed, int level, int index) {
     return BoardDealer(level, VariableBank::sameReplaceRateForLevel(level)).deal(random);
 }
 
-int BalanceLab::praiseCoins(const BoardGrid& start, const PlayedLine& line) {
+int BalanceLab::praiseCoins(const BoardGrid& start, const PlayedLine& line, PraisePayer payer) {
     BoardGrid board = start;
     int coins = 0;
     for (int tap : line.taps) {
         const BoardGrid::Group group = board.groupAt(tap / BoardGrid::kColumns, tap % BoardGrid::kColumns);
-        coins += BoardModel::praiseFor(group.size).coins;
+        coins += payer.coinsFor(group.size);
         board.pop(group);
     }
     return coins;
+}
+
+PraisePayer BalanceLab::payerFor(int level, int index, int attempt) const {
+    // Streams of their own, apart from those of the replays' ties (attempts 1 ...).
+    return PraisePayer(praiseShown_, replayState(seed_, level, index, -1 - attempt));
 }
 
 std::uint64_t BalanceLab::replayState(long seed, int level, int index, int attempt) {
@@ -109,7 +114,7 @@ LabResults BalanceLab::run(int threads, const Progress& progress) const {
             const BoardGrid start = boardFor(seed_, level, board);
             const PlayedLine line = bots_[bot]->play(start);
             results.score(bot, level, board) = line.score();
-            results.coins(bot, level, board) = praiseCoins(start, line);
+            results.coins(bot, level, board) = praiseCoins(start, line, payerFor(level, board, 0));
             nanoseconds[bot] += threadCpuNanoseconds() - started;
             const long long finished = ++done;
             if (progress && (finished % step == 0 || finished == total)) {

@@ -40,6 +40,10 @@ std::string BeamBot::description() const {
            "plays the best line any playout found.";
 }
 
+int BeamBot::evaluate(const BoardGrid& board) const {
+    return playout_.evaluate(board);
+}
+
 PlayedLine BeamBot::play(const BoardGrid& start, RandomSource* ties) const {
     std::vector<BoardGrid::Group> groups;
     std::vector<BoardGrid::Group> scratch;

@@ -18,6 +18,8 @@ public:
     std::string description() const override;
     int width() const { return width_; }
     PlayedLine play(const BoardGrid& start, RandomSource* ties = nullptr) const override;
+    // The rule of thumb's playout, as the search rates its boards; its own line does at least as well.
+    int evaluate(const BoardGrid& board) const override;
 
 private:
     int width_;

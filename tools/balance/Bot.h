@@ -32,6 +32,9 @@ public:
     // (see MovePolicy), or at random from `ties` when it is given: another line on the same board, as a
     // player's second go at a replayed level.
     virtual PlayedLine play(const BoardGrid& start, RandomSource* ties = nullptr) const = 0;
+    // What the bot expects to score from `board` on: the points it would still win plus the end bonus,
+    // by its own quick judgement (what it weighs a tool's use with).
+    virtual int evaluate(const BoardGrid& board) const = 0;
 };
 
 // The place a tap on `group` goes to: its lowest cell of its leftmost column.

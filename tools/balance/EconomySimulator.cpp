@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "ToolPlayer.h"
 #include "board/Rand48.h"
 #include "screens/DailyBonusLayer.h"
 #include "screens/LoseLayer.h"
@@ -52,8 +53,8 @@ struct Purse {
 }  // namespace
 
 EconomySimulator::EconomySimulator(const BalanceLab& lab, const LabResults& results,
-                                   const TargetCurve& targets, int levelsPerDay)
-    : lab_(lab), results_(results), targets_(targets), levelsPerDay_(levelsPerDay) {}
+                                   const TargetCurve& targets, int levelsPerDay, double missedDays)
+    : lab_(lab), results_(results), targets_(targets), levelsPerDay_(levelsPerDay), missedDays_(missedDays) {}
 
 double EconomySimulator::spinValue(int spinNumber) {
     double value = 0;
@@ -70,16 +71,20 @@ bool EconomySimulator::spinIsWorthIt(int spinsToday) {
 EconomySimulator::Game EconomySimulator::play(int bot, const EconomyPolicy& policy, int game) const {
     Game out;
     Purse purse;
-    // The wheel's luck belongs to the game, so every bot and policy of game i meets the same draws.
+    // The wheel's luck and the days away belong to the game, so every bot and policy of game i meets the
+    // same draws.
     Rand48 wheel = Rand48::withState(BalanceLab::replayState(lab_.seed(), 0, game, 0));
-    int day = 0;
+    Rand48 away = Rand48::withState(BalanceLab::replayState(lab_.seed(), 0, game, 1));
+    int dayOfRun = 0;
     int played = 0;
     auto startDayIfDue = [&] {
         if (played++ % levelsPerDay_ != 0) {
             return;
         }
-        ++day;
-        const int bonus = DailyBonusLayer::coinsOfDay(day);
+        // A day away just before this one starts the run again.
+        const bool cameBackAfterAbsence = dayOfRun > 0 && missedDays_ > 0 && away.unit() < missedDays_;
+        dayOfRun = cameBackAfterAbsence ? 1 : dayOfRun + 1;
+        const int bonus = DailyBonusLayer::coinsOfDay(dayOfRun);
         purse.balance += bonus;
         out.dailyBonus += bonus;
         for (int spins = 0; spins == 0 || (policy.paidSpins && spinIsWorthIt(spins)); ++spins) {
@@ -97,12 +102,35 @@ EconomySimulator::Game EconomySimulator::play(int bot, const EconomyPolicy& poli
 
     long long total = targets_.startScore(results_.firstLevel());
     const Bot& player = *lab_.bots()[bot];
+    const ToolPlayer tools(player, policy.toolsShortBy);
+    ToolUses uses;
+    // The `attempt`-th go (0 the first) at `level`, whose line scores `score` and pays `coins` in praise
+    // (`line` itself when it is at hand): the praise is paid, and the tools are used when the policy buys
+    // them and the line falls short by less than its margin. Returns the level score, with `coins` set to the
+    // level's coins.
+    auto goAt = [&](int level, int attempt, int score, int& coins, const PlayedLine* line) {
+        const long long needed = targets_.target(level) - total;
+        if (policy.toolsShortBy == 0 || needed - score <= 0 || needed - score >= policy.toolsShortBy) {
+            purse.balance += coins;
+            out.praise += coins;
+            return score;
+        }
+        const BoardGrid start = BalanceLab::boardFor(lab_.seed(), level, game);
+        const ToolLevel withTools = tools.play(start, line ? *line : player.play(start), needed,
+                                               purse.balance, uses, lab_.payerFor(level, game, attempt));
+        out.praise += withTools.praisePaid - withTools.praiseTakenBack;
+        out.toolCoins += withTools.spent;
+        out.bombs += withTools.used.bombs;
+        out.colourChanges += withTools.used.colourChanges;
+        out.undos += withTools.used.undos;
+        coins = withTools.levelCoins;
+        return withTools.score();
+    };
+
     for (int level = results_.firstLevel(); level <= results_.lastLevel(); ++level) {
-        int score = results_.score(bot, level, game);
         int coins = results_.coins(bot, level, game);
         startDayIfDue();
-        purse.balance += coins;
-        out.praise += coins;
+        int score = goAt(level, 0, results_.score(bot, level, game), coins, nullptr);
         bool onward = total + score >= targets_.target(level);
         for (int replay = 1; !onward && replay <= policy.mostReplays; ++replay) {
             if (targets_.target(level) - (total + score) >= policy.replayShortBy ||
@@ -115,11 +143,9 @@ EconomySimulator::Game EconomySimulator::play(int bot, const EconomyPolicy& poli
             const BoardGrid start = BalanceLab::boardFor(lab_.seed(), level, game);
             Rand48 ties = Rand48::withState(BalanceLab::replayState(lab_.seed(), level, game, replay));
             const PlayedLine line = player.play(start, &ties);
-            score = line.score();
-            coins = BalanceLab::praiseCoins(start, line);
+            coins = BalanceLab::praiseCoins(start, line, lab_.payerFor(level, game, replay));
             startDayIfDue();
-            purse.balance += coins;
-            out.praise += coins;
+            score = goAt(level, replay, line.score(), coins, &line);
             onward = total + score >= targets_.target(level);
         }
         total += score;
@@ -180,8 +206,8 @@ std::vector<EconomyLine> EconomySimulator::run(const std::vector<EconomyPolicy>&
             line.policy = policy.text;
             line.games = results_.boards(bot);
             std::vector<std::vector<double>> balances(levels);
-            std::vector<double> played, praise, bonus, wheel, replayCoins, skipCoins, spinCoins, replays,
-                skips, finals;
+            std::vector<double> played, praise, bonus, wheel, replayCoins, skipCoins, spinCoins, toolCoins,
+                replays, skips, bombs, colourChanges, undos, finals;
             for (int game = 0; game < line.games; ++game, ++task) {
                 const Game& one = games[task];
                 for (std::size_t level = 0; level < one.balanceAfter.size(); ++level) {
@@ -194,6 +220,10 @@ std::vector<EconomyLine> EconomySimulator::run(const std::vector<EconomyPolicy>&
                 replayCoins.push_back(static_cast<double>(one.replayCoins));
                 skipCoins.push_back(static_cast<double>(one.skipCoins));
                 spinCoins.push_back(static_cast<double>(one.spinCoins));
+                toolCoins.push_back(static_cast<double>(one.toolCoins));
+                bombs.push_back(one.bombs);
+                colourChanges.push_back(one.colourChanges);
+                undos.push_back(one.undos);
                 replays.push_back(one.replays);
                 skips.push_back(one.skips);
                 finals.push_back(static_cast<double>(one.finalBalance));
@@ -211,6 +241,10 @@ std::vector<EconomyLine> EconomySimulator::run(const std::vector<EconomyPolicy>&
             line.replayCoins = meanOf(replayCoins);
             line.skipCoins = meanOf(skipCoins);
             line.spinCoins = meanOf(spinCoins);
+            line.toolCoins = meanOf(toolCoins);
+            line.bombs = meanOf(bombs);
+            line.colourChanges = meanOf(colourChanges);
+            line.undos = meanOf(undos);
             line.replays = meanOf(replays);
             line.skips = meanOf(skips);
             line.finalBalance = meanOf(finals);

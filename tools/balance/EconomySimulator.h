@@ -15,7 +15,8 @@ namespace balance {
 // (a player who comes back every day, playing so many levels a day) and the wheel's prizes, drawn by the
 // game's own weights and prices; it spends on what the policy buys. A replay is the same board played
 // again with the bot's ties broken at random (a deterministic bot would only repeat itself), and takes
-// the level's coins back as the game does; a skip keeps the score short of the target.
+// the level's coins back as the game does; a skip keeps the score short of the target. Tools (ToolPlayer)
+// come first, while the level is still being played; their prices rise through the whole game.
 struct EconomyLine {
     std::string bot;
     std::string policy;
@@ -29,13 +30,16 @@ struct EconomyLine {
         double value = 0;
         double error = 0;
     };
-    Mean levels, praise, dailyBonus, wheel, replayCoins, skipCoins, spinCoins, replays, skips, finalBalance;
+    Mean levels, praise, dailyBonus, wheel, replayCoins, skipCoins, spinCoins, toolCoins, replays, skips,
+        bombs, colourChanges, undos, finalBalance;
 };
 
 class EconomySimulator {
 public:
+    // `missedDays`: the share of days on which the player does not come back (0-1); the daily bonus's run
+    // of days then starts again at day 1.
     EconomySimulator(const BalanceLab& lab, const LabResults& results, const TargetCurve& targets,
-                     int levelsPerDay);
+                     int levelsPerDay, double missedDays = 0);
 
     // Every bot under every policy, games shared out over `threads` threads.
     std::vector<EconomyLine> run(const std::vector<EconomyPolicy>& policies, int threads) const;
@@ -49,8 +53,9 @@ private:
     // What one game did, level by level.
     struct Game {
         std::vector<long long> balanceAfter;  // one a level survived
-        long long praise = 0, dailyBonus = 0, wheel = 0, replayCoins = 0, skipCoins = 0, spinCoins = 0;
-        int replays = 0, skips = 0;
+        long long praise = 0, dailyBonus = 0, wheel = 0, replayCoins = 0, skipCoins = 0, spinCoins = 0,
+                  toolCoins = 0;
+        int replays = 0, skips = 0, bombs = 0, colourChanges = 0, undos = 0;
         long long finalBalance = 0;
     };
 
@@ -60,6 +65,7 @@ private:
     const LabResults& results_;
     const TargetCurve& targets_;
     int levelsPerDay_;
+    double missedDays_;
 };
 
 }  // namespace balance

@@ -12,7 +12,6 @@ public:
     std::string description() const override {
         return "always pops the largest group; of equal ones, the one whose leftmost column is furthest "
                "left, then the lowest in that column.";
-        ;
     }
     int choose(const BoardGrid& board, const std::vector<BoardGrid::Group>& groups,
                RandomSource* ties) const override;

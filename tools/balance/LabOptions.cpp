@@ -75,7 +75,7 @@ bool readBot(const std::string& text, BotSpec& spec) {
         spec.width = static_cast<int>(number);
         spec.name = "beam";
     }
-    return spec.name == "greedy" || spec.name == "thumb" || spec.name == "beam";
+    return spec.name == "greedy" || spec.name == "thumb" || spec.name == "ahead" || spec.name == "beam";
 }
 
 bool readShare(const std::string& text, double& share) {
@@ -95,7 +95,8 @@ LabOptions::LabOptions() {
         readBot(bot, spec);
         bots.push_back(spec);
     }
-    for (const char* policy : {"none", "replay:1000", "skip:1000", "skip:1000+spins"}) {
+    for (const char* policy :
+         {"none", "replay:1000", "tools:1000", "tools:1000+skip:1000", "skip:1000+spins"}) {
         EconomyPolicy read;
         EconomyPolicy::parse(policy, read);
         policies.push_back(read);
@@ -168,6 +169,12 @@ bool LabOptions::parse(const std::vector<std::string>& arguments, LabOptions& op
         } else if (option == "--levels-per-day") {
             good = readNumber(value, 1, kMostLevels, number);
             options.levelsPerDay = static_cast<int>(number);
+        } else if (option == "--days-missed") {
+            good = readNumber(value, 0, 99, number);
+            options.missedDays = static_cast<double>(number) / 100.0;
+        } else if (option == "--praise-shown") {
+            good = readNumber(value, 0, 100, number);
+            options.praiseShown = static_cast<double>(number) / 100.0;
         } else if (option == "--policies") {
             options.policies.clear();
             for (const std::string& text : splitAtCommas(value)) {
@@ -204,10 +211,10 @@ std::string LabOptions::usage() {
            "share of games still alive with the score carried over.\n"
            "  --levels N | A-B     levels to play (default 1-20)\n"
            "  --boards N           boards a level, the same for every bot (default 100)\n"
-           "  --bots LIST          comma-separated of greedy, thumb, beam, beam:W (a beam keeping W\n"
-           "                       boards a move), each with @N for its own boards a level\n"
-           "                       (default greedy,thumb,beam), e.g. "
-           "greedy@1000,thumb@1000,beam:3,beam:100@50\n"
+           "  --bots LIST          comma-separated of greedy, thumb, ahead (one move of look-ahead),\n"
+           "                       beam, beam:W (a beam keeping W boards a move), each with @N for\n"
+           "                       its own boards a level (default greedy,thumb,beam), e.g.\n"
+           "                       greedy@1000,thumb@1000,beam:3,beam:100@50\n"
            "  --beam-width W       width of a plain \"beam\" (default 100)\n"
            "  --seed S             seed of the boards, 0 to 4294967295 (default 1)\n"
            "  --threads T          threads to play on, 0 for every core (default 0)\n"
@@ -221,8 +228,13 @@ std::string LabOptions::usage() {
            "  --suggest BOT=P      a target curve that P percent of BOT's boards pass level by level (BOT as "
            "in --bots)\n"
            "  --levels-per-day N   levels (replays count) a simulated player plays a day (default 5)\n"
-           "  --policies LIST      coin policies to simulate: none, replay:X, skip:X, each with +spins\n"
-           "                       (default none,replay:1000,skip:1000,skip:1000+spins)\n"
+           "  --days-missed P      percentage of days a simulated player stays away, which starts the\n"
+           "                       daily bonus's run of days again (default 0)\n"
+           "  --praise-shown P     percentage of praises a simulated player lets show and is paid for;\n"
+           "                       the others are cut short by a quicker tap (default 100)\n"
+           "  --policies LIST      coin policies to simulate: none, or rules joined by +: replay:X or\n"
+           "                       skip:X, tools:X, and spins after another rule (default\n"
+           "                       none,replay:1000,tools:1000,tools:1000+skip:1000,skip:1000+spins)\n"
            "  --help               this text\n";
 }
 

@@ -43,6 +43,11 @@ struct LabOptions {
     double suggestRate = 0.5;
     // The coin economy: levels a player plays a day (replays count), and the policies to simulate.
     int levelsPerDay = 5;
+    // The share of days (0-1) a simulated player stays away, breaking the daily bonus's run.
+    double missedDays = 0;
+    // The share of praises (0-1) a player lets show and is paid for; the others are cut short by a
+    // quicker tap.
+    double praiseShown = 1;
     std::vector<EconomyPolicy> policies;
     bool help = false;
 

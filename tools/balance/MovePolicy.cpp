@@ -29,4 +29,9 @@ int MovePolicy::playOut(BoardGrid board, std::vector<BoardGrid::Group>& scratch,
     return points + BoardGrid::endBonus(board.cellCount());
 }
 
+int MovePolicy::evaluate(const BoardGrid& board) const {
+    std::vector<BoardGrid::Group> scratch;
+    return playOut(board, scratch);
+}
+
 }  // namespace balance

@@ -21,6 +21,8 @@ public:
     // Plays `board` out from where it stands without recording the taps; the points won from here on
     // plus the end bonus. `scratch` is reused between calls.
     int playOut(BoardGrid board, std::vector<BoardGrid::Group>& scratch, RandomSource* ties = nullptr) const;
+    // Its own playout: exactly what it goes on to score.
+    int evaluate(const BoardGrid& board) const override;
 
 protected:
     // The index of the group `rating` rates highest, ties broken as above.

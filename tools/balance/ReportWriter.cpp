@@ -198,7 +198,9 @@ std::string ReportWriter::markdown(const Report& report) {
     out +=
         "\nPeople sit on this ladder somewhere between the rule of thumb and the widest beam: a "
         "casual player taps the biggest group in sight (greedy), a practised one saves a colour (the "
-        "rule of thumb), and a player who looks a few moves ahead plays like a narrow beam.\n\n";
+        "rule of thumb) or sees the pop a move sets up (look-ahead), and a player who thinks each move "
+        "through to the end of the board plays like a narrow beam (beam 1 tries every group and plays "
+        "each board out with the rule of thumb).\n\n";
     out += "Levels " + std::to_string(first) + " to " + std::to_string(last) + ", boards of seed " +
            std::to_string(note.seed) +
            "; a bot with fewer boards plays the first of the others' boards, so the bots are compared on "
@@ -442,30 +444,77 @@ std::string ReportWriter::markdown(const Report& report) {
            "from the wheel is lumpy, as the spread of the figures below shows.\n\n";
 
     if (!report.economy.empty()) {
-        out += "**The simulation.** Game i of each bot plays board i of every level from level " +
-               std::to_string(first) + ", " + std::to_string(note.levelsPerDay) +
-               " levels a day (a replay counts as one), collecting every day's bonus and free spin, starting "
-               "with no coins. A replay plays the same board again with the bot's ties broken at random "
-               "(the bots are otherwise deterministic and would repeat themselves; a person replaying a "
-               "board they have seen does better, so replays here are on the cautious side). The bots use "
-               "no tools, so the tool prices above are only compared with the balance. The policies:\n\n";
+        out +=
+            "**The simulation.** Game i of each bot plays board i of every level from level " +
+            std::to_string(first) + ", " + std::to_string(note.levelsPerDay) +
+            " levels a day (a replay counts as one), starting with no coins. " +
+            (note.missedDays > 0
+                 ? "The player stays away on " + format("%.0f", 100 * note.missedDays) +
+                       " % of days (drawn at random), and the day after an absence the daily bonus starts "
+                       "again at day 1; "
+                 : std::string("The player comes back every day (an unbroken run of days for the daily "
+                               "bonus; `--days-missed` models a player who does not); ")) +
+            "each day played brings its bonus and free spin. " +
+            (note.praiseShown < 1
+                 ? "The player lets " + format("%.0f", 100 * note.praiseShown) +
+                       " % of the praises show and taps on through the others, which are never paid. "
+                 : std::string("Every praise is let show and paid (a quicker tap that replaces a praise "
+                               "would forfeit its coins; `--praise-shown` models that). ")) +
+            "A replay plays the same board again with the bot's ties broken at random (the bots are "
+            "otherwise deterministic and would repeat themselves; a person replaying a board they have "
+            "seen does better, so replays here are on the cautious side).\n\n"
+            "**Tools.** Under a `tools:X` rule the bot plays the game's three tools. The game ends a level "
+            "as soon as no group is left, so the last moment for a tool is when one move of the bot's "
+            "line is left; if the level would then end short of its target by less than X, the bot "
+            "weighs every bomb spot, every colour change of every cell, and taking back one to three "
+            "moves (each undo at its own price, each taking its move's praise back) to pop another "
+            "group instead, each by its own judgement of what it would score after it (greedy and the "
+            "rule of thumb: playing on their own way, so the judgement is exact; a beam: the rule of "
+            "thumb's playout, which its search then betters). Of the uses that reach the target it buys "
+            "the cheapest; otherwise the one that gets closest, if that beats playing on. It then plays "
+            "on and weighs the tools again at its new last move, until the target is reached, the purse "
+            "cannot pay or no tool helps. Tools come before the lose dialog's replay or skip. Each use "
+            "is charged at the game's price, which rises with every use and stays risen for the whole "
+            "game: only a new game starts the prices again, and a simulated game ends when it is "
+            "lost.\n\nThe policies:\n\n";
         for (const EconomyPolicy& policy : report.policies) {
             out += "- `" + policy.text + "`: " + policy.describe() + ".\n";
         }
         out +=
             "\nPer game, mean ± standard error:\n\n| Bot | Policy | Levels survived | Praise | Daily bonus | "
-            "Wheel | On replays | On skips | On spins | Replays | Skips | Coins at the end |\n"
-            "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+            "Wheel | On replays | On skips | On spins | On tools | Replays | Skips | Coins at the end |\n"
+            "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+        bool anyTools = false;
         for (const EconomyLine& line : report.economy) {
             out += "| " + line.bot + " | `" + line.policy + "` | " + mean(line.levels, "%.1f") + " | " +
                    mean(line.praise) + " | " + mean(line.dailyBonus) + " | " + mean(line.wheel) + " | " +
                    mean(line.replayCoins) + " | " + mean(line.skipCoins) + " | " + mean(line.spinCoins) +
-                   " | " + mean(line.replays, "%.2f") + " | " + mean(line.skips, "%.2f") + " | " +
-                   mean(line.finalBalance) + " |\n";
+                   " | " + mean(line.toolCoins) + " | " + mean(line.replays, "%.2f") + " | " +
+                   mean(line.skips, "%.2f") + " | " + mean(line.finalBalance) + " |\n";
+            anyTools = anyTools || line.toolCoins.value > 0;
+        }
+        if (anyTools) {
+            out +=
+                "\nThe tools a game used, mean ± standard error (policies with tools only), and what a use "
+                "cost on average:\n\n| Bot | Policy | Bombs | Colour changes | Undos | On tools | Coins a "
+                "use |\n|---|---|---:|---:|---:|---:|---:|\n";
+            for (const EconomyLine& line : report.economy) {
+                const double uses = line.bombs.value + line.colourChanges.value + line.undos.value;
+                if (line.policy.find("tools:") == std::string::npos) {
+                    continue;
+                }
+                out += "| " + line.bot + " | `" + line.policy + "` | " + mean(line.bombs, "%.2f") + " | " +
+                       mean(line.colourChanges, "%.2f") + " | " + mean(line.undos, "%.2f") + " | " +
+                       mean(line.toolCoins) + " | " +
+                       (uses > 0 ? format("%.0f", line.toolCoins.value / uses) : std::string("—")) + " |\n";
+            }
         }
         out +=
             "\nBalance over the levels: the mean balance of the games still going after each level (and how "
-            "many of them are), one table a policy.\n\n";
+            "many of them are), one table a policy. It is a mean over the games still alive, so where few "
+            "are left it tells of the lucky ones: under `spins` a weak bot's games that live long are "
+            "mostly those the wheel paid a big prize (which bought their skips), not games that earn "
+            "more.\n\n";
         for (const EconomyPolicy& policy : report.policies) {
             std::vector<const EconomyLine*> lines;
             for (const EconomyLine& line : report.economy) {

@@ -23,6 +23,9 @@ public:
         double seconds = 0;
         int threads = 0;
         int levelsPerDay = 0;
+        // The share of days the simulated players stay away, and of praises they let show.
+        double missedDays = 0;
+        double praiseShown = 1;
     };
 
     // Everything the Markdown report shows.

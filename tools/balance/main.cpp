@@ -13,6 +13,7 @@
 #include "EconomySimulator.h"
 #include "GreedyBot.h"
 #include "LabOptions.h"
+#include "LookAheadBot.h"
 #include "ReportCompiler.h"
 #include "ReportWriter.h"
 #include "ThumbBot.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
             bots.push_back(std::make_unique<GreedyBot>());
         } else if (spec.name == "thumb") {
             bots.push_back(std::make_unique<ThumbBot>());
+        } else if (spec.name == "ahead") {
+            bots.push_back(std::make_unique<LookAheadBot>());
         } else {
             bots.push_back(std::make_unique<BeamBot>(spec.width > 0 ? spec.width : options.beamWidth));
         }
@@ -75,7 +78,8 @@ int main(int argc, char** argv) {
         descriptions.push_back(bot->description());
     }
     const auto started = std::chrono::steady_clock::now();
-    BalanceLab lab(std::move(bots), boards, options.firstLevel, options.lastLevel, options.seed);
+    BalanceLab lab(std::move(bots), boards, options.firstLevel, options.lastLevel, options.seed,
+                   options.praiseShown);
     LabResults results = lab.run(threads, [](long long done, long long total) {
         std::fprintf(stderr, "balance: %lld of %lld boards played\n", done, total);
     });
@@ -87,7 +91,8 @@ int main(int argc, char** argv) {
     const TargetCurve game;
     std::fprintf(stderr, "balance: simulating the coins of %zu policies\n", options.policies.size());
     std::vector<EconomyLine> economy =
-        EconomySimulator(lab, results, game, options.levelsPerDay).run(options.policies, threads);
+        EconomySimulator(lab, results, game, options.levelsPerDay, options.missedDays)
+            .run(options.policies, threads);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     std::string commandLine = "balance";
@@ -96,8 +101,9 @@ int main(int argc, char** argv) {
     }
     ReportWriter::Report report;
     report.results = &results;
-    report.note = ReportWriter::RunNote{commandLine, descriptions, options.seed,
-                                        seconds,     threads,      options.levelsPerDay};
+    report.note =
+        ReportWriter::RunNote{commandLine, descriptions,         options.seed,       seconds,
+                              threads,     options.levelsPerDay, options.missedDays, options.praiseShown};
     report.proposed = options.targetsFile.empty() ? nullptr : &proposed;
     const TargetCurve suggested =
         suggestedBot >= 0 ? ReportCompiler::suggestedCurve(results, suggestedBot, options.suggestRate)

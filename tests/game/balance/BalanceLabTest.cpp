@@ -16,6 +16,7 @@
 #include "EconomySimulator.h"
 #include "GreedyBot.h"
 #include "LabOptions.h"
+#include "LookAheadBot.h"
 #include "ReportCompiler.h"
 #include "ThumbBot.h"
 #include "board/BoardModel.h"
@@ -92,7 +93,8 @@ TEST(BalanceLabTest, GreedyLevelOneMeanStaysAsMeasured) {
 TEST(BalanceLabTest, BotsPlayTheLinesTheyScore) {
     // Replaying a bot's taps on the model must give the score it reports; the beam starts from the
     // rule of thumb's own line, so it never does worse than that on the same board.
-    const std::vector<std::unique_ptr<Bot>> bots = everyBot(5);
+    std::vector<std::unique_ptr<Bot>> bots = everyBot(5);
+    bots.push_back(std::make_unique<LookAheadBot>());
     for (int level : {1, 6, 30}) {
         for (int index = 0; index < 4; ++index) {
             const BoardGrid start = BalanceLab::boardFor(3, level, index);
@@ -146,6 +148,18 @@ TEST(BalanceLabTest, EqualGroupsGoByPlaceNotByColour) {
         firsts.insert(GreedyBot().play(board, &ties).taps.front());
     }
     EXPECT_EQ(firsts, (std::set<int>{0, 5}));
+}
+
+TEST(BalanceLabTest, LookAheadSeesThePopItSetsUp) {
+    // Blue, red, red, blue, blue, blue: greedy takes the three blues (45, then the reds' 20, one blue
+    // left); one move ahead, the reds (20) join all four blues (80) and clear the row.
+    const BoardGrid board =
+        BoardGrid::fromPicture({"..........", "..........", "..........", "..........", "..........",
+                                "..........", "..........", "..........", "..........", "BRRBBB...."});
+    EXPECT_EQ(GreedyBot().play(board).taps, (std::vector<int>{3, 1}));
+    const PlayedLine ahead = LookAheadBot().play(board);
+    EXPECT_EQ(ahead.taps, (std::vector<int>{1, 0}));
+    EXPECT_EQ(ahead.score(), 20 + 80 + 2000);
 }
 
 TEST(BalanceLabTest, FiguresFollowTheTargetsWithTheirErrors) {
@@ -228,7 +242,7 @@ TEST(BalanceLabTest, CommandLineTakesGoodValuesAndRefusesBadOnes) {
     std::string error;
     ASSERT_TRUE(LabOptions::parse({"--levels",         "5-12",
                                    "--boards",         "30",
-                                   "--bots",           "greedy@1000,beam,beam:3@20",
+                                   "--bots",           "greedy@1000,beam,beam:3@20,ahead",
                                    "--beam-width",     "40",
                                    "--seed",           "9",
                                    "--threads",        "3",
@@ -239,12 +253,15 @@ TEST(BalanceLabTest, CommandLineTakesGoodValuesAndRefusesBadOnes) {
                                    "--suggest",        "beam:3@20=75",
                                    "--levels-per-day", "4",
                                    "--notes",          "n.md",
-                                   "--policies",       "none,replay:700+spins"},
+                                   "--days-missed",    "30",
+                                   "--praise-shown",   "0",
+                                   "--policies",       "none,replay:700+spins,tools:400+skip:90+spins"},
                                   options, error))
         << error;
     EXPECT_EQ(options.firstLevel, 5);
     EXPECT_EQ(options.lastLevel, 12);
-    ASSERT_EQ(options.bots.size(), 3u);
+    ASSERT_EQ(options.bots.size(), 4u);
+    EXPECT_EQ(options.bots[3].name, "ahead");
     EXPECT_EQ(options.bots[0].name, "greedy");
     EXPECT_EQ(options.boardsOf(0), 1000);
     EXPECT_EQ(options.bots[1].name, "beam");
@@ -263,20 +280,48 @@ TEST(BalanceLabTest, CommandLineTakesGoodValuesAndRefusesBadOnes) {
     EXPECT_DOUBLE_EQ(options.suggestRate, 0.75);
     EXPECT_EQ(options.levelsPerDay, 4);
     EXPECT_EQ(options.notesFile, "n.md");
-    ASSERT_EQ(options.policies.size(), 2u);
+    EXPECT_DOUBLE_EQ(options.missedDays, 0.3);
+    EXPECT_DOUBLE_EQ(options.praiseShown, 0);
+    ASSERT_EQ(options.policies.size(), 3u);
     EXPECT_EQ(options.policies[1].replayShortBy, 700);
     EXPECT_FALSE(options.policies[1].skip);
     EXPECT_TRUE(options.policies[1].paidSpins);
+    EXPECT_EQ(options.policies[1].toolsShortBy, 0);
+    EXPECT_EQ(options.policies[2].toolsShortBy, 400);
+    EXPECT_EQ(options.policies[2].replayShortBy, 90);
+    EXPECT_TRUE(options.policies[2].skip);
+    EXPECT_TRUE(options.policies[2].paidSpins);
 
-    const std::vector<std::vector<std::string>> bad = {
-        {"--levels", "12-5"},     {"--levels", "0"},         {"--boards", "0"},
-        {"--boards", "ten"},      {"--bots", "smart"},       {"--bots", ""},
-        {"--bots", "beam:0"},     {"--bots", "greedy:3"},    {"--bots", "thumb@"},
-        {"--beam-width", "-1"},   {"--threads", "2x"},       {"--seed"},
-        {"--colour", "red"},      {"--histograms", "3,,4"},  {"--pass-rates", "0"},
-        {"--pass-rates", "101"},  {"--suggest", "beam"},     {"--suggest", "beam:7=50"},
-        {"--policies", "replay"}, {"--policies", "skip:-1"}, {"--policies", "spins"},
-        {"--levels-per-day", "0"}};
+    const std::vector<std::vector<std::string>> bad = {{"--levels", "12-5"},
+                                                       {"--levels", "0"},
+                                                       {"--boards", "0"},
+                                                       {"--boards", "ten"},
+                                                       {"--bots", "smart"},
+                                                       {"--bots", ""},
+                                                       {"--bots", "beam:0"},
+                                                       {"--bots", "greedy:3"},
+                                                       {"--bots", "thumb@"},
+                                                       {"--beam-width", "-1"},
+                                                       {"--threads", "2x"},
+                                                       {"--seed"},
+                                                       {"--colour", "red"},
+                                                       {"--histograms", "3,,4"},
+                                                       {"--pass-rates", "0"},
+                                                       {"--pass-rates", "101"},
+                                                       {"--suggest", "beam"},
+                                                       {"--suggest", "beam:7=50"},
+                                                       {"--policies", "replay"},
+                                                       {"--policies", "skip:-1"},
+                                                       {"--policies", "spins"},
+                                                       {"--policies", "tools"},
+                                                       {"--policies", "tools:1+tools:2"},
+                                                       {"--policies", "replay:5+skip:5"},
+                                                       {"--policies", "none+tools:5"},
+                                                       {"--policies", "spins+replay:5"},
+                                                       {"--policies", "replay:5+spins+spins"},
+                                                       {"--days-missed", "100"},
+                                                       {"--praise-shown", "101"},
+                                                       {"--levels-per-day", "0"}};
     for (const auto& arguments : bad) {
         LabOptions ignored;
         EXPECT_FALSE(LabOptions::parse(arguments, ignored, error)) << arguments[0] << " " << arguments.back();
@@ -298,43 +343,90 @@ TEST(BalanceLabTest, TheWheelIsWorthWhatItsWeightsSay) {
 TEST(BalanceLabTest, TheEconomyBooksEveryCoinAndBuysOnlyWhatThePolicySays) {
     const BalanceLab lab(everyBot(3), {40, 40, 6}, 1, 12, 4);
     const LabResults results = lab.run(4);
-    std::vector<EconomyPolicy> policies(4);
-    ASSERT_TRUE(EconomyPolicy::parse("none", policies[0]));
-    ASSERT_TRUE(EconomyPolicy::parse("replay:1500", policies[1]));
-    ASSERT_TRUE(EconomyPolicy::parse("skip:1500+spins", policies[2]));
-    ASSERT_TRUE(EconomyPolicy::parse("skip:0", policies[3]));
+    const std::vector<std::string> texts = {"none",   "replay:1500", "skip:1500+spins",
+                                            "skip:0", "tools:1500",  "tools:1500+skip:1500+spins"};
+    std::vector<EconomyPolicy> policies(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_TRUE(EconomyPolicy::parse(texts[i], policies[i])) << texts[i];
+    }
+    const std::size_t kinds = policies.size();
     const TargetCurve game;
     const std::vector<EconomyLine> lines = EconomySimulator(lab, results, game, 3).run(policies, 3);
-    ASSERT_EQ(lines.size(), 12u);
+    ASSERT_EQ(lines.size(), 3 * kinds);
     for (const EconomyLine& line : lines) {
         SCOPED_TRACE(line.bot + " " + line.policy);
         const double earned = line.praise.value + line.dailyBonus.value + line.wheel.value;
-        const double spent = line.replayCoins.value + line.skipCoins.value + line.spinCoins.value;
+        const double spent =
+            line.replayCoins.value + line.skipCoins.value + line.spinCoins.value + line.toolCoins.value;
         EXPECT_NEAR(line.finalBalance.value, earned - spent, 1e-6);
         EXPECT_NEAR(line.replayCoins.value, 500 * line.replays.value, 1e-6);
         EXPECT_NEAR(line.skipCoins.value, 5000 * line.skips.value, 1e-6);
+        // Every use costs at least the cheapest first price (undo's 50); tools only under a tools rule.
+        const double uses = line.bombs.value + line.colourChanges.value + line.undos.value;
+        EXPECT_GE(line.toolCoins.value, 50 * uses - 1e-6);
+        EXPECT_EQ(line.toolCoins.value > 0, line.policy.find("tools") != std::string::npos && uses > 0);
     }
     for (int bot = 0; bot < 3; ++bot) {
-        const EconomyLine& none = lines[bot * 4];
-        const EconomyLine& replay = lines[bot * 4 + 1];
-        const EconomyLine& skipOnly = lines[bot * 4 + 3];
-        EXPECT_EQ(none.replays.value + none.skips.value + none.spinCoins.value, 0);
-        EXPECT_EQ(replay.skips.value + replay.spinCoins.value, 0);
+        const EconomyLine& none = lines[bot * kinds];
+        const EconomyLine& replay = lines[bot * kinds + 1];
+        const EconomyLine& skipOnly = lines[bot * kinds + 3];
+        const EconomyLine& tools = lines[bot * kinds + 4];
+        EXPECT_EQ(none.replays.value + none.skips.value + none.spinCoins.value + none.toolCoins.value, 0);
+        EXPECT_EQ(replay.skips.value + replay.spinCoins.value + replay.toolCoins.value, 0);
         EXPECT_EQ(skipOnly.replays.value, 0);
+        EXPECT_EQ(tools.replays.value + tools.skips.value + tools.spinCoins.value, 0);
+        // Tools only ever save a level: nobody dies sooner for them.
+        EXPECT_GE(tools.levels.value, none.levels.value);
         // Buying nothing is the chained game: the same games alive after every level.
         const std::vector<double> alive = results.aliveByLevel(bot);
         for (std::size_t level = 0; level < alive.size(); ++level) {
             EXPECT_EQ(none.alive[level], static_cast<int>(std::lround(alive[level] * none.games))) << level;
         }
     }
-    // Greedy and the rule of thumb lose often by level 12: the replay policy does replay.
+    // Greedy and the rule of thumb lose often by level 12: the replay policy does replay, and the tools
+    // are bought and keep some games going.
     EXPECT_GT(lines[1].replays.value, 0);
+    EXPECT_GT(lines[4].toolCoins.value, 0);
+    EXPECT_GT(lines[4].levels.value, lines[0].levels.value);
+    EXPECT_GT(lines[kinds + 4].bombs.value + lines[kinds + 4].colourChanges.value, 0);
 
     // One day for the whole game: one day's bonus and one free spin, whatever the game's length.
     const std::vector<EconomyLine> oneDay = EconomySimulator(lab, results, game, 1000).run({policies[0]}, 2);
     EXPECT_DOUBLE_EQ(oneDay[0].dailyBonus.value, DailyBonusLayer::coinsOfDay(1));
     EXPECT_DOUBLE_EQ(oneDay[0].dailyBonus.error, 0);
     EXPECT_EQ(oneDay[0].spinCoins.value, 0);
+
+    // A day a level: days away break the bonus's run, so the same games earn less of it; every day
+    // played still pays at least the first day's bonus.
+    const EconomyLine daily = EconomySimulator(lab, results, game, 1).run({policies[0]}, 2)[0];
+    const EconomyLine away = EconomySimulator(lab, results, game, 1, 0.5).run({policies[0]}, 2)[0];
+    EXPECT_EQ(away.levels.value, daily.levels.value);
+    EXPECT_LT(away.dailyBonus.value, daily.dailyBonus.value);
+    EXPECT_GE(away.dailyBonus.value, DailyBonusLayer::coinsOfDay(1) * away.levels.value);
+}
+
+TEST(BalanceLabTest, PraiseCutShortByAQuickerTapIsNeverPaid) {
+    // The same boards and lines, with every praise, half of them and none let show.
+    std::vector<double> coins;
+    for (double shown : {1.0, 0.5, 0.0}) {
+        const BalanceLab lab(everyBot(3), {60, 60, 4}, 1, 6, 2, shown);
+        const LabResults results = lab.run(2);
+        double total = 0;
+        for (int level = 1; level <= 6; ++level) {
+            total += results.figures(0, level).coins;
+        }
+        coins.push_back(total);
+        EconomyPolicy replays;
+        ASSERT_TRUE(EconomyPolicy::parse("tools:2000+replay:2000", replays));
+        const EconomyLine line = EconomySimulator(lab, results, TargetCurve(), 5).run({replays}, 2)[0];
+        if (shown == 0) {
+            EXPECT_EQ(line.praise.value, 0);
+        }
+    }
+    EXPECT_GT(coins[0], 0);
+    EXPECT_LT(coins[1], coins[0]);
+    EXPECT_GT(coins[1], 0);
+    EXPECT_EQ(coins[2], 0);
 }
 
 TEST(BalanceLabTest, ReportHoldsEverySectionItsTablesAndPlots) {
@@ -344,12 +436,13 @@ TEST(BalanceLabTest, ReportHoldsEverySectionItsTablesAndPlots) {
     const TargetCurve game;
     const TargetCurve proposed({{58, 200000}, {62, 208000}}, "proposal.txt");
     const TargetCurve suggested = ReportCompiler::suggestedCurve(results, 1, 0.5);
-    std::vector<EconomyPolicy> policies(2);
+    std::vector<EconomyPolicy> policies(3);
     ASSERT_TRUE(EconomyPolicy::parse("none", policies[0]));
     ASSERT_TRUE(EconomyPolicy::parse("skip:1000", policies[1]));
+    ASSERT_TRUE(EconomyPolicy::parse("tools:3000", policies[2]));
     ReportWriter::Report report;
     report.results = &results;
-    report.note = {"balance --levels 59-62", {"a", "b", "c"}, 2, 1.0, 2, 5};
+    report.note = {"balance --levels 59-62", {"a", "b", "c"}, 2, 1.0, 2, 5, 0.2, 0.9};
     report.proposed = &proposed;
     report.suggested = &suggested;
     report.suggestedBot = 1;
@@ -357,7 +450,7 @@ TEST(BalanceLabTest, ReportHoldsEverySectionItsTablesAndPlots) {
     report.passRates = {0.9, 0.5};
     report.notes = "Level 61 is a step down.";
     report.policies = policies;
-    report.economy = EconomySimulator(lab, results, game, 5).run(policies, 2);
+    report.economy = EconomySimulator(lab, results, game, 5, 0.2).run(policies, 2);
     const std::string folder = scratch.path() + "report/";
     ASSERT_TRUE(ReportCompiler::write(folder, report, {1, 60}));
     const std::string text = readWhole(folder + "balance.md");
@@ -376,6 +469,10 @@ TEST(BalanceLabTest, ReportHoldsEverySectionItsTablesAndPlots) {
                               "## The coin economy",
                               "| 1 | 0 | 805.8 | +805.8 |",
                               "`skip:1000`",
+                              "stays away on 20 % of days",
+                              "lets 90 % of the praises show",
+                              "**Tools.**",
+                              "| Bot | Policy | Bombs | Colour changes | Undos | On tools | Coins a use |",
                               "(balance-pass-rate.png)",
                               "(balance-alive.png)",
                               "(balance-mean-score.png)",
