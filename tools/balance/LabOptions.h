@@ -38,7 +38,7 @@ struct LabOptions {
     std::string targetsFile;
     // Pass rates (0-1) whose increments are tabled for every bot and level.
     std::vector<double> passRates = {0.9, 0.5};
-    // The bot (its spec text) and pass rate the suggested target curve is made for; none when empty.
+    // The bot (as written in --bots) and pass rate the suggested target curve is made for; none when empty.
     std::string suggestBot;
     double suggestRate = 0.5;
     // The coin economy: levels a player plays a day (replays count), and the policies to simulate.

@@ -468,8 +468,9 @@ std::string ReportWriter::markdown(const Report& report) {
             "line is left; if the level would then end short of its target by less than X, the bot "
             "weighs every bomb spot, every colour change of every cell, and taking back one to three "
             "moves (each undo at its own price, each taking its move's praise back) to pop another "
-            "group instead, each by its own judgement of what it would score after it (greedy and the "
-            "rule of thumb: playing on their own way, so the judgement is exact; a beam: the rule of "
+            "group instead, each by its own judgement of what it would score after it (greedy, the rule "
+            "of thumb and look-ahead: playing on their own way, so the judgement is exact; a beam: the rule "
+            "of "
             "thumb's playout, which its search then betters). Of the uses that reach the target it buys "
             "the cheapest; otherwise the one that gets closest, if that beats playing on. It then plays "
             "on and weighs the tools again at its new last move, until the target is reached, the purse "
@@ -512,9 +513,9 @@ std::string ReportWriter::markdown(const Report& report) {
         out +=
             "\nBalance over the levels: the mean balance of the games still going after each level (and how "
             "many of them are), one table a policy. It is a mean over the games still alive, so where few "
-            "are left it tells of the lucky ones: under `spins` a weak bot's games that live long are "
-            "mostly those the wheel paid a big prize (which bought their skips), not games that earn "
-            "more.\n\n";
+            "are left it tells of the lucky ones: under a skip, and the more so with `spins`, a weak bot's "
+            "games that live long are mostly those the wheel paid a big prize that bought their skips, "
+            "not games that earn more.\n\n";
         for (const EconomyPolicy& policy : report.policies) {
             std::vector<const EconomyLine*> lines;
             for (const EconomyLine& line : report.economy) {

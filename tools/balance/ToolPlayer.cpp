@@ -160,34 +160,33 @@ ToolLevel ToolPlayer::play(const BoardGrid& start, const PlayedLine& line, long 
             break;
         }
 
+        // Pays for one use and raises the game's and the level's counters of its tool.
+        auto pay = [&](int price, int& gameUses, int& levelUses) {
+            balance -= price;
+            level.spent += price;
+            ++gameUses;
+            ++levelUses;
+        };
+        // A bomb or a colour change: a move of its own that undo can take back.
+        auto change = [&](const LevelMove& move, const BoardGrid& after) {
+            standing.push_back({board, level.points, 0, 0});
+            level.moves.push_back(move);
+            board = after;
+        };
         const int row = best.place / BoardGrid::kColumns;
         const int column = best.place % BoardGrid::kColumns;
         switch (best.kind) {
             case LevelMove::Kind::Bomb:
-                balance -= bombPrice;
-                level.spent += bombPrice;
-                ++uses.bombs;
-                ++level.used.bombs;
-                standing.push_back({board, level.points, 0, 0});
-                level.moves.push_back({LevelMove::Kind::Bomb, best.place, -1});
-                board = bombed(board, row, column);
+                pay(bombPrice, uses.bombs, level.used.bombs);
+                change({best.kind, best.place, -1}, bombed(board, row, column));
                 break;
             case LevelMove::Kind::ColourChange:
-                balance -= colourPrice;
-                level.spent += colourPrice;
-                ++uses.colourChanges;
-                ++level.used.colourChanges;
-                standing.push_back({board, level.points, 0, 0});
-                level.moves.push_back({LevelMove::Kind::ColourChange, best.place, best.colour});
-                board = recoloured(board, row, column, best.colour);
+                pay(colourPrice, uses.colourChanges, level.used.colourChanges);
+                change({best.kind, best.place, best.colour}, recoloured(board, row, column, best.colour));
                 break;
             case LevelMove::Kind::Undo:
                 for (int i = 0; i < best.undoDepth; ++i) {
-                    const int price = ToolPrices::undo(uses.undos);
-                    balance -= price;
-                    level.spent += price;
-                    ++uses.undos;
-                    ++level.used.undos;
+                    pay(ToolPrices::undo(uses.undos), uses.undos, level.used.undos);
                     const Standing back = standing.back();
                     standing.pop_back();
                     const long long taken = std::min<long long>(balance, back.coins);
