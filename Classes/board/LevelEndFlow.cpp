@@ -58,7 +58,9 @@ void LevelEndFlow::showCounting(int remaining) {
 
 void LevelEndFlow::begin(int remaining, std::vector<std::function<void()>> dialogSteps) {
     dialogSteps_ = std::move(dialogSteps);
+    // The frame counting begins in has its own work; the steps start in the next.
     nextDialogStep_ = 0;
+    stepsWait_ = true;
     VariableBank* bank = VariableBank::sharedBank();
     bank->setIsHandledClear(true);
     bank->setEffectKeepTime(0);
@@ -78,7 +80,9 @@ void LevelEndFlow::bump() {
 }
 
 LevelEndFlow::Outcome LevelEndFlow::settle(float dt, int visibleCells, bool screenReady) {
-    if (nextDialogStep_ < dialogSteps_.size()) {
+    if (stepsWait_) {
+        stepsWait_ = false;
+    } else if (nextDialogStep_ < dialogSteps_.size()) {
         dialogSteps_[nextDialogStep_++]();
     }
     VariableBank* bank = VariableBank::sharedBank();

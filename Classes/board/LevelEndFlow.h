@@ -53,4 +53,5 @@ private:
     bool bonusShown_ = false;
     std::vector<std::function<void()>> dialogSteps_;
     std::size_t nextDialogStep_ = 0;
+    bool stepsWait_ = false;
 };
