@@ -535,7 +535,6 @@ std::size_t VariableBank::savesInFlight() const {
 }
 
 VariableBank::ProgressTrouble VariableBank::getProgressTrouble() {
-    finishSaving();
     noteFailedSave();
     return progressTrouble_;
 }

@@ -72,7 +72,8 @@ public:
         CannotRead,  // a progress file exists but cannot be read: nothing is saved over it
         CannotSave   // a save failed (read-only or full disk): the previous files stay
     };
-    // Known once the saves in flight are written: it waits for them.
+    // A save that fails in the background counts from the first call after it is done; the call never
+    // waits for the saves in flight (the menu asks every half second).
     ProgressTrouble getProgressTrouble();
     // Longest progress file read, in bytes: 100 000 levels of scores and of stars take about 10 MiB.
     static constexpr std::size_t kMostProgressFileBytes = 16u << 20;

@@ -613,18 +613,30 @@ TEST_F(ProgressSafetyTest, SavesAreWrittenOffTheFrameInTheOrderTheyWereMade) {
     EXPECT_EQ(relaunch().level, 4);
 }
 
-// A failed save in the background is still told: the notice's question waits for the saves in flight.
+// A failed save in the background is told once it is done; asking never waits for it (the menu asks
+// every half second).
 TEST_F(ProgressSafetyTest, AFailedSaveInTheBackgroundIsToldOnceItIsDone) {
     save({1, 100, 1100});
     VariableBank* bank = VariableBank::sharedBank();
     ASSERT_EQ(bank->getProgressTrouble(), VariableBank::ProgressTrouble::None);
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
     FileUtils::getInstance()->setWriteFaultHookForTesting(
-        [](FileUtils::WriteStep, const std::string&, int& error) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        [&](FileUtils::WriteStep, const std::string&, int& error) {
+            std::unique_lock<std::mutex> lock(mutex);
+            released.wait(lock, [&] { return open; });
             error = ENOSPC;
             return FileUtils::WriteFault::Fail;
         });
     bank->saveInfoToFile();
+    EXPECT_EQ(bank->getProgressTrouble(), VariableBank::ProgressTrouble::None) << "still being written";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+    }
+    released.notify_all();
+    bank->finishSaving();
     EXPECT_EQ(bank->getProgressTrouble(), VariableBank::ProgressTrouble::CannotSave);
     FileUtils::getInstance()->setWriteFaultHookForTesting({});
 }
