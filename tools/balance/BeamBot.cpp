@@ -35,9 +35,10 @@ std::string BeamBot::title() const {
 }
 
 std::string BeamBot::description() const {
-    return "searches ahead: after every move it keeps the " + std::to_string(width_) +
-           " best boards, each scored by its points so far and a playout with the rule of thumb, and "
-           "plays the best line any playout found.";
+    const std::string kept = width_ == 1 ? "the best one" : "the " + std::to_string(width_) + " best";
+    return "searches ahead: after every move it scores each board it can reach by its points so far and a "
+           "playout with the rule of thumb, keeps " +
+           kept + ", and plays the best line any playout found.";
 }
 
 int BeamBot::evaluate(const BoardGrid& board) const {
