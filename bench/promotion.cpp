@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Calibration.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/TextureCache.h"
 #include "platform/RecommendIcon.h"
+#include "platform/RecommendImageStore.h"
 #include "platform/RecommendManage.h"
 #include "screens/MainMenu.h"
 #include "support/GameHarness.h"
@@ -45,11 +47,12 @@ public:
         const std::string icon =
             testfiles::readText(std::string(REEF_TEST_ASSET_DIR) + "/screen/sampleapp_tidepool_icon.png");
         std::string list = "{\"url\": \"http://127.0.0.1:9\", \"apps\": [";
+        RecommendImageStore store;
         for (int i = 0; i < kListedApps; ++i) {
             const std::string name = "app" + std::to_string(i);
             list += std::string(i ? "," : "") + "{\"aid\": \"com.example." + name +
                     "\", \"fr\": \"0\", \"i\": \"/rmd/images/" + name + "_icon.png\", \"p\": \"\"}";
-            testfiles::writeText(harness->writablePath() + name + "_icon.png", icon);
+            store.store(name + "_icon.png", std::vector<char>(icon.begin(), icon.end()));
         }
         testfiles::writeText(harness->writablePath() + RecommendManage::kCacheFileName, list + "]}" + '\0');
     }
