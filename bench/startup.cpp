@@ -64,13 +64,18 @@ void BM_LaunchToVersion(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToVersion)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Its peak resident memory is the yardstick of the five minutes of play headless: the program with its
+// libraries and the splash, before the game has read anything else.
 void BM_LaunchToFirstSplashFrame(benchmark::State& state) {
     const std::string shot = temporaryDirectory() + "/splash.png";
+    long peakKilobytes = 0;
     for (auto _ : state) {
-        if (runProgram({"--frames", "1", "--screenshot", shot}) < 0) {
+        peakKilobytes = runProgram({"--frames", "1", "--screenshot", shot});
+        if (peakKilobytes < 0) {
             state.SkipWithError("the program failed");
         }
     }
+    state.counters["peak_resident_MB"] = static_cast<double>(peakKilobytes) / 1024.0;
 }
 BENCHMARK(BM_LaunchToFirstSplashFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
