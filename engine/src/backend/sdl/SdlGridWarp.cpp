@@ -7,6 +7,14 @@
 #include <emmintrin.h>
 #endif
 
+#include "backend/sdl/SdlGridWarpRows.h"
+
+// The engine's build adds the AVX2 row on x86-64 (see the engine's CMakeLists.txt).
+#if !defined(__SSE2__) || !defined(REEF_GRID_AVX2)
+#undef REEF_GRID_AVX2
+#define REEF_GRID_AVX2 0
+#endif
+
 namespace engine {
 
 namespace {
@@ -42,6 +50,43 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
     }
     return inside;
 }
+
+#if defined(__SSE2__)
+
+// A pixel row four pixels wide.
+struct Sse2Lanes {
+    using Floats = __m128;
+    static constexpr int kWidth = 4;
+
+    static Floats floats(float value) { return _mm_set1_ps(value); }
+    static Floats load(const float* from) { return _mm_loadu_ps(from); }
+    static Floats lessOrEqual(Floats a, Floats b) { return _mm_cmple_ps(a, b); }
+    static Floats pick(Floats mask, Floats a, Floats b) {
+        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+    }
+    static Floats min(Floats a, Floats b) { return _mm_min_ps(a, b); }
+    static Floats max(Floats a, Floats b) { return _mm_max_ps(a, b); }
+    // The texels under texel coordinates (u, v) into pixels[0 … min(left, 4) − 1].
+    static void fetch(const std::uint32_t* texels, int width, Floats u, Floats v, std::uint32_t* pixels,
+                      int left) {
+        alignas(16) std::int32_t index[4];
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(index),
+            _mm_add_epi32(_mm_madd_epi16(_mm_cvttps_epi32(v), _mm_set1_epi32(width)), _mm_cvttps_epi32(u)));
+        if (left < 4) {
+            for (int i = 0; i < left; ++i) {
+                pixels[i] = texels[index[i]];
+            }
+            return;
+        }
+        pixels[0] = texels[index[0]];
+        pixels[1] = texels[index[1]];
+        pixels[2] = texels[index[2]];
+        pixels[3] = texels[index[3]];
+    }
+};
+
+#endif
 
 }  // namespace
 
@@ -168,7 +213,7 @@ void SdlGridWarp::warp(const Run& run, const SDL_Rect& area, const std::uint32_t
         return;
     }
     texels_ = texels;
-    const std::size_t padded = (static_cast<std::size_t>(drawn.w) + 3) / 4 * 4;
+    const std::size_t padded = (static_cast<std::size_t>(drawn.w) + 7) / 8 * 8;
     for (std::vector<float>* lane :
          {&band_.firstU, &band_.firstV, &band_.firstUPerT, &band_.firstVPerT, &band_.secondU, &band_.secondV,
           &band_.secondUPerT, &band_.secondVPerT, &band_.firstUntil}) {
@@ -247,59 +292,34 @@ void SdlGridWarp::prepareBand(int band, const SDL_Rect& drawn) {
 
 void SdlGridWarp::warpRow(float t, std::uint32_t* pixels, int count) const {
     const BandPixels& b = band_;
-    const std::uint32_t* texels = texels_;
     const int width = textureWidth_;
-    // Coordinates are held inside the texture: a cell may reach outside it (NaN goes to 0), and the far
-    // edge itself shows the last texel.
-    const float lastU = static_cast<float>(width) - 0.5f;
-    const float lastV = static_cast<float>(textureHeight_) - 0.5f;
-    int k = 0;
+    const int height = textureHeight_;
 #if defined(__SSE2__)
-    // Four at a time; texel rows and columns stay below 2^15, so the row offset is one 16-bit multiply.
-    if (width < 32768 && textureHeight_ < 32768) {
-        const __m128 down = _mm_set1_ps(t);
-        const __m128 zero = _mm_setzero_ps();
-        const __m128 limitU = _mm_set1_ps(lastU);
-        const __m128 limitV = _mm_set1_ps(lastV);
-        const __m128i rowLength = _mm_set1_epi32(width);
-        alignas(16) std::int32_t index[4];
-        for (; k < count; k += 4) {
-            const __m128 first = _mm_cmple_ps(down, _mm_loadu_ps(&b.firstUntil[k]));
-            const __m128 u1 =
-                _mm_add_ps(_mm_loadu_ps(&b.firstU[k]), _mm_mul_ps(down, _mm_loadu_ps(&b.firstUPerT[k])));
-            const __m128 v1 =
-                _mm_add_ps(_mm_loadu_ps(&b.firstV[k]), _mm_mul_ps(down, _mm_loadu_ps(&b.firstVPerT[k])));
-            const __m128 u2 =
-                _mm_add_ps(_mm_loadu_ps(&b.secondU[k]), _mm_mul_ps(down, _mm_loadu_ps(&b.secondUPerT[k])));
-            const __m128 v2 =
-                _mm_add_ps(_mm_loadu_ps(&b.secondV[k]), _mm_mul_ps(down, _mm_loadu_ps(&b.secondVPerT[k])));
-            const __m128 u = _mm_or_ps(_mm_and_ps(first, u1), _mm_andnot_ps(first, u2));
-            const __m128 v = _mm_or_ps(_mm_and_ps(first, v1), _mm_andnot_ps(first, v2));
-            const __m128i x = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(u, zero), limitU));
-            const __m128i y = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), limitV));
-            _mm_store_si128(reinterpret_cast<__m128i*>(index),
-                            _mm_add_epi32(_mm_madd_epi16(y, rowLength), x));
-            if (k + 4 > count) {
-                for (int i = 0; k + i < count; ++i) {
-                    pixels[k + i] = texels[index[i]];
-                }
-                return;
-            }
-            pixels[k] = texels[index[0]];
-            pixels[k + 1] = texels[index[1]];
-            pixels[k + 2] = texels[index[2]];
-            pixels[k + 3] = texels[index[3]];
+    // Texel rows and columns below 2^15 make the row offset one 16-bit multiply.
+    if (width < 32768 && height < 32768) {
+        const GridBandPixels rows{b.firstU.data(),      b.firstV.data(),      b.firstUPerT.data(),
+                                  b.firstVPerT.data(),  b.secondU.data(),     b.secondV.data(),
+                                  b.secondUPerT.data(), b.secondVPerT.data(), b.firstUntil.data()};
+#if REEF_GRID_AVX2
+        static const bool eightWide = __builtin_cpu_supports("avx2");
+        if (eightWide) {
+            warpGridRowAvx2(rows, t, texels_, width, height, pixels, count);
+            return;
         }
+#endif
+        warpGridRow<Sse2Lanes>(rows, t, texels_, width, height, pixels, count);
         return;
     }
 #endif
-    for (; k < count; ++k) {
+    const float lastU = static_cast<float>(width) - 0.5f;
+    const float lastV = static_cast<float>(height) - 0.5f;
+    for (int k = 0; k < count; ++k) {
         const bool first = t <= b.firstUntil[k];
         const float u = first ? b.firstU[k] + t * b.firstUPerT[k] : b.secondU[k] + t * b.secondUPerT[k];
         const float v = first ? b.firstV[k] + t * b.firstVPerT[k] : b.secondV[k] + t * b.secondVPerT[k];
         const int x = static_cast<int>(std::min(std::max(0.0f, u), lastU));
         const int y = static_cast<int>(std::min(std::max(0.0f, v), lastV));
-        pixels[k] = texels[static_cast<std::ptrdiff_t>(y) * width + x];
+        pixels[k] = texels_[static_cast<std::ptrdiff_t>(y) * width + x];
     }
 }
 

@@ -69,7 +69,7 @@ private:
     // (texture coordinates times the texture's size) under its centre on the band's top row in both
     // triangles of its cell, how far they move from one row to the next, scaled as t is (0 at the
     // band's top corner row, 1 at its bottom one), and up to which t the first triangle holds the
-    // pixel (the pixels whose s + t <= 1, s the way across the cell). Padded to whole groups of four.
+    // pixel (the pixels whose s + t <= 1, s the way across the cell). Padded to whole groups of eight.
     struct BandPixels {
         std::vector<float> firstU, firstV, firstUPerT, firstVPerT;
         std::vector<float> secondU, secondV, secondUPerT, secondVPerT;
