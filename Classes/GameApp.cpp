@@ -77,7 +77,7 @@ bool GameApp::applicationDidFinishLaunching() {
         this, "progressNotice", [](float) { ProgressNotice::showIfNeeded(); }, 0.5f,
         engine::Scheduler::kRepeatForever, 0.0f, false);
     GameDialogs::install(&ScreenDialogs::shared());
-    MenuControls::setSceneMaker(&MainMenu::scene);
+    MenuControls::setSceneMaker(&MainMenu::scene, &MainMenu::picturesFirst);
     director->runWithScene(WPSplash::scene());
     return true;
 }

@@ -18,7 +18,8 @@ void PopAssets::load() {
     }
     textures_.clear();
     for (const std::string& file : files) {
-        if (engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(file)) {
+        // Read ahead in a window, while the banners play, rather than inside the frame that builds the board.
+        if (engine::Texture2D* texture = engine::TextureCache::getInstance()->addImageReadAhead(file)) {
             textures_.emplace_back(texture);
         }
     }

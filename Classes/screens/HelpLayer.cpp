@@ -113,7 +113,9 @@ bool HelpLayer::init() {
     const float w = visible.width;
     const float h = visible.height;
 
-    engine::Sprite* background = engine::Sprite::create(kBackgroundFile);
+    // Read when first drawn (ahead of that frame in a window), not while the help is built.
+    engine::Sprite* background = engine::Sprite::createWithTexture(
+        engine::TextureCache::getInstance()->addImageReadOnDraw(kBackgroundFile));
     background->setAnchorPoint(Point(0, 1));
     background->setPosition(0, h);
     addChild(background);

@@ -68,6 +68,10 @@ void playClick() {
 
 }  // namespace
 
+std::vector<std::string> MainMenu::picturesFirst() {
+    return {std::string("menuscreen") + VariableCell::sharedBank()->getResPrefix() + ".pvr.ccz"};
+}
+
 engine::Scene* MainMenu::scene() {
     engine::Scene* scene = engine::Scene::create();
     if (MainMenu* menu = MainMenu::create()) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Common/DialogStack.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
@@ -32,6 +35,9 @@ public:
 
     // A new scene holding one menu layer at z 0 with tag 11.
     static engine::Scene* scene();
+    // The picture files the menu reads as it is built: its sheet, whose background it draws into a
+    // render texture for the ripples.
+    static std::vector<std::string> picturesFirst();
     // The menu layer of the running scene (its child with tag 11); nothing when the menu is not running.
     static MainMenu* running();
     static MainMenu* create();

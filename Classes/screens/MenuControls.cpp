@@ -8,6 +8,7 @@
 namespace {
 
 MenuControls::SceneMaker sceneMaker = nullptr;
+MenuControls::PictureList menuPictures = nullptr;
 
 }  // namespace
 
@@ -16,8 +17,13 @@ MenuControls* MenuControls::running() {
     return stack ? dynamic_cast<MenuControls*>(stack->screen()) : nullptr;
 }
 
-void MenuControls::setSceneMaker(SceneMaker maker) {
+void MenuControls::setSceneMaker(SceneMaker maker, PictureList picturesFirst) {
     sceneMaker = maker;
+    menuPictures = picturesFirst;
+}
+
+std::vector<std::string> MenuControls::picturesFirst() {
+    return menuPictures ? menuPictures() : std::vector<std::string>();
 }
 
 void MenuControls::show() {
@@ -25,5 +31,5 @@ void MenuControls::show() {
         engine::log("no main menu to go back to");
         return;
     }
-    engine::Director::getInstance()->replaceScene([] { return sceneMaker(); });
+    engine::Director::getInstance()->replaceScene([] { return sceneMaker(); }, picturesFirst());
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace engine {
 class Node;
 class Scene;
@@ -10,15 +13,19 @@ class Scene;
 class MenuControls {
 public:
     using SceneMaker = engine::Scene* (*)();
+    using PictureList = std::vector<std::string> (*)();
 
     virtual ~MenuControls() = default;
 
     // The menu of the running scene, or nothing.
     static MenuControls* running();
-    // How the menu's scene is made; installed once at launch (GameApp).
-    static void setSceneMaker(SceneMaker maker);
+    // How the menu's scene is made, and the picture files it reads as it is built (read before it is, once
+    // the old screen has let go of its own); installed once at launch (GameApp).
+    static void setSceneMaker(SceneMaker maker, PictureList picturesFirst = nullptr);
     // Replaces the running scene with a new menu.
     static void show();
+    // The picture files the menu reads as it is built (none before setSceneMaker).
+    static std::vector<std::string> picturesFirst();
 
     virtual void NewGame() = 0;
     virtual void ContinueGame() = 0;

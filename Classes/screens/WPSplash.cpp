@@ -17,6 +17,7 @@
 #include "platform/BriagePlatform.h"
 #include "platform/RecommendManage.h"
 #include "screens/MainMenu.h"
+#include "screens/MenuControls.h"
 #include "state/GameSettings.h"
 #include "state/VariableBank.h"
 
@@ -146,5 +147,5 @@ void WPSplash::splashOver(engine::Node*) {
             menu->handleRatePopup();
         }
         return menuScene;
-    });
+    }, MenuControls::picturesFirst());
 }

@@ -107,6 +107,11 @@ bool DesktopOptions::parse(int argc, const char* const* argv, DesktopOptions& op
              options.untilFrame = frames;
              return true;
          }},
+        {"--frame-log",
+         [&](const std::string& v) {
+             options.frameLogFile = v;
+             return !v.empty();
+         }},
         {"--dump-state",
          [&](const std::string& v) {
              options.dumpStateFile = v;
@@ -192,6 +197,8 @@ std::string DesktopOptions::usage() {
            "                       exits with 3 when the state parts from the recorded one\n"
            "  --until N            with --replay: stop after N frames (then --dump-state/--screenshot)\n"
            "  --show-fps           show the frame-time overlay from the start (F3 toggles it)\n"
+           "  --frame-log FILE     write one CSV line a frame: its time step, logic, drawing and present\n"
+           "                       in milliseconds, whether it was drawn and whether a new scene started\n"
            "  --help, --version    this text; the version\n"
            "\n"
            "script commands: wait FRAMES | seconds S | tap X Y | tap-frame NAME [N] | drag X1 Y1 X2 Y2 "

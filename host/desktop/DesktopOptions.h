@@ -23,6 +23,7 @@ struct DesktopOptions {
     std::string replayFile;          // play this recording back; empty: play live
     std::optional<long> untilFrame;  // a replay stops after this many frames
     bool showFrameTimes = false;     // the frame-time overlay shows from the start
+    std::string frameLogFile;        // one line of timings a frame written here; empty: none
     bool showHelp = false;
     bool showVersion = false;
 

@@ -27,6 +27,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "state/GameSettings.h"
 
@@ -377,6 +378,11 @@ bool DesktopRunner::setUp() {
     if (window_) {
         windowedSize_ = window_->getWindowSize();
         pacer_ = std::make_unique<FramePacer>(FrameClock::steady(), kFrameSeconds);
+        // A window shows a screen once its pictures are in rather than decoding them inside a frame the
+        // player sees drop; drawing changes no state, so recordings and replays are unaffected.
+        engine::TextureCache::getInstance()->setReadsAhead(true);
+        // A screen waits for what it decodes as it is built only where no run must repeat frame for frame.
+        director->setHoldsSceneSwitchForPictures(!replayer_ && options_.recordFile.empty());
         engine::log("reefglimmer: window %g x %g pixels, renderer %s, vsync %s", drawable.width,
                     drawable.height, renderer_->getDriverName().c_str(), window_->hasVsync() ? "on" : "off");
     }
@@ -821,26 +827,46 @@ void DesktopRunner::runFrame(float dt) {
         recorder_->recordFrameTime(frames_, dt);
     }
     const auto logicStart = std::chrono::steady_clock::now();
+    if (frames_ == 0) {
+        firstFrameStart_ = logicStart;
+    }
     director->mainLoop(dt, false);
     FrameTimeOverlay::Sample sample;
     sample.frameMs = dt * 1000.0;
     sample.logicMs = millisecondsSince(logicStart);
+    FrameLog::Entry entry;
     if ((window_ || options_.drawEveryFrame) && !director->isAnimationStopped()) {
         // Drawn after the frame's logic, so the overlay can go over the scene; drawing changes nothing.
         const auto drawStart = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point presentStart;
         if (window_ && !overlay_.isVisible() && !cursor_.isShown()) {
             // A window shows only what changed, and nothing when nothing did.
-            if (director->renderChangedAreas()) {
+            entry.drawn = director->renderChangedAreas();
+            presentStart = std::chrono::steady_clock::now();
+            if (entry.drawn) {
                 renderer_->presentAreas(director->getChangedAreas());
             }
         } else {
             director->renderScene();
             drawOverTheScene();
+            presentStart = std::chrono::steady_clock::now();
             renderer_->present();
+            entry.drawn = true;
         }
         sample.drawMs = millisecondsSince(drawStart);
+        entry.presentMs = millisecondsSince(presentStart);
+        entry.drawMs = sample.drawMs - entry.presentMs;
     }
     overlay_.addSample(sample);
+    if (frameLog_.isOpen()) {
+        entry.frame = frames_;
+        entry.startMs = std::chrono::duration<double, std::milli>(logicStart - firstFrameStart_).count();
+        entry.intervalMs = sample.frameMs;
+        entry.logicMs = sample.logicMs;
+        entry.sceneChanged = director->getSceneChangeCount() != loggedSceneChanges_;
+        loggedSceneChanges_ = director->getSceneChangeCount();
+        frameLog_.add(entry);
+    }
     ++frames_;
     if (frames_ % Recording::kCheckEveryFrames == 0) {
         compareOrRecordState();
@@ -849,6 +875,9 @@ void DesktopRunner::runFrame(float dt) {
 
 int DesktopRunner::run() {
     if (!setUp()) {
+        return 1;
+    }
+    if (!options_.frameLogFile.empty() && !frameLog_.open(options_.frameLogFile)) {
         return 1;
     }
     bool scriptBusy = stepScript();
@@ -890,6 +919,9 @@ int DesktopRunner::run() {
         exitCode_ = 1;
     }
     if (!options_.dumpStateFile.empty() && !StateDump::write(options_.dumpStateFile, frames_)) {
+        exitCode_ = 1;
+    }
+    if (!frameLog_.close()) {
         exitCode_ = 1;
     }
     rememberWindowSize();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DesktopOptions.h"
+#include "FrameLog.h"
 #include "FramePacer.h"
 #include "FrameTimeOverlay.h"
 #include "PlayCursor.h"
@@ -105,6 +106,9 @@ private:
     std::unique_ptr<Replayer> replayer_;
     std::unique_ptr<FramePacer> pacer_;
     FrameTimeOverlay overlay_;
+    FrameLog frameLog_;
+    std::chrono::steady_clock::time_point firstFrameStart_;
+    std::uint64_t loggedSceneChanges_ = 0;  // the director's scene changes the frame log has seen
     PlayCursor cursor_;
     engine::Size windowedSize_;  // the window's size when not full screen, in window units
     bool quitRequested_ = false;

@@ -154,7 +154,7 @@ void GameHarness::setUpGameSingletons() {
     VariableBank::destroyBank();
     VariableBank::sharedBank();
     GameDialogs::install(&ScreenDialogs::shared());
-    MenuControls::setSceneMaker(&MainMenu::scene);
+    MenuControls::setSceneMaker(&MainMenu::scene, &MainMenu::picturesFirst);
     VariableCell* registry = VariableCell::sharedBank();
     registry->setResPrefix("-hd");
     registry->setCurrentLanguage(0);

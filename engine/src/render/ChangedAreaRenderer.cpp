@@ -220,6 +220,16 @@ void ChangedAreaRenderer::drawAsItGoes() {
 
 // ---- Drawing what changed ----
 
+void ChangedAreaRenderer::abandonFrame() {
+    keeping_ = false;
+    if (drawingAsItGoes_) {
+        useClipStack(0);
+        last_.valid = false;
+    }
+    current_.clear();
+    changedAreas_.clear();
+}
+
 bool ChangedAreaRenderer::finishFrame(bool whole) {
     keeping_ = false;
     const PixelBox screen{0, 0, current_.width, current_.height};

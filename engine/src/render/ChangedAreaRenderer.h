@@ -25,6 +25,9 @@ public:
     // Draws on the screen what changed of the frame kept since beginFrame, or all of it when `whole`.
     // False when nothing was drawn because nothing changed: the screen already shows this frame.
     bool finishFrame(bool whole);
+    // Ends the frame kept since beginFrame without drawing it: the screen goes on showing the last one
+    // (unless the frame drew as it went, when the next is drawn whole).
+    void abandonFrame();
     // The areas the last finishFrame drew, screen pixels, origin top-left.
     const std::vector<Rect>& getChangedAreas() const { return changedAreas_; }
     // The screen no longer shows the last frame (something else drew over it): the next is drawn whole.

@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/scheduler/MainThreadQueue.h"
 #include "engine/scheduler/Scheduler.h"
@@ -83,6 +84,15 @@ void Director::replaceScene(std::function<Scene*()> makeScene) {
     sendCleanupToScene_ = true;
     nextScene_ = nullptr;
     nextSceneMaker_ = std::move(makeScene);
+    picturesFirst_.clear();
+    // A switch still waiting for its pictures starts over with this one.
+    waitingForPictures_ = false;
+    picturesReadFirst_.clear();
+}
+
+void Director::replaceScene(std::function<Scene*()> makeScene, std::vector<std::string> picturesFirst) {
+    replaceScene(std::move(makeScene));
+    picturesFirst_ = std::move(picturesFirst);
 }
 
 void Director::pushScene(Scene* scene) {
@@ -127,6 +137,8 @@ void Director::switchSceneIfNeeded() {
     if (!nextScene_) {
         return;
     }
+    waitingForPictures_ = false;
+    picturesReadFirst_.clear();
     RefPtr<Scene> next = std::move(nextScene_);
     nextScene_ = nullptr;
     RefPtr<Scene> previous = runningScene_;
@@ -141,36 +153,57 @@ void Director::switchSceneIfNeeded() {
         }
     }
     if (previous != next) {
+        ++sceneChanges_;
         next->onEnter();
         next->onEnterTransitionDidFinish();
     }
 }
 
 void Director::makeNextScene() {
-    const std::function<Scene*()> makeScene = std::move(nextSceneMaker_);
-    nextSceneMaker_ = nullptr;
-    if (RefPtr<Scene> previous = std::move(runningScene_)) {
-        previous->onExit();
-        previous->cleanup();
-        if (!sceneStack_.empty() && sceneStack_.back() == previous) {
-            sceneStack_.pop_back();
+    TextureCache* textures = TextureCache::getInstance();
+    if (!waitingForPictures_) {
+        if (RefPtr<Scene> previous = std::move(runningScene_)) {
+            previous->onExit();
+            previous->cleanup();
+            if (!sceneStack_.empty() && sceneStack_.back() == previous) {
+                sceneStack_.pop_back();
+            }
+        }
+        // The old scene is gone now unless something else holds it; so is what the frame let go of, and
+        // then the sheets that only it showed.
+        AutoreleasePool::shared().drain();
+        SpriteFrameCache::getInstance()->removeUnusedDroppedSheets();
+        // Pictures the next scene shows are read again as it draws them; the others keep no pixels.
+        textures->releaseIdlePixels();
+        SpriteFrameCache::getInstance()->releaseIdleSheetPixels();
+        giveBackFreedMemory();
+        if (holdsSceneSwitchForPictures_ && textures->readsAhead()) {
+            for (const std::string& picture : picturesFirst_) {
+                if (Texture2D* texture = textures->addImageReadAhead(picture)) {
+                    picturesReadFirst_.emplace_back(texture);
+                }
+            }
+        }
+        picturesFirst_.clear();
+        waitingForPictures_ = true;
+    }
+    for (const RefPtr<Texture2D>& picture : picturesReadFirst_) {
+        if (textures->isReadingAhead(picture)) {
+            return;  // the next frames come back here; nothing is drawn meanwhile
         }
     }
-    // The old scene is gone now unless something else holds it; so is what the frame let go of, and
-    // then the sheets that only it showed.
-    AutoreleasePool::shared().drain();
-    SpriteFrameCache::getInstance()->removeUnusedDroppedSheets();
-    // Pictures the next scene shows are read again as it draws them; the others keep no pixels.
-    TextureCache::getInstance()->releaseIdlePixels();
-    SpriteFrameCache::getInstance()->releaseIdleSheetPixels();
-    giveBackFreedMemory();
+    waitingForPictures_ = false;
+    const std::function<Scene*()> makeScene = std::move(nextSceneMaker_);
+    nextSceneMaker_ = nullptr;
     RefPtr<Scene> next = makeScene();
+    picturesReadFirst_.clear();
     if (!next) {
         log("Director::replaceScene: the next scene could not be made");
         return;
     }
     sceneStack_.emplace_back(next);
     runningScene_ = next;
+    ++sceneChanges_;
     next->onEnter();
     next->onEnterTransitionDidFinish();
 }
@@ -180,6 +213,9 @@ void Director::tearDownScenes() {
     runningScene_ = nullptr;
     nextScene_ = nullptr;
     nextSceneMaker_ = nullptr;
+    picturesFirst_.clear();
+    picturesReadFirst_.clear();
+    waitingForPictures_ = false;
     std::vector<RefPtr<Scene>> stack;
     stack.swap(sceneStack_);
     if (running) {
@@ -327,6 +363,8 @@ void Director::mainLoop(float dt, bool drawThisFrame) {
         mainThreadQueue_->drain();
         scheduler_->update(seconds);
         actionManager_->update(seconds);
+        // Pictures read ahead arrive before the scene that waits for them is made and drawn.
+        TextureCache::getInstance()->advanceReadAhead();
         switchSceneIfNeeded();
         if (drawThisFrame) {
             drawScene();
@@ -382,6 +420,14 @@ bool Director::drawFrame(bool whole) {
         return false;
     }
     ChangedAreaRenderer& renderer = *frameDrawing_;
+    if (waitingForPictures_) {
+        return false;  // the screen keeps the old scene's last picture until the next one is made
+    }
+    TextureCache* textures = TextureCache::getInstance();
+    // A frame of changed areas may stay unshown: one that meets a picture not read yet is, and the
+    // screen keeps the last one until the picture is in. A whole frame is asked for to be read back.
+    textures->setDefersReads(!whole && textures->readsAhead());
+    textures->takeMissedPicture();
     renderer.beginFrame();
     renderer.clear(clearColor_);
     if (runningScene_) {
@@ -403,6 +449,11 @@ bool Director::drawFrame(bool whole) {
         if (barsShow) {
             renderer.popClip();
         }
+    }
+    textures->setDefersReads(false);
+    if (textures->takeMissedPicture()) {
+        renderer.abandonFrame();
+        return false;
     }
     return renderer.finishFrame(whole);
 }
@@ -528,6 +579,8 @@ void Director::reset() {
     animationStopped_ = false;
     clearColor_ = Color4B{0, 0, 0, 255};
     totalFrames_ = 0;
+    sceneChanges_ = 0;
+    holdsSceneSwitchForPictures_ = false;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/scene/TextureCache.h"
 
 namespace engine {
 
@@ -48,7 +49,11 @@ void RenderTexture::begin() {
         return;
     }
     renderer->pushTarget(texture_->getHandle());
-    ++beginDepth_;
+    if (beginDepth_++ == 0) {
+        // What is drawn in here stays in the picture: it must have its pictures now.
+        defersReadsBefore_ = TextureCache::getInstance()->defersReads();
+        TextureCache::getInstance()->setDefersReads(false);
+    }
 }
 
 void RenderTexture::beginWithClear(const Color4B& color) {
@@ -60,7 +65,9 @@ void RenderTexture::end() {
     if (beginDepth_ == 0) {
         return;
     }
-    --beginDepth_;
+    if (--beginDepth_ == 0) {
+        TextureCache::getInstance()->setDefersReads(defersReadsBefore_);
+    }
     Director::getInstance()->getRenderer()->popTarget();
 }
 
@@ -79,9 +86,13 @@ void RenderTexture::visitNode(Node* node) {
     if (!node || !renderer) {
         return;
     }
+    TextureCache* textures = TextureCache::getInstance();
+    const bool defersReads = textures->defersReads();
+    textures->setDefersReads(false);
     renderer->pushTarget(texture_->getHandle());
     node->visit(*renderer, targetTransform());
     renderer->popTarget();
+    textures->setDefersReads(defersReads);
 }
 
 Image RenderTexture::readImage() {

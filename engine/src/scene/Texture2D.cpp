@@ -6,6 +6,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/PixelBandSource.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/TextureCache.h"
 
 namespace engine {
 
@@ -88,8 +89,12 @@ Texture2D* Texture2D::createWithFileReadOnDraw(const std::string& fullPath) {
 }
 
 RenderTexture2DHandle* Texture2D::getHandle() const {
-    if (!handle_ && !readPixels()) {
-        return nullptr;
+    if (!handle_) {
+        // A frame that may be left unshown lets the picture be read ahead rather than decoded inside it.
+        if (unreadable_ || TextureCache::getInstance()->deferReadOf(const_cast<Texture2D*>(this)) ||
+            !readPixels()) {
+            return nullptr;
+        }
     }
     return handle_.get();
 }
@@ -104,6 +109,22 @@ bool Texture2D::releasePixels() {
     }
     handle_.reset();
     liveTextureBytes -= bytes();
+    return true;
+}
+
+bool Texture2D::adoptPixels(const Image& image) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (handle_ || !readsAgain_ || !renderer || image.getWidth() != pixelsWide_ ||
+        image.getHeight() != pixelsHigh_) {
+        return false;
+    }
+    std::unique_ptr<RenderTexture2DHandle> handle =
+        renderer->createTexture(image.getWidth(), image.getHeight(), image.getPixels().data());
+    if (!handle) {
+        return false;
+    }
+    handle_ = std::move(handle);
+    liveTextureBytes += bytes();
     return true;
 }
 

@@ -11,11 +11,25 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/PixelBandSource.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scheduler/MainThreadQueue.h"
 
 namespace engine {
+
+namespace {
+
+// Uploads of pictures read ahead a frame may make: one large sheet, or several small pictures, so that
+// an upload never costs a frame its time.
+constexpr std::size_t kUploadBytesPerFrame = 4u << 20;
+// Main-thread decoding a frame may spend on pictures read ahead (the browser build, or no thread).
+constexpr std::chrono::milliseconds kSliceTimePerFrame{4};
+// A picture still not decoded after this many frames is read at once: better a slow frame than a
+// screen that never comes.
+constexpr int kMostFramesWaited = 120;
+
+}  // namespace
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache* instance = [] {
@@ -87,21 +101,34 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
         });
         return;
     }
+    {
+        std::lock_guard<std::mutex> lock(asyncMutex_);
+        ++asyncPending_;
+    }
+    AsyncRequest request{fullPath, std::move(callback), nullptr};
+    if (queueForWorker(request)) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(asyncMutex_);
-    asyncRequests_.push_back({fullPath, std::move(callback)});
-    ++asyncPending_;
+    asyncRequests_.push_back(std::move(request));
+    // One picture at each frame's queue step, so that a list of icons never stalls one frame with all of
+    // them.
+    if (asyncRequests_.size() == 1) {
+        queue->post([this] { decodeNextOnMainThread(); });
+    }
+}
+
+bool TextureCache::queueForWorker(AsyncRequest& request) {
+    std::lock_guard<std::mutex> lock(asyncMutex_);
     if (!decodesOnMainThread_ && !workerStarted_) {
         startWorker();
     }
     if (decodesOnMainThread_) {
-        // One picture at each frame's queue step, so that a list of icons never stalls one frame with
-        // all of them.
-        if (asyncRequests_.size() == 1) {
-            queue->post([this] { decodeNextOnMainThread(); });
-        }
-    } else {
-        asyncWake_.notify_one();
+        return false;
     }
+    asyncRequests_.push_back(std::move(request));
+    asyncWake_.notify_one();
+    return true;
 }
 
 void TextureCache::startWorker() {
@@ -151,6 +178,12 @@ void TextureCache::runWorker() {
         }
         auto image = std::make_shared<Image>();
         image->loadFile(request.fullPath);
+        if (request.readAhead) {
+            std::lock_guard<std::mutex> lock(asyncMutex_);
+            request.readAhead->image = std::move(image);
+            request.readAhead->done = true;
+            continue;
+        }
         Director::getInstance()->getMainThreadQueue()->post(
             [this, fullPath = request.fullPath, image, callback = std::move(request.callback)] {
                 finishAsync(fullPath, *image, callback);
@@ -250,6 +283,143 @@ void TextureCache::releaseIdlePixels() {
 void TextureCache::removeAllTextures() {
     removals_ += textures_.size();
     textures_.clear();
+}
+
+void TextureCache::setReadsAhead(bool readsAhead) {
+    readsAhead_ = readsAhead;
+    if (!readsAhead) {
+        // Whatever is on its way is read now, so that nothing is left waiting for frames that no longer
+        // read ahead.
+        while (!readAhead_.empty()) {
+            std::shared_ptr<ReadAheadEntry> entry = std::move(readAhead_.back());
+            readAhead_.pop_back();
+            finishReadAhead(*entry, nullptr);
+        }
+    }
+}
+
+Texture2D* TextureCache::addImageReadAhead(const std::string& path) {
+    Texture2D* texture = add(path, !readsAhead_);
+    if (texture) {
+        readAhead(texture);
+    }
+    return texture;
+}
+
+void TextureCache::readAhead(Texture2D* texture) {
+    if (!readsAhead_ || !texture || texture->hasPixels() || !texture->isUsable() ||
+        texture->getSourceName().empty()) {
+        return;
+    }
+    if (isReadingAhead(texture)) {
+        return;
+    }
+    auto entry = std::make_shared<ReadAheadEntry>();
+    entry->texture = texture;
+    entry->decoded = std::make_shared<DecodedPicture>();
+    AsyncRequest request{texture->getSourceName(), nullptr, entry->decoded};
+    if (!queueForWorker(request)) {
+        // A slice a frame on the main thread; a file that cannot be opened now is read (and logged) when
+        // its turn comes.
+        entry->decoded = nullptr;
+        entry->slices = PixelBandSource::openFile(texture->getSourceName());
+    }
+    readAhead_.push_back(std::move(entry));
+}
+
+bool TextureCache::isReadingAhead(const Texture2D* texture) const {
+    for (const auto& entry : readAhead_) {
+        if (entry->texture.get() == texture) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TextureCache::deferReadOf(Texture2D* texture) {
+    if (!readsAhead_ || !defersReads_) {
+        return false;
+    }
+    missedPicture_ = true;
+    readAhead(texture);
+    return true;
+}
+
+bool TextureCache::takeMissedPicture() {
+    const bool missed = missedPicture_;
+    missedPicture_ = false;
+    return missed;
+}
+
+void TextureCache::advanceReadAhead() {
+    std::size_t uploadedBytes = 0;
+    const auto sliceDeadline = std::chrono::steady_clock::now() + kSliceTimePerFrame;
+    for (std::size_t i = 0; i < readAhead_.size();) {
+        ReadAheadEntry& entry = *readAhead_[i];
+        Image sliced;
+        std::shared_ptr<Image> decoded;
+        bool ready = false;
+        if (entry.decoded) {
+            std::lock_guard<std::mutex> lock(asyncMutex_);
+            ready = entry.decoded->done;
+            decoded = entry.decoded->image;
+        } else if (!entry.slices) {
+            ready = true;  // cannot be opened: read below, which logs why
+        } else if (std::chrono::steady_clock::now() < sliceDeadline) {
+            ready = decodeSlice(entry, sliceDeadline, sliced);
+        }
+        const Image* image = decoded ? decoded.get() : entry.slices ? &sliced : nullptr;
+        const std::size_t bytes = image ? image->getPixels().size() : 0;
+        const bool overBudget = uploadedBytes > 0 && uploadedBytes + bytes > kUploadBytesPerFrame;
+        if (ready && !overBudget) {
+            uploadedBytes += bytes;
+            finishReadAhead(entry, image);
+        } else if (!ready && ++entry.framesWaited > kMostFramesWaited) {
+            log("texture %s: not decoded after %d frames; read now", entry.texture->getSourceName().c_str(),
+                kMostFramesWaited);
+            finishReadAhead(entry, nullptr);
+        } else {
+            ++i;
+            continue;
+        }
+        readAhead_.erase(readAhead_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+bool TextureCache::decodeSlice(ReadAheadEntry& entry, std::chrono::steady_clock::time_point deadline,
+                               Image& image) {
+    PixelBandSource& pixels = *entry.slices;
+    const int bandRows = PixelBandSource::bandRowsFor(pixels.getWidth());
+    const std::size_t rowBytes = static_cast<std::size_t>(pixels.getWidth()) * 4;
+    while (pixels.getRowsLeft() > 0 && std::chrono::steady_clock::now() < deadline) {
+        const int rows = std::min(bandRows, pixels.getRowsLeft());
+        const std::uint8_t* band = pixels.nextBand(rows);
+        if (!band) {
+            entry.rows.clear();
+            return true;  // the source has logged the damage; the picture is read (and refused) below
+        }
+        entry.rows.insert(entry.rows.end(), band, band + rowBytes * static_cast<std::size_t>(rows));
+    }
+    if (pixels.getRowsLeft() > 0) {
+        return false;
+    }
+    image = Image(pixels.getWidth(), pixels.getHeight(), std::move(entry.rows));
+    return true;
+}
+
+void TextureCache::finishReadAhead(ReadAheadEntry& entry, const Image* image) {
+    Texture2D* texture = entry.texture.get();
+    // Read meanwhile where it was needed at once (drawn into a render texture), or no longer wanted.
+    if (texture->hasPixels() || texture->getReferenceCount() == 1) {
+        return;
+    }
+    if (image && !image->isEmpty() && texture->adoptPixels(*image)) {
+        return;
+    }
+    const bool defers = defersReads_;
+    defersReads_ = false;
+    texture->getHandle();
+    defersReads_ = defers;
 }
 
 }  // namespace engine

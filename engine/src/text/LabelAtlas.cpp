@@ -32,7 +32,8 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
     itemWidth_ = static_cast<float>(itemWidth);
     itemHeight_ = static_cast<float>(itemHeight);
     startChar_ = startChar;
-    texture_ = TextureCache::getInstance()->addImage(charMapFile);
+    // Its pixels are read when first drawn (ahead of that frame in a window), not while a screen is built.
+    texture_ = TextureCache::getInstance()->addImageReadOnDraw(charMapFile);
     if (texture_) {
         const Size mapSize = texture_->getContentSize();
         // Half a point of slack absorbs rounding in odd-sized pictures.

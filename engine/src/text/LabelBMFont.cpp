@@ -50,7 +50,9 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
     setCascadeOpacityEnabled(true);
     font_ = loadFont(fntFile);
     if (font_) {
-        texture_ = TextureCache::getInstance()->addImage(font_->getPagePath());
+        // The page's pixels are read when first drawn (ahead of that frame in a window), not while a
+        // screen is built.
+        texture_ = TextureCache::getInstance()->addImageReadOnDraw(font_->getPagePath());
         if (!texture_) {
             font_.reset();
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -17,6 +18,7 @@ class MainThreadQueue;
 class Renderer;
 class Scene;
 class Scheduler;
+class Texture2D;
 class Touch;
 class TouchDispatcher;
 
@@ -51,6 +53,13 @@ public:
     // their pixels (read again when next drawn): two screens never hold their pictures at once.
     // When `makeScene` gives no scene the director logs it and has no running scene.
     void replaceScene(std::function<Scene*()> makeScene);
+    // The same, with the picture files `picturesFirst` read before `makeScene` runs, after the old
+    // scene has let go of its pictures: what the next scene decodes as it is built (a picture it draws
+    // into a render texture) or draws in its first frame. When the director holds scene switches for
+    // their pictures and the texture cache reads ahead (a window), the frames in between are not drawn
+    // and the screen keeps the old scene's last picture until the pictures are in; otherwise the next
+    // scene reads them as it is built.
+    void replaceScene(std::function<Scene*()> makeScene, std::vector<std::string> picturesFirst);
     // Shows `scene` over the running one at the next frame; the covered one exits but keeps its state.
     void pushScene(Scene* scene);
     // Goes back to the scene below at the next frame (the popped one is cleaned up); popping the last
@@ -64,8 +73,16 @@ public:
     Scene* getRunningScene() const { return runningScene_; }
     // Whether the scene switch being made cleans the old scene up (replace and pop do, push does not).
     bool isSendCleanupToScene() const { return sendCleanupToScene_; }
+    // How many times another scene has started running (the first one included): a host's frame log
+    // marks where a screen changes by it.
+    std::uint64_t getSceneChangeCount() const { return sceneChanges_; }
     // Number of scenes on the stack (the running or next one included).
     std::size_t getSceneStackSize() const { return sceneStack_.size(); }
+
+    // Whether a scene switch given pictures to read first waits frames for them (see replaceScene).
+    // Off by default: the next scene then starts on the frame it would without them, which a run that
+    // must repeat frame for frame (recorded, replayed, on the virtual clock) relies on.
+    void setHoldsSceneSwitchForPictures(bool holds) { holdsSceneSwitchForPictures_ = holds; }
 
     // ---- Frame and design resolution ----
     // The frame (the window's drawable or the offscreen surface), in pixels.
@@ -132,7 +149,9 @@ public:
     void renderScene();
     // Draws the running scene as renderScene does, but only where its picture differs from the last
     // frame drawn (all of it when the renderer does not keep its picture after a present). False when
-    // no pixel would change: nothing was drawn, and the frame need not be presented.
+    // no pixel would change: nothing was drawn, and the frame need not be presented. False too when the
+    // texture cache reads pictures ahead and the frame met one not read yet: the frame is not shown, and
+    // the screen keeps its last picture until the picture is in (a frame or a few later).
     bool renderChangedAreas();
     // Where the last renderScene or renderChangedAreas drew, frame pixels, origin top-left: what a host
     // presents with Renderer::presentAreas.
@@ -205,6 +224,10 @@ private:
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     std::function<Scene*()> nextSceneMaker_;
+    std::vector<std::string> picturesFirst_;           // to read before nextSceneMaker_ runs
+    std::vector<RefPtr<Texture2D>> picturesReadFirst_;  // read (or on their way) for it
+    bool waitingForPictures_ = false;                   // the old scene is gone, the next not made yet
+    bool holdsSceneSwitchForPictures_ = false;
     bool sendCleanupToScene_ = false;
     bool endRequested_ = false;
     bool ended_ = false;
@@ -222,6 +245,7 @@ private:
     bool animationStopped_ = false;
     Color4B clearColor_{0, 0, 0, 255};
     std::uint64_t totalFrames_ = 0;
+    std::uint64_t sceneChanges_ = 0;
 
     std::vector<QueuedInput> queuedInput_;
     std::vector<std::pair<int, RefPtr<Touch>>> activeTouches_;

@@ -55,6 +55,7 @@ private:
     RefPtr<Texture2D> texture_;
     RefPtr<Sprite> sprite_;
     int beginDepth_ = 0;
+    bool defersReadsBefore_ = false;  // the texture cache's deferring of reads, given back at end()
 };
 
 }  // namespace engine

@@ -51,6 +51,12 @@ public:
     // name. False, doing nothing, for other textures and for one without pixels already.
     bool releasePixels();
 
+    // Gives a picture read from a file, whose pixels are not in, the pixels of `image`: the same file
+    // decoded elsewhere (the texture cache reads pictures ahead). False, doing nothing, when it has its
+    // pixels, was made from no file, the sizes differ or the backend refuses (it then reads its file when
+    // next drawn).
+    bool adoptPixels(const Image& image);
+
     // Textures alive in the process and the size of the pixels they hold at 4 bytes a pixel: what tests
     // and measurements compare to see that a dropped picture was really freed.
     static std::size_t getLiveCount();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 namespace engine {
 
 class Image;
+class PixelBandSource;
 
 // Textures by the full path of their file, loaded once and shared. Pictures are PNG (or any format
 // SDL2_image reads) or texture archives (".pvr.ccz"). Names go through
@@ -71,10 +73,62 @@ public:
     // Number of asynchronous loads still decoding. Any thread.
     std::size_t getPendingAsyncCount() const;
 
+    // ---- Reading ahead (a window, where a frame that decodes a picture is one the player sees drop) ----
+    // While on, a picture whose pixels are not read yet is read ahead instead of inside the frame that
+    // needs it: decoded on the decoding thread (on the main thread a slice a frame where there is none,
+    // as in the browser build) and uploaded on the main thread at a later frame, a few at a frame. A
+    // frame whose drawing meets such a picture is not shown (see deferReadOf); the screen keeps its last
+    // picture meanwhile. Off (the default, and headless): pictures are read where they are needed, so
+    // that a run on the virtual clock repeats frame for frame.
+    void setReadsAhead(bool readsAhead);
+    bool readsAhead() const { return readsAhead_; }
+    // The texture of `path` as addImageReadOnDraw gives it, with its pixels read ahead when reading
+    // ahead is on and read now otherwise: for pictures a screen will show soon but not in its first
+    // frame (the pictures of the first pop, say). Null, with a log line, when it cannot be loaded.
+    Texture2D* addImageReadAhead(const std::string& path);
+    // Reads the pixels of `texture` ahead (nothing when it has them, is on its way or reading ahead is
+    // off).
+    void readAhead(Texture2D* texture);
+    // Pictures still on their way.
+    std::size_t getReadAheadCount() const { return readAhead_.size(); }
+    // Whether `texture` is on its way.
+    bool isReadingAhead(const Texture2D* texture) const;
+    // Moves the pictures read ahead on: uploads those decoded (within a budget of bytes a frame), slices
+    // the main-thread decoding, and reads at once any that has waited too long. The director calls it
+    // once a frame, before drawing.
+    void advanceReadAhead();
+    // Set by the director around the visit of a frame it may leave unshown: while set, a picture without
+    // pixels asked for its backend texture is read ahead instead of now (see Texture2D::getHandle). A
+    // render texture drawing into itself clears it meanwhile, as its picture is kept.
+    void setDefersReads(bool defers) { defersReads_ = defers; }
+    bool defersReads() const { return defersReads_; }
+    // Called by a texture without pixels that is about to read them: true when reading is deferred (the
+    // texture is read ahead, and the frame counts as missing a picture); false when it must read now.
+    bool deferReadOf(Texture2D* texture);
+    // Whether a picture was deferred since the last call (the frame drawn meanwhile lacks it), clearing
+    // it.
+    bool takeMissedPicture();
+
 private:
+    // Where the decoding thread leaves a picture read ahead; it holds no texture, so that no reference
+    // count is touched off the main thread. Under asyncMutex_.
+    struct DecodedPicture {
+        std::shared_ptr<Image> image;
+        bool done = false;
+    };
     struct AsyncRequest {
         std::string fullPath;
         std::function<void(Texture2D*)> callback;
+        std::shared_ptr<DecodedPicture> readAhead;  // set for a picture read ahead instead of a callback
+    };
+    // A picture read ahead: decoded by the decoding thread into `decoded`, or a slice a frame from
+    // `slices` on the main thread.
+    struct ReadAheadEntry {
+        RefPtr<Texture2D> texture;
+        std::shared_ptr<DecodedPicture> decoded;
+        std::unique_ptr<PixelBandSource> slices;
+        std::vector<std::uint8_t> rows;
+        int framesWaited = 0;
     };
 
     TextureCache() = default;
@@ -91,6 +145,14 @@ private:
     void decodeNextOnMainThread();
     void finishAsync(const std::string& fullPath, const Image& image,
                      const std::function<void(Texture2D*)>& callback);
+    // Moves `request` to the decoding thread, starting it if needed; false, leaving `request` as it was,
+    // when pictures decode on the main thread instead.
+    bool queueForWorker(AsyncRequest& request);
+    // Decodes bands of `entry` on the main thread until `deadline`; true once its picture is whole, or
+    // has failed (`image` then stays empty).
+    bool decodeSlice(ReadAheadEntry& entry, std::chrono::steady_clock::time_point deadline, Image& image);
+    // Gives `entry`'s texture its pixels: the decoded ones, or read now from the file when they failed.
+    void finishReadAhead(ReadAheadEntry& entry, const Image* image);
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
     std::uint64_t removals_ = 0;
@@ -102,6 +164,11 @@ private:
     // A detached thread is no longer joinable, so whether it was started is kept apart.
     bool workerStarted_ = false;
     bool decodesOnMainThread_ = false;
+
+    bool readsAhead_ = false;
+    bool defersReads_ = false;
+    bool missedPicture_ = false;
+    std::vector<std::shared_ptr<ReadAheadEntry>> readAhead_;
 };
 
 }  // namespace engine
