@@ -92,7 +92,9 @@ bool WPSplash::init() {
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     }
 
-    engine::Sprite* picture = engine::Sprite::create(splashPictureFile());
+    // Read when first drawn (ahead of that frame in a window), not while the splash is built.
+    engine::Sprite* picture = engine::Sprite::createWithTexture(
+        engine::TextureCache::getInstance()->addImageReadOnDraw(splashPictureFile()));
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     picture->setAnchorPoint(engine::Point(0.5f, 0.5f));
     picture->setPosition(visible.width * 0.5f, visible.height * 0.5f);
@@ -141,11 +143,13 @@ void WPSplash::splashOver(engine::Node*) {
     if (GameApp* app = GameApp::shared()) {
         app->splashOver();
     }
-    engine::Director::getInstance()->replaceScene([] {
-        engine::Scene* menuScene = MainMenu::scene();
-        if (auto* menu = dynamic_cast<MainMenu*>(menuScene->getChildByTag(MainMenu::kLayerTag))) {
-            menu->handleRatePopup();
-        }
-        return menuScene;
-    }, MenuControls::picturesFirst());
+    engine::Director::getInstance()->replaceScene(
+        [] {
+            engine::Scene* menuScene = MainMenu::scene();
+            if (auto* menu = dynamic_cast<MainMenu*>(menuScene->getChildByTag(MainMenu::kLayerTag))) {
+                menu->handleRatePopup();
+            }
+            return menuScene;
+        },
+        MenuControls::picturesFirst());
 }

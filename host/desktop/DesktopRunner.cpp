@@ -27,8 +27,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextureCache.h"
 #include "state/GameSettings.h"
 
 namespace {

@@ -26,9 +26,9 @@ void FrameLog::add(const Entry& entry) {
     if (!file_) {
         return;
     }
-    const int written = std::fprintf(file_, "%llu,%.3f,%.3f,%.3f,%.3f,%.3f,%d,%d\n", entry.frame, entry.startMs,
-                                     entry.intervalMs, entry.logicMs, entry.drawMs, entry.presentMs,
-                                     entry.drawn ? 1 : 0, entry.sceneChanged ? 1 : 0);
+    const int written = std::fprintf(file_, "%llu,%.3f,%.3f,%.3f,%.3f,%.3f,%d,%d\n", entry.frame,
+                                     entry.startMs, entry.intervalMs, entry.logicMs, entry.drawMs,
+                                     entry.presentMs, entry.drawn ? 1 : 0, entry.sceneChanged ? 1 : 0);
     failed_ = failed_ || written < 0;
 }
 

@@ -11,12 +11,12 @@ public:
     // One frame's timings, in milliseconds.
     struct Entry {
         unsigned long long frame = 0;
-        double startMs = 0;      // since the first frame started
-        double intervalMs = 0;   // the frame's time step (start of the previous frame to this one)
-        double logicMs = 0;      // input, scheduler, actions, scene changes
-        double drawMs = 0;       // visiting and drawing the scene
-        double presentMs = 0;    // handing the picture to the window
-        bool drawn = false;      // false: nothing changed, nothing was drawn or presented
+        double startMs = 0;         // since the first frame started
+        double intervalMs = 0;      // the frame's time step (start of the previous frame to this one)
+        double logicMs = 0;         // input, scheduler, actions, scene changes
+        double drawMs = 0;          // visiting and drawing the scene
+        double presentMs = 0;       // handing the picture to the window
+        bool drawn = false;         // false: nothing changed, nothing was drawn or presented
         bool sceneChanged = false;  // a new scene runs from this frame on
     };
 

@@ -23,6 +23,9 @@ namespace {
 // Uploads of pictures read ahead a frame may make: one large sheet, or several small pictures, so that
 // an upload never costs a frame its time.
 constexpr std::size_t kUploadBytesPerFrame = 4u << 20;
+// Decoded pixels of pictures read ahead that may wait for their upload at once (more when one picture
+// alone is larger).
+constexpr std::size_t kDecodedBytesInFlight = 8u << 20;
 // Main-thread decoding a frame may spend on pictures read ahead (the browser build, or no thread).
 constexpr std::chrono::milliseconds kSliceTimePerFrame{4};
 // A picture still not decoded after this many frames is read at once: better a slow frame than a
@@ -316,15 +319,33 @@ void TextureCache::readAhead(Texture2D* texture) {
     }
     auto entry = std::make_shared<ReadAheadEntry>();
     entry->texture = texture;
-    entry->decoded = std::make_shared<DecodedPicture>();
-    AsyncRequest request{texture->getSourceName(), nullptr, entry->decoded};
-    if (!queueForWorker(request)) {
-        // A slice a frame on the main thread; a file that cannot be opened now is read (and logged) when
-        // its turn comes.
-        entry->decoded = nullptr;
-        entry->slices = PixelBandSource::openFile(texture->getSourceName());
-    }
     readAhead_.push_back(std::move(entry));
+    sendReadAheads();
+}
+
+void TextureCache::sendReadAheads() {
+    std::size_t bytesInFlight = 0;
+    for (const auto& entry : readAhead_) {
+        const std::size_t bytes = static_cast<std::size_t>(entry->texture->getPixelsWide()) *
+                                  static_cast<std::size_t>(entry->texture->getPixelsHigh()) * 4;
+        if (!entry->sent) {
+            // In order, and only so many decoded pixels waiting at once: the whole pictures held on the
+            // way are memory a band-by-band read never needs.
+            if (bytesInFlight > 0 && bytesInFlight + bytes > kDecodedBytesInFlight) {
+                return;
+            }
+            entry->sent = true;
+            entry->decoded = std::make_shared<DecodedPicture>();
+            AsyncRequest request{entry->texture->getSourceName(), nullptr, entry->decoded};
+            if (!queueForWorker(request)) {
+                // A slice a frame on the main thread; a file that cannot be opened now is read (and logged)
+                // when its turn comes.
+                entry->decoded = nullptr;
+                entry->slices = PixelBandSource::openFile(entry->texture->getSourceName());
+            }
+        }
+        bytesInFlight += bytes;
+    }
 }
 
 bool TextureCache::isReadingAhead(const Texture2D* texture) const {
@@ -356,7 +377,9 @@ void TextureCache::advanceReadAhead() {
     const auto sliceDeadline = std::chrono::steady_clock::now() + kSliceTimePerFrame;
     for (std::size_t i = 0; i < readAhead_.size();) {
         ReadAheadEntry& entry = *readAhead_[i];
-        Image sliced;
+        if (!entry.sent) {
+            break;  // the pictures are sent in order: none after this one is on its way either
+        }
         std::shared_ptr<Image> decoded;
         bool ready = false;
         if (entry.decoded) {
@@ -365,10 +388,12 @@ void TextureCache::advanceReadAhead() {
             decoded = entry.decoded->image;
         } else if (!entry.slices) {
             ready = true;  // cannot be opened: read below, which logs why
-        } else if (std::chrono::steady_clock::now() < sliceDeadline) {
-            ready = decodeSlice(entry, sliceDeadline, sliced);
+        } else {
+            ready = entry.sliced ||
+                    (std::chrono::steady_clock::now() < sliceDeadline && decodeSlice(entry, sliceDeadline));
+            decoded = entry.sliced;
         }
-        const Image* image = decoded ? decoded.get() : entry.slices ? &sliced : nullptr;
+        const Image* image = decoded.get();
         const std::size_t bytes = image ? image->getPixels().size() : 0;
         const bool overBudget = uploadedBytes > 0 && uploadedBytes + bytes > kUploadBytesPerFrame;
         if (ready && !overBudget) {
@@ -384,26 +409,29 @@ void TextureCache::advanceReadAhead() {
         }
         readAhead_.erase(readAhead_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    sendReadAheads();
 }
 
-bool TextureCache::decodeSlice(ReadAheadEntry& entry, std::chrono::steady_clock::time_point deadline,
-                               Image& image) {
+bool TextureCache::decodeSlice(ReadAheadEntry& entry, std::chrono::steady_clock::time_point deadline) {
     PixelBandSource& pixels = *entry.slices;
     const int bandRows = PixelBandSource::bandRowsFor(pixels.getWidth());
     const std::size_t rowBytes = static_cast<std::size_t>(pixels.getWidth()) * 4;
+    entry.rows.reserve(rowBytes * static_cast<std::size_t>(pixels.getHeight()));
     while (pixels.getRowsLeft() > 0 && std::chrono::steady_clock::now() < deadline) {
         const int rows = std::min(bandRows, pixels.getRowsLeft());
         const std::uint8_t* band = pixels.nextBand(rows);
         if (!band) {
+            // The source has logged the damage; the picture is read (and refused) when it is finished.
             entry.rows.clear();
-            return true;  // the source has logged the damage; the picture is read (and refused) below
+            entry.slices.reset();
+            return true;
         }
         entry.rows.insert(entry.rows.end(), band, band + rowBytes * static_cast<std::size_t>(rows));
     }
     if (pixels.getRowsLeft() > 0) {
         return false;
     }
-    image = Image(pixels.getWidth(), pixels.getHeight(), std::move(entry.rows));
+    entry.sliced = std::make_shared<Image>(pixels.getWidth(), pixels.getHeight(), std::move(entry.rows));
     return true;
 }
 

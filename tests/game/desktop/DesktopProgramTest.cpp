@@ -115,3 +115,38 @@ TEST_F(DesktopProgram, BadScriptLineStopsTheRunNamingTheLine) {
 }
 
 }  // namespace
+
+TEST_F(DesktopProgram, FrameLogHasALineAFrameAndMarksEachNewScene) {
+    const std::string log = (dir_ / "frames.csv").string();
+    // Play, then close the help that the first game opens with.
+    ASSERT_EQ(runProgram("seconds 3.5\ntap 160 190\nseconds 1.5\ntap 302 462\nseconds 1\nquit\n",
+                         "--draw-every-frame --frame-log " + log),
+              0);
+    std::istringstream lines(read("frames.csv"));
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "frame,start_ms,interval_ms,logic_ms,draw_ms,present_ms,drawn,scene_changed");
+    int frames = 0;
+    std::vector<int> sceneStarts;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, ',');) {
+            fields.push_back(field);
+        }
+        ASSERT_EQ(fields.size(), 8u) << line;
+        EXPECT_EQ(std::stoi(fields[0]), frames);
+        EXPECT_GE(std::stod(fields[3]), 0.0);
+        EXPECT_EQ(fields[6], "1") << "every frame is drawn with --draw-every-frame: " << line;
+        if (fields[7] == "1") {
+            sceneStarts.push_back(frames);
+        }
+        ++frames;
+    }
+    EXPECT_GT(frames, 6 * 60);
+    // The splash from the first frame, the menu after it, the game screen once the help is closed.
+    ASSERT_EQ(sceneStarts.size(), 3u);
+    EXPECT_EQ(sceneStarts[0], 0);
+    EXPECT_GT(sceneStarts[1], 150);
+    EXPECT_GT(sceneStarts[2], sceneStarts[1]);
+}

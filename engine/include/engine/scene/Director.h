@@ -224,7 +224,7 @@ private:
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     std::function<Scene*()> nextSceneMaker_;
-    std::vector<std::string> picturesFirst_;           // to read before nextSceneMaker_ runs
+    std::vector<std::string> picturesFirst_;            // to read before nextSceneMaker_ runs
     std::vector<RefPtr<Texture2D>> picturesReadFirst_;  // read (or on their way) for it
     bool waitingForPictures_ = false;                   // the old scene is gone, the next not made yet
     bool holdsSceneSwitchForPictures_ = false;

@@ -128,6 +128,8 @@ private:
         std::shared_ptr<DecodedPicture> decoded;
         std::unique_ptr<PixelBandSource> slices;
         std::vector<std::uint8_t> rows;
+        std::shared_ptr<Image> sliced;  // the picture once its last slice is in
+        bool sent = false;              // to the decoding thread, or to slicing
         int framesWaited = 0;
     };
 
@@ -148,9 +150,12 @@ private:
     // Moves `request` to the decoding thread, starting it if needed; false, leaving `request` as it was,
     // when pictures decode on the main thread instead.
     bool queueForWorker(AsyncRequest& request);
-    // Decodes bands of `entry` on the main thread until `deadline`; true once its picture is whole, or
-    // has failed (`image` then stays empty).
-    bool decodeSlice(ReadAheadEntry& entry, std::chrono::steady_clock::time_point deadline, Image& image);
+    // Sends the pictures waiting to read ahead to be decoded, in order, as long as their decoded pixels
+    // fit kDecodedBytesInFlight.
+    void sendReadAheads();
+    // Decodes bands of `entry` on the main thread until `deadline`; true once its picture is whole (in
+    // `entry.sliced`) or has failed (its source then dropped).
+    bool decodeSlice(ReadAheadEntry& entry, std::chrono::steady_clock::time_point deadline);
     // Gives `entry`'s texture its pixels: the decoded ones, or read now from the file when they failed.
     void finishReadAhead(ReadAheadEntry& entry, const Image* image);
 
