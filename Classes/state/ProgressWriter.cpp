@@ -1,12 +1,57 @@
 #include "state/ProgressWriter.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 
+namespace {
+
+std::mutex& writersMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The writers with a thread of their own.
+std::vector<ProgressWriter*>& writers() {
+    static std::vector<ProgressWriter*> live;
+    return live;
+}
+
+// A screen let go as the program ends may save after the last trip to the background, and the
+// program's statics (the file utilities among them) go when it ends: what the writers still hold is
+// written first.
+void finishEveryWriter() {
+    std::lock_guard<std::mutex> lock(writersMutex());
+    for (ProgressWriter* writer : writers()) {
+        writer->finish();
+    }
+}
+
+void listen(ProgressWriter* writer) {
+    // Registered after the file utilities and the list exist, so run before they go.
+    engine::FileUtils::getInstance();
+    writersMutex();
+    writers();
+    static const bool registered = std::atexit(finishEveryWriter) == 0;
+    (void)registered;
+    std::lock_guard<std::mutex> lock(writersMutex());
+    writers().push_back(writer);
+}
+
+void forget(ProgressWriter* writer) {
+    std::lock_guard<std::mutex> lock(writersMutex());
+    auto& live = writers();
+    live.erase(std::remove(live.begin(), live.end(), writer), live.end());
+}
+
+}  // namespace
+
 ProgressWriter::~ProgressWriter() {
+    forget(this);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -18,6 +63,8 @@ ProgressWriter::~ProgressWriter() {
 }
 
 void ProgressWriter::write(std::vector<File> files) {
+    bool started = false;
+    bool inCall = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!writesInCall_ && !thread_.joinable()) {
@@ -26,6 +73,7 @@ void ProgressWriter::write(std::vector<File> files) {
 #else
             try {
                 thread_ = std::thread(&ProgressWriter::run, this);
+                started = true;
             } catch (const std::system_error& error) {
                 engine::log(
                     "progress: cannot start the writing thread (%s); saves are written as they are made",
@@ -34,14 +82,20 @@ void ProgressWriter::write(std::vector<File> files) {
             }
 #endif
         }
-        if (!writesInCall_) {
+        inCall = writesInCall_;
+        if (!inCall) {
             waiting_.push_back(std::move(files));
             ++pending_;
-            wake_.notify_one();
-            return;
         }
     }
-    writeNow(files);
+    if (started) {
+        listen(this);
+    }
+    if (inCall) {
+        writeNow(files);
+    } else {
+        wake_.notify_one();
+    }
 }
 
 void ProgressWriter::finish() {

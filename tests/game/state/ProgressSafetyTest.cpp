@@ -5,6 +5,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -600,7 +601,7 @@ TEST_F(ProgressSafetyTest, SavesAreWrittenOffTheFrameInTheOrderTheyWereMade) {
     }
     EXPECT_EQ(relaunch(), (Progress{2, 200, 2200})) << "the save before is the previous generation";
 
-    // A bank let go (the process ending) writes what it was given first.
+    // A bank let go writes what it was given first.
     FileUtils::getInstance()->setWriteFaultHookForTesting([](FileUtils::WriteStep, const std::string&, int&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return FileUtils::WriteFault::None;
@@ -611,6 +612,27 @@ TEST_F(ProgressSafetyTest, SavesAreWrittenOffTheFrameInTheOrderTheyWereMade) {
     VariableBank::destroyBank();
     FileUtils::getInstance()->setWriteFaultHookForTesting({});
     EXPECT_EQ(relaunch().level, 4);
+}
+
+// A program that ends with a save still in flight (a screen let go as it ends saved after its last trip
+// to the background) writes it before its statics, the file utilities among them, go.
+TEST_F(ProgressSafetyTest, ASaveInFlightAsTheProgramEndsIsWritten) {
+    save({1, 100, 1100});
+    VariableBank::destroyBank();
+    EXPECT_EXIT(
+        {
+            FileUtils::getInstance()->setWriteFaultHookForTesting(
+                [](FileUtils::WriteStep, const std::string&, int&) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    return FileUtils::WriteFault::None;
+                });
+            VariableBank* bank = VariableBank::sharedBank();
+            bank->setLevel(5);
+            bank->saveInfoToFile();
+            std::exit(bank->savesInFlight() > 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(relaunch().level, 5);
 }
 
 // A failed save in the background is told once it is done; asking never waits for it (the menu asks

@@ -1,13 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "GameApp.h"
 #include "board/GamePlayLayer.h"
+#include "engine/files/FileUtils.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -69,6 +72,25 @@ TEST_F(StartupScenario, SplashCountsTheLaunchEarlyAndHandsOverToTheMenuAfterThre
     EXPECT_EQ(harness_->sceneChild(MainMenu::kLayerTag), nullptr);
     harness_->runSeconds(0.2f);
     EXPECT_NE(dynamic_cast<MainMenu*>(harness_->sceneChild(MainMenu::kLayerTag)), nullptr);
+}
+
+// Progress is written off the frame, yet nothing saved is still in flight once the game is in the
+// background, where it may be ended without another word.
+TEST_F(StartupScenario, NothingSavedIsInFlightOnceTheGameIsInTheBackground) {
+    launch();
+    reachMenu();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setWriteFaultHookForTesting([](engine::FileUtils::WriteStep, const std::string&, int&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return engine::FileUtils::WriteFault::None;
+    });
+    VariableBank* bank = VariableBank::sharedBank();
+    bank->setMaxLevel(7);
+    bank->saveInfoToFile();
+    app_->applicationDidEnterBackground();
+    EXPECT_EQ(bank->savesInFlight(), 0u);
+    files->setWriteFaultHookForTesting({});
+    EXPECT_EQ(reloadedBank()->getMaxLevel(), 7);
 }
 
 TEST_F(StartupScenario, AdNetworksFollowTheLanguage) {
