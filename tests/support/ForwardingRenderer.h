@@ -21,6 +21,11 @@ public:
                        engine::BlendMode blend) override {
         inner_.drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
     }
+    void drawGrid(engine::RenderTexture2DHandle* texture, const engine::Vertex* corners, int columns,
+                  int rows, engine::BlendMode blend) override {
+        inner_.drawGrid(texture, corners, columns, rows, blend);
+    }
+    bool isOpaque(engine::RenderTexture2DHandle* texture) override { return inner_.isOpaque(texture); }
     using engine::Renderer::createTexture;
     std::unique_ptr<engine::RenderTexture2DHandle> createTexture(engine::PixelBandSource& pixels) override {
         return inner_.createTexture(pixels);

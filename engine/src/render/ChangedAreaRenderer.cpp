@@ -32,6 +32,11 @@ ChangedAreaRenderer::PixelBox ChangedAreaRenderer::PixelBox::unionWith(const Pix
             std::max(bottom, other.bottom)};
 }
 
+bool ChangedAreaRenderer::PixelBox::contains(const PixelBox& other) const {
+    return other.isEmpty() ||
+           (left <= other.left && top <= other.top && right >= other.right && bottom >= other.bottom);
+}
+
 bool ChangedAreaRenderer::PixelBox::operator==(const PixelBox& other) const {
     if (isEmpty() && other.isEmpty()) {
         return true;
@@ -277,10 +282,16 @@ std::vector<ChangedAreaRenderer::PixelBox> ChangedAreaRenderer::differences() co
         // The same calls in the same order but for some: a pixel that none of those touch, in either
         // frame, is drawn alike.
         for (std::size_t i = 0; i < now.size(); ++i) {
-            if (!sameDrawing(now[i], before[i])) {
-                addBoundsOf(now[i]);
-                addBoundsOf(before[i]);
+            if (sameDrawing(now[i], before[i])) {
+                continue;
             }
+            if (sameGridButCorners(now[i], before[i])) {
+                // A rippling picture: only the rows of cells whose corners moved look different.
+                addChangedRows(now[i], before[i], screen, boxes);
+                continue;
+            }
+            addBoundsOf(now[i]);
+            addBoundsOf(before[i]);
         }
     } else {
         // Calls came or went: what lies between the longest equal start and end differs.
@@ -321,6 +332,38 @@ std::vector<ChangedAreaRenderer::PixelBox> ChangedAreaRenderer::differences() co
     return boxes;
 }
 
+bool ChangedAreaRenderer::sameGridButCorners(const Command& now, const Command& before) const {
+    return now.kind == Kind::Grid && before.kind == Kind::Grid && now.blend == before.blend &&
+           now.textureSerial == before.textureSerial && now.textureVersion == before.textureVersion &&
+           now.clip == before.clip && now.columns == before.columns && now.rows == before.rows;
+}
+
+void ChangedAreaRenderer::addChangedRows(const Command& now, const Command& before, const PixelBox& screen,
+                                         std::vector<PixelBox>& boxes) const {
+    const int stride = now.columns + 1;
+    const std::size_t rowBytes = sizeof(Vertex) * static_cast<std::size_t>(2 * stride);
+    for (int row = 0; row < now.rows; ++row) {
+        const Vertex* nowTop = &current_.vertices[now.firstVertex] + row * stride;
+        const Vertex* beforeTop = &last_.vertices[before.firstVertex] + row * stride;
+        if (std::memcmp(nowTop, beforeTop, rowBytes) == 0) {
+            continue;
+        }
+        // Rows that changed one after another make one box.
+        const PixelBox box = rowBox(nowTop, now.columns)
+                                 .unionWith(rowBox(beforeTop, now.columns))
+                                 .intersection(now.clip)
+                                 .intersection(screen);
+        if (box.isEmpty()) {
+            continue;
+        }
+        if (!boxes.empty() && boxes.back().overlaps(box)) {
+            boxes.back() = boxes.back().unionWith(box);
+        } else {
+            boxes.push_back(box);
+        }
+    }
+}
+
 bool ChangedAreaRenderer::sameDrawing(const Command& now, const Command& before) const {
     if (now.kind != before.kind || now.blend != before.blend || now.textureSerial != before.textureSerial ||
         now.textureVersion != before.textureVersion || !(now.clip == before.clip) ||
@@ -341,7 +384,18 @@ void ChangedAreaRenderer::drawKept(const PixelBox* area) {
     if (area) {
         screen_.pushClip(toRect(*area));
     }
-    for (const Command& command : current_.commands) {
+    // What lies under the last call that covers the whole area with opaque pixels is hidden by it.
+    std::size_t first = 0;
+    if (area) {
+        for (std::size_t i = current_.commands.size(); i-- > 0;) {
+            if (covers(current_.commands[i], *area)) {
+                first = i;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = first; i < current_.commands.size(); ++i) {
+        const Command& command = current_.commands[i];
         if (area && !command.bounds.overlaps(*area)) {
             continue;
         }
@@ -356,6 +410,96 @@ void ChangedAreaRenderer::drawKept(const PixelBox* area) {
     if (area) {
         screen_.popClip();
     }
+}
+
+bool ChangedAreaRenderer::covers(const Command& command, const PixelBox& area) {
+    if (!command.clip.contains(area)) {
+        return false;
+    }
+    if (command.kind == Kind::Clear) {
+        return true;
+    }
+    if (command.blend != BlendMode::Normal || !command.bounds.contains(area)) {
+        return false;
+    }
+    const Vertex* vertices = &current_.vertices[command.firstVertex];
+    if (!std::all_of(vertices, vertices + command.vertexCount,
+                     [](const Vertex& vertex) { return vertex.color.a == 255; })) {
+        return false;
+    }
+    const bool filled = command.kind == Kind::Grid
+                            ? latticeCovers(vertices, command.columns, command.rows, area)
+                            : command.indexCount == 6 && command.vertexCount == 4 &&
+                                  quadCovers(vertices, &current_.indices[command.firstIndex], area);
+    return filled && (!command.texture || screen_.isOpaque(command.texture));
+}
+
+bool ChangedAreaRenderer::quadCovers(const Vertex* corners, const int* indices, const PixelBox& area) {
+    // Two triangles of four corners on screen-aligned lines, sharing a diagonal of the rectangle.
+    for (int i = 0; i < 6; ++i) {
+        if (indices[i] < 0 || indices[i] > 3) {
+            return false;
+        }
+    }
+    const float left = std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    const float right = std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    const float top = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    const float bottom = std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    int cornerOf[4] = {0, 0, 0, 0};  // bit 1: right, bit 2: bottom
+    int seen = 0;
+    for (int i = 0; i < 4; ++i) {
+        const bool atLeft = corners[i].x == left;
+        const bool atTop = corners[i].y == top;
+        if ((!atLeft && corners[i].x != right) || (!atTop && corners[i].y != bottom)) {
+            return false;
+        }
+        cornerOf[i] = (atLeft ? 0 : 1) | (atTop ? 0 : 2);
+        seen |= 1 << cornerOf[i];
+    }
+    if (seen != 0xF) {
+        return false;
+    }
+    // Each triangle takes three different corners; the two left out are opposite (0 and 3, or 1 and 2).
+    auto missing = [&](const int* triangle) {
+        int present = 0;
+        for (int k = 0; k < 3; ++k) {
+            present |= 1 << cornerOf[triangle[k]];
+        }
+        if (__builtin_popcount(static_cast<unsigned>(present)) != 3) {
+            return -1;
+        }
+        return __builtin_ctz(static_cast<unsigned>(~present & 0xF));
+    };
+    const int a = missing(indices);
+    const int b = missing(indices + 3);
+    return a >= 0 && b >= 0 && (a ^ b) == 3 && left <= area.left && right >= area.right && top <= area.top &&
+           bottom >= area.bottom;
+}
+
+bool ChangedAreaRenderer::latticeCovers(const Vertex* corners, int columns, int rows, const PixelBox& area) {
+    // Corners on screen-aligned rows and columns in order leave no gap between their cells.
+    const int stride = columns + 1;
+    const bool rightwards = corners[columns].x > corners[0].x;
+    const bool downwards = corners[rows * stride].y > corners[0].y;
+    for (int r = 0; r <= rows; ++r) {
+        const Vertex* line = corners + r * stride;
+        for (int c = 0; c <= columns; ++c) {
+            if (line[c].y != line[0].y || line[c].x != corners[c].x) {
+                return false;
+            }
+            if (c > 0 && !(rightwards ? line[c].x > line[c - 1].x : line[c].x < line[c - 1].x)) {
+                return false;
+            }
+        }
+        if (r > 0 && !(downwards ? line[0].y > line[-stride].y : line[0].y < line[-stride].y)) {
+            return false;
+        }
+    }
+    const float left = std::min(corners[0].x, corners[columns].x);
+    const float right = std::max(corners[0].x, corners[columns].x);
+    const float top = std::min(corners[0].y, corners[rows * stride].y);
+    const float bottom = std::max(corners[0].y, corners[rows * stride].y);
+    return left <= area.left && right >= area.right && top <= area.top && bottom >= area.bottom;
 }
 
 void ChangedAreaRenderer::drawCommand(const Command& command) {
@@ -418,41 +562,48 @@ void ChangedAreaRenderer::drawCommandWithin(const Command& command, const PixelB
             return;
         }
         case Kind::Grid: {
-            // The smallest block of cells holding every cell that reaches into the area.
+            // Whole rows of cells, the first and last that reach into the area and those between: the
+            // screen draws a row from its own corners, as in the whole frame.
             const int stride = command.columns + 1;
-            int firstColumn = command.columns;
-            int lastColumn = -1;
             int firstRow = command.rows;
             int lastRow = -1;
             for (int row = 0; row < command.rows; ++row) {
-                for (int column = 0; column < command.columns; ++column) {
-                    const int corner = row * stride + column;
-                    if (touchesArea({corner, corner + 1, corner + stride, corner + stride + 1})) {
-                        firstColumn = std::min(firstColumn, column);
-                        lastColumn = std::max(lastColumn, column);
-                        firstRow = std::min(firstRow, row);
-                        lastRow = std::max(lastRow, row);
-                    }
+                if (rowBox(vertices + row * stride, command.columns).overlaps(area)) {
+                    firstRow = std::min(firstRow, row);
+                    lastRow = row;
                 }
             }
-            if (lastColumn < 0) {
+            if (lastRow < 0) {
                 return;
             }
-            const int columns = lastColumn - firstColumn + 1;
-            const int rows = lastRow - firstRow + 1;
-            if (columns == command.columns && rows == command.rows) {
+            if (firstRow == 0 && lastRow == command.rows - 1) {
                 drawCommand(command);
                 return;
             }
-            scratchVertices_.clear();
-            for (int row = firstRow; row <= lastRow + 1; ++row) {
-                const Vertex* start = vertices + row * stride + firstColumn;
-                scratchVertices_.insert(scratchVertices_.end(), start, start + columns + 1);
-            }
-            screen_.drawGrid(command.texture, scratchVertices_.data(), columns, rows, command.blend);
+            screen_.drawGrid(command.texture, vertices + firstRow * stride, command.columns,
+                             lastRow - firstRow + 1, command.blend);
             return;
         }
     }
+}
+
+ChangedAreaRenderer::PixelBox ChangedAreaRenderer::rowBox(const Vertex* top, int columns) {
+    float minX = top[0].x;
+    float maxX = minX;
+    float minY = top[0].y;
+    float maxY = minY;
+    for (const Vertex* corner = top; corner != top + 2 * (columns + 1); ++corner) {
+        minX = std::min(minX, corner->x);
+        maxX = std::max(maxX, corner->x);
+        minY = std::min(minY, corner->y);
+        maxY = std::max(maxY, corner->y);
+    }
+    if (!std::isfinite(minX + maxX + minY + maxY) || std::fabs(minX) > 1e7f || std::fabs(maxX) > 1e7f ||
+        std::fabs(minY) > 1e7f || std::fabs(maxY) > 1e7f) {
+        return {-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+    }
+    return {static_cast<int>(std::floor(minX)) - 1, static_cast<int>(std::floor(minY)) - 1,
+            static_cast<int>(std::ceil(maxX)) + 1, static_cast<int>(std::ceil(maxY)) + 1};
 }
 
 void ChangedAreaRenderer::useClipStack(std::size_t index) {

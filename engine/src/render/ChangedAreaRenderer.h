@@ -56,6 +56,7 @@ public:
     void present() override { screen_.present(); }
     bool keepsFrameAfterPresent() const override { return screen_.keepsFrameAfterPresent(); }
     void presentAreas(const std::vector<Rect>& areas) override { screen_.presentAreas(areas); }
+    bool isOpaque(RenderTexture2DHandle* texture) override { return screen_.isOpaque(texture); }
     void freeDestroyedTextures() override { screen_.freeDestroyedTextures(); }
     int getDrawCallCount() const override { return screen_.getDrawCallCount(); }
 
@@ -71,6 +72,7 @@ private:
         bool overlaps(const PixelBox& other) const;
         PixelBox intersection(const PixelBox& other) const;
         PixelBox unionWith(const PixelBox& other) const;
+        bool contains(const PixelBox& other) const;
         bool operator==(const PixelBox& other) const;
     };
     enum class Kind : std::uint8_t { Clear, Triangles, Grid };
@@ -111,8 +113,21 @@ private:
     // The frame is drawn whole from here on: what was kept so far is drawn, and the rest as it comes.
     void drawAsItGoes();
     bool sameDrawing(const Command& now, const Command& before) const;
+    // Whether two grid commands differ at most in their corners.
+    bool sameGridButCorners(const Command& now, const Command& before) const;
+    // Adds the boxes of the rows of cells whose corners differ between the two grids.
+    void addChangedRows(const Command& now, const Command& before, const PixelBox& screen,
+                        std::vector<PixelBox>& boxes) const;
+    // The pixels a row of `columns` cells, from corner row `top` and the one below, can touch.
+    static PixelBox rowBox(const Vertex* top, int columns);
     // Boxes of the screen where this frame and the last differ; none when they are the same.
     std::vector<PixelBox> differences() const;
+    // Whether the kept `command` fills every pixel of `area` with opaque pixels.
+    bool covers(const Command& command, const PixelBox& area);
+    // Whether two triangles (`indices`) of four `corners` fill a screen-aligned rectangle holding `area`.
+    static bool quadCovers(const Vertex* corners, const int* indices, const PixelBox& area);
+    // Whether a grid's corners lie on screen-aligned rows and columns, in order, around `area`.
+    static bool latticeCovers(const Vertex* corners, int columns, int rows, const PixelBox& area);
     // Draws the kept commands that touch `area` (all of them when it is null), clipped to it.
     void drawKept(const PixelBox* area);
     void drawCommand(const Command& command);
@@ -135,7 +150,6 @@ private:
     std::size_t appliedClipStack_ = 0;
     std::vector<Rect> changedAreas_;
     std::vector<int> scratchIndices_;
-    std::vector<Vertex> scratchVertices_;
 };
 
 }  // namespace engine

@@ -77,7 +77,9 @@ public:
     // row: corner (c, r) is corners[r * (columns + 1) + c], and cell (c, r) is the two triangles
     // (c, r) (c, r + 1) (c + 1, r) and (c, r + 1) (c + 1, r) (c + 1, r + 1). It shows what those
     // triangles drawn by drawTriangles show (which is what this default does); a backend may draw it
-    // faster, within a pixel of that.
+    // faster, within a pixel of that. A backend that keeps its frame after a present draws each row of
+    // cells from that row's corners alone, so that a frame drawn again in part (the rows that reach
+    // into an area) shows what the whole frame shows.
     virtual void drawGrid(RenderTexture2DHandle* texture, const Vertex* corners, int columns, int rows,
                           BlendMode blend);
     // Uploads straight-alpha RGBA8888 pixels (rows top to bottom); null when the backend refuses.
@@ -110,6 +112,12 @@ public:
     virtual void presentAreas(const std::vector<Rect>& areas) {
         (void)areas;
         present();
+    }
+    // Whether every texel of `texture` is opaque, as far as the backend knows (false when it does not).
+    // A backend may read a render target back to tell, once for each change of its pixels.
+    virtual bool isOpaque(RenderTexture2DHandle* texture) {
+        (void)texture;
+        return false;
     }
     // Makes the backend give back the memory of the textures destroyed so far, which a driver may keep
     // while its drawing with them is still under way. Costs a wait for that drawing: for moments such as

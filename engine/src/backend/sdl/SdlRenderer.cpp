@@ -129,7 +129,97 @@ void SdlRenderer::drawGrid(RenderTexture2DHandle* texture, const Vertex* corners
             return;
         }
     }
+    if (!software_ && columns > 0 && rows > 0) {
+        drawGridByRows(texture, corners, columns, rows, blend);
+        return;
+    }
     Renderer::drawGrid(texture, corners, columns, rows, blend);
+}
+
+void SdlRenderer::drawGridByRows(RenderTexture2DHandle* texture, const Vertex* corners, int columns, int rows,
+                                 BlendMode blend) {
+    // A GL driver that draws on the processor sets up every triangle, and a full-screen picture drawn
+    // as a grid of a few thousand cells costs several times what one quad costs. A row of cells that
+    // shows its part of the picture unbent is one quad; a bent row is drawn cell by cell. Each row is
+    // drawn from its own corners alone, whatever the rows around it are, and parts outside the clip are
+    // left out, so a frame drawn again in part shows exactly what the whole frame shows.
+    static constexpr int kQuadIndices[6] = {0, 1, 2, 1, 2, 3};
+    const SDL_Rect area = drawableArea();
+    const auto reaches = [&area](std::initializer_list<const Vertex*> points) {
+        float minX = points.begin()[0]->x;
+        float maxX = minX;
+        float minY = points.begin()[0]->y;
+        float maxY = minY;
+        for (const Vertex* point : points) {
+            minX = std::min(minX, point->x);
+            maxX = std::max(maxX, point->x);
+            minY = std::min(minY, point->y);
+            maxY = std::max(maxY, point->y);
+        }
+        return maxX + 1 >= area.x && minX - 1 <= area.x + area.w && maxY + 1 >= area.y &&
+               minY - 1 <= area.y + area.h;
+    };
+    const int stride = columns + 1;
+    for (int row = 0; row < rows; ++row) {
+        const Vertex* top = corners + row * stride;
+        const Vertex* bottom = top + stride;
+        if (rowIsUnbent(top, bottom, columns, texture)) {
+            const Vertex quad[4] = {top[0], bottom[0], top[columns], bottom[columns]};
+            if (reaches({&quad[0], &quad[1], &quad[2], &quad[3]})) {
+                drawTriangles(texture, quad, 4, kQuadIndices, 6, blend);
+            }
+            continue;
+        }
+        gridIndices_.clear();
+        for (int c = 0; c < columns; ++c) {
+            if (reaches({top + c, top + c + 1, bottom + c, bottom + c + 1})) {
+                gridIndices_.insert(gridIndices_.end(),
+                                    {c, stride + c, c + 1, stride + c, c + 1, stride + c + 1});
+            }
+        }
+        if (!gridIndices_.empty()) {
+            drawTriangles(texture, top, 2 * stride, gridIndices_.data(),
+                          static_cast<int>(gridIndices_.size()), blend);
+        }
+    }
+}
+
+bool SdlRenderer::rowIsUnbent(const Vertex* top, const Vertex* bottom, int columns,
+                              const RenderTexture2DHandle* texture) {
+    // Corners within a thousandth of a pixel of their row and column (transformed nodes land a hair off
+    // whole values), texture coordinates within a hundredth of a texel of one straight mapping.
+    constexpr float kPositionTolerance = 1e-3f;
+    constexpr float kTexelTolerance = 0.01f;
+    const Vertex& origin = top[0];
+    const float width = top[columns].x - origin.x;
+    const float height = bottom[0].y - origin.y;
+    if (!(std::fabs(width) > kPositionTolerance) || !(std::fabs(height) > kPositionTolerance)) {
+        return false;
+    }
+    const float uPerX = (top[columns].u - origin.u) / width;
+    const float vPerX = (top[columns].v - origin.v) / width;
+    const float uPerY = (bottom[0].u - origin.u) / height;
+    const float vPerY = (bottom[0].v - origin.v) / height;
+    const float uTolerance = texture ? kTexelTolerance / static_cast<float>(texture->getPixelWidth()) : 1;
+    const float vTolerance = texture ? kTexelTolerance / static_cast<float>(texture->getPixelHeight()) : 1;
+    for (const Vertex* line : {top, bottom}) {
+        for (int c = 0; c <= columns; ++c) {
+            const Vertex& corner = line[c];
+            const float dx = corner.x - origin.x;
+            const float dy = corner.y - origin.y;
+            // On the row's line and the column of the corner above, the columns in order, one colour.
+            const bool inPlace = std::fabs(corner.y - line[0].y) <= kPositionTolerance &&
+                                 std::fabs(corner.x - top[c].x) <= kPositionTolerance &&
+                                 (c == 0 || (width > 0 ? corner.x - line[c - 1].x
+                                                       : line[c - 1].x - corner.x) > kPositionTolerance);
+            if (!inPlace || !(corner.color == origin.color) ||
+                !(std::fabs(corner.u - (origin.u + uPerX * dx + uPerY * dy)) <= uTolerance) ||
+                !(std::fabs(corner.v - (origin.v + vPerX * dx + vPerY * dy)) <= vTolerance)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool SdlRenderer::drawGridInSoftware(SdlTexture& texture, const Vertex* corners, int columns, int rows,
@@ -289,7 +379,8 @@ void SdlRenderer::flush() {
         return;
     }
     if (batchTexture_) {
-        SDL_SetTextureBlendMode(batchTexture_, toSdlBlend(batchBlend_));
+        SDL_SetTextureBlendMode(batchTexture_,
+                                !software_ && batchCovers() ? SDL_BLENDMODE_NONE : toSdlBlend(batchBlend_));
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, toSdlBlend(batchBlend_));
     }
@@ -305,6 +396,52 @@ void SdlRenderer::flush() {
     batchVertices_.clear();
     batchIndices_.clear();
     batchTexture_ = nullptr;
+}
+
+bool SdlRenderer::batchCovers() const {
+    const auto* known = static_cast<const SdlTexture*>(SDL_GetTextureUserData(batchTexture_));
+    return known && known->isOpaque() && batchBlend_ == BlendMode::Normal &&
+           std::all_of(batchVertices_.begin(), batchVertices_.end(),
+                       [](const Vertex& vertex) { return vertex.color.a == 255; });
+}
+
+bool SdlRenderer::isOpaque(RenderTexture2DHandle* texture) {
+    auto* sdlTexture = static_cast<SdlTexture*>(texture);
+    if (!sdlTexture || !sdlTexture->getSdlTexture()) {
+        return false;
+    }
+    const bool beingDrawnInto =
+        std::any_of(targets_.begin(), targets_.end(),
+                    [sdlTexture](const TargetLevel& level) { return level.target == sdlTexture; });
+    // A target drawn into every frame would be read back every frame: it is read once its pixels have
+    // stayed the same from one question to the next.
+    if (!sdlTexture->isOpacityKnown() && sdlTexture->isTarget() && !beingDrawnInto &&
+        sdlTexture->askOpacity()) {
+        sdlTexture->setOpaque(readOpacity(*sdlTexture));
+    }
+    return sdlTexture->isOpaque();
+}
+
+bool SdlRenderer::readOpacity(SdlTexture& target) {
+    flush();
+    // A band at a time keeps the read to a few hundred kilobytes, whatever the target's size.
+    const int width = target.getPixelWidth();
+    const int height = target.getPixelHeight();
+    const int bandRows = std::max(1, std::min(height, 65536 / width));
+    std::vector<std::uint32_t> band(static_cast<std::size_t>(width) * bandRows);
+    bool opaque = SDL_SetRenderTarget(renderer_, target.getSdlTexture()) == 0;
+    if (opaque) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    for (int top = 0; opaque && top < height; top += bandRows) {
+        const SDL_Rect rows{0, top, width, std::min(bandRows, height - top)};
+        opaque =
+            SDL_RenderReadPixels(renderer_, &rows, SDL_PIXELFORMAT_ARGB8888, band.data(), width * 4) == 0 &&
+            std::all_of(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(rows.w) * rows.h,
+                        [](std::uint32_t argb) { return argb >> 24 == 0xFF; });
+    }
+    restoreTarget();
+    return opaque;
 }
 
 void SdlRenderer::drawGeometry(std::size_t firstIndex, std::size_t indexCount) {
@@ -427,7 +564,10 @@ std::unique_ptr<SdlTexture> SdlRenderer::makeTexture(int width, int height, int 
         return nullptr;
     }
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return std::make_unique<SdlTexture>(texture, width, height, access == SDL_TEXTUREACCESS_TARGET, link_);
+    auto made =
+        std::make_unique<SdlTexture>(texture, width, height, access == SDL_TEXTUREACCESS_TARGET, link_);
+    SDL_SetTextureUserData(texture, made.get());
+    return made;
 }
 
 std::unique_ptr<RenderTexture2DHandle> SdlRenderer::createTexture(PixelBandSource& pixels) {
@@ -462,17 +602,13 @@ std::unique_ptr<RenderTexture2DHandle> SdlRenderer::createTexture(PixelBandSourc
             log("renderer: cannot upload a %d x %d texture: %s", width, height, SDL_GetError());
             return nullptr;
         }
-        if (software_) {
-            const std::size_t bytes = static_cast<std::size_t>(pitch) * rows;
-            for (std::size_t alpha = 3; alpha < bytes && opaque; alpha += 4) {
-                opaque = rgba[alpha] == 255;
-            }
+        // Pictures with any transparency (every sheet) stop the scan at their first clear texel.
+        const std::size_t bytes = static_cast<std::size_t>(pitch) * rows;
+        for (std::size_t alpha = 3; alpha < bytes && opaque; alpha += 4) {
+            opaque = rgba[alpha] == 255;
         }
     }
-    if (software_) {
-        texture->setOpaque(opaque);
-        SDL_SetTextureUserData(texture->getSdlTexture(), texture.get());
-    }
+    texture->setOpaque(opaque);
     return texture;
 }
 

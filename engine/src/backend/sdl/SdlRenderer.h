@@ -51,6 +51,7 @@ public:
     void present() override;
     bool keepsFrameAfterPresent() const override;
     void presentAreas(const std::vector<Rect>& areas) override;
+    bool isOpaque(RenderTexture2DHandle* texture) override;
     void freeDestroyedTextures() override;
     int getDrawCallCount() const override;
 
@@ -78,11 +79,24 @@ private:
     // The software path: screen-aligned rectangles as copies, the rest as geometry.
     void drawBatchInSoftware();
     void drawRectangle(const SdlRectangleCopy& copy);
+    // The path of drawGrid for the other renderers: row by row, as quads where a row is unbent.
+    void drawGridByRows(RenderTexture2DHandle* texture, const Vertex* corners, int columns, int rows,
+                        BlendMode blend);
+    // Whether the row of `columns` cells between corner rows `top` and `bottom` lies on screen-aligned
+    // lines, in one colour, showing its part of the texture by one straight mapping: then one quad from
+    // its outer corners shows what its cells show.
+    static bool rowIsUnbent(const Vertex* top, const Vertex* bottom, int columns,
+                            const RenderTexture2DHandle* texture);
     // The software path of drawGrid: false (nothing drawn) when the grid is not one it can draw.
     bool drawGridInSoftware(SdlTexture& texture, const Vertex* corners, int columns, int rows,
                             BlendMode blend);
     // The texture's pixels in memory, read back on first use; null when they cannot be read.
     const std::vector<std::uint32_t>* memoryCopyOf(SdlTexture& texture);
+    // Whether every pixel of render target `target` is opaque, read back a band of rows at a time.
+    bool readOpacity(SdlTexture& target);
+    // Whether the gathered triangles show an opaque texture at full opacity, so that they cover what is
+    // below them: drawn unblended, they show the same for less.
+    bool batchCovers() const;
     // The pixels of the current target that drawing reaches (its size, inside the clip).
     SDL_Rect drawableArea() const;
     // Puts the current level's target and clip back after drawing elsewhere.
@@ -105,6 +119,7 @@ private:
     BlendMode batchBlend_ = BlendMode::Normal;
     std::vector<Vertex> batchVertices_;
     std::vector<int> batchIndices_;
+    std::vector<int> gridIndices_;
     int drawCalls_ = 0;
     AreaPresenter areaPresenter_;
 

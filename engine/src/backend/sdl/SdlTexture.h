@@ -25,9 +25,21 @@ public:
     SDL_Texture* getSdlTexture() const;
     // Whether it can be drawn into (createTargetTexture).
     bool isTarget() const { return target_; }
-    // Whether every pixel is opaque, as the software renderer found it on upload (false when unknown).
-    bool isOpaque() const { return opaque_; }
-    void setOpaque(bool opaque) { opaque_ = opaque; }
+    // Whether every pixel is opaque, as found on upload or by reading a render target back; false
+    // while unknown (a render target's pixels changed since it was read).
+    bool isOpaque() const { return opaque_ && opaqueVersion_ == getContentVersion(); }
+    void setOpaque(bool opaque) {
+        opaque_ = opaque;
+        opaqueVersion_ = getContentVersion();
+    }
+    // Whether isOpaque() tells what the pixels are now.
+    bool isOpacityKnown() const { return opaqueVersion_ == getContentVersion(); }
+    // Whether the opacity was asked for before with the pixels as they are now (and notes this question).
+    bool askOpacity() {
+        const bool again = askedVersion_ == getContentVersion();
+        askedVersion_ = getContentVersion();
+        return again;
+    }
 
     // A copy of the pixels in memory (ARGB8888, rows top to bottom), which the software renderer reads
     // back to warp grids from; empty until then, and emptied whenever the texture is drawn into.
@@ -42,6 +54,8 @@ private:
     int height_;
     bool target_;
     bool opaque_ = false;
+    std::uint64_t opaqueVersion_ = ~std::uint64_t{0};
+    std::uint64_t askedVersion_ = ~std::uint64_t{0};
     std::shared_ptr<SdlRendererLink> link_;
     std::vector<std::uint32_t> memoryCopy_;
     bool memoryCopyOpaque_ = false;
