@@ -24,46 +24,13 @@
 #include <utility>
 #include <vector>
 
+#include "BareWindow.h"
 #include "QuietSpawn.h"
 
 namespace {
 
 constexpr double kMeasuredSeconds = 10;
 constexpr int kRounds = 3;
-
-int runBareWindow(double seconds) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 960,
-                                          SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window
-                                 ? SDL_CreateRenderer(window, -1,
-                                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
-                                                          SDL_RENDERER_PRESENTVSYNC)
-                                 : nullptr;
-    if (!renderer) {
-        return 1;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    auto deadline = start;
-    while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-        deadline += std::chrono::microseconds(16667);
-        std::this_thread::sleep_until(deadline);
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
-}
 
 std::string temporaryDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "reefglimmer-idle-XXXXXX").string();
@@ -171,7 +138,7 @@ BENCHMARK(BM_IdleScreensAgainstABareLoop)->Unit(benchmark::kSecond)->Iterations(
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--bare-window") == 0) {
+    if (isBareWindowCall(argc, argv)) {
         return runBareWindow(std::atof(argv[2]));
     }
     benchmark::Initialize(&argc, argv);

@@ -2,8 +2,9 @@
 //   launch to printing the version and leaving: the yardstick of the two launch figures
 //   launch to the first splash frame, headless (target < 300 ms)
 //   launch to the first menu frame, the splash's wait passed on the virtual clock (target < 500 ms)
-//   peak resident memory over five minutes of play: headless, and in a window (GL) when there is a
-//   display, for example under xvfb-run (target < 150 MB)
+//   peak resident memory over five minutes of play: headless (target < 150 MB), and in a window (GL)
+//   when there is a display, for example under xvfb-run: <= 1.5 x a bare SDL2 GL window's in the same run
+//   (BareWindow.h, this program started again with --bare-window)
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "BareWindow.h"
 #include "Calibration.h"
 #include "QuietSpawn.h"
 
@@ -32,6 +34,18 @@ std::string temporaryDirectory() {
 
 enum class Screen { Headless, Window };
 
+// The peak resident memory of the program `arguments` in kilobytes, once it has ended well (negative
+// when it failed).
+long peakOf(std::vector<std::string> arguments) {
+    const pid_t pid = spawnQuietly(std::move(arguments), Silenced::OutputAndErrors);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return usage.ru_maxrss;
+}
+
 // Runs the program with `arguments` in a fresh data directory, headless drawing every frame or in a
 // window; returns its peak resident memory in kilobytes (negative when it failed).
 long runProgram(std::vector<std::string> arguments, Screen screen = Screen::Headless) {
@@ -40,15 +54,7 @@ long runProgram(std::vector<std::string> arguments, Screen screen = Screen::Head
     if (screen == Screen::Headless) {
         arguments.insert(arguments.begin() + 1, {"--headless", "--draw-every-frame"});
     }
-    const pid_t pid = spawnQuietly(std::move(arguments), Silenced::OutputAndErrors);
-    long peak = -1;
-    if (pid >= 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            peak = usage.ru_maxrss;
-        }
-    }
+    const long peak = peakOf(std::move(arguments));
     std::filesystem::remove_all(data);
     return peak;
 }
@@ -126,15 +132,23 @@ void BM_PeakMemoryOverFiveMinutesOfPlay(benchmark::State& state, Screen screen) 
     const std::string dir = temporaryDirectory();
     const std::string script = writePlayScript(dir);
     long peakKilobytes = 0;
+    long bareKilobytes = 0;
     for (auto _ : state) {
         peakKilobytes = runProgram({"--script", script}, screen);
+        if (screen == Screen::Window) {
+            bareKilobytes = peakOf({"/proc/self/exe", "--bare-window", "20"});
+        }
     }
-    if (peakKilobytes < 0) {
+    if (peakKilobytes < 0 || bareKilobytes < 0) {
         state.SkipWithError("the program failed");
     } else if (bestPopIn(dir + "/end.json") < 2) {
         state.SkipWithError("the play popped no group");
     }
     state.counters["peak_resident_MB"] = static_cast<double>(peakKilobytes) / 1024.0;
+    if (screen == Screen::Window && bareKilobytes > 0) {
+        state.counters["bare_window_MB"] = static_cast<double>(bareKilobytes) / 1024.0;
+        state.counters["ratio"] = static_cast<double>(peakKilobytes) / static_cast<double>(bareKilobytes);
+    }
     std::filesystem::remove_all(dir);
 }
 BENCHMARK_CAPTURE(BM_PeakMemoryOverFiveMinutesOfPlay, headless, Screen::Headless)
@@ -147,4 +161,12 @@ BENCHMARK_CAPTURE(BM_PeakMemoryOverFiveMinutesOfPlay, window, Screen::Window)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (isBareWindowCall(argc, argv)) {
+        return runBareWindow(std::atof(argv[2]));
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
