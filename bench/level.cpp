@@ -73,8 +73,8 @@ void tapBottomLeft() {
 }
 
 // What a game does between frames that a headless run, which plays its frames back to back, would
-// otherwise leave out: the pictures decoded and the progress written in the background get the time a
-// frame of the game gives them.
+// otherwise leave out: the progress written (and any picture decoded) in the background gets the time a
+// frame of the game gives it.
 void keepTheGamesPace(std::chrono::steady_clock::time_point frameStart) {
     if (engine::TextureCache::getInstance()->getPendingAsyncCount() > 0 ||
         VariableBank::sharedBank()->savesInFlight() > 0) {

@@ -57,9 +57,12 @@ engine::MenuItemSprite* buyButton(const char* image, const char* pressed, const 
 }  // namespace
 
 DialogPreparation::Steps LoseLayer::stepsAhead() {
-    // Each picture is handed over, uploaded, in the frame after it is asked for: one a frame.
-    return {DialogPreparation::sheet(kSheet), DialogPreparation::picture("number3"),
-            DialogPreparation::picture("number6"), DialogPreparation::fontPicture("FontNameTitleGreen"),
+    return {DialogPreparation::sheet(kSheet),
+            DialogPreparation::sheetPicturesOf({"pop_bg.png", "pop_title.png", "buy_replay.png",
+                                                "buy_next.png", "btn_common.png", "ico_coin.png"}),
+            DialogPreparation::picture("number3"),
+            DialogPreparation::picture("number6"),
+            DialogPreparation::fontPicture("FontNameTitleGreen"),
             DialogPreparation::fontPicture("FontNameBtn")};
 }
 

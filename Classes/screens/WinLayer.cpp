@@ -41,7 +41,9 @@ DialogPreparation::Steps WinLayer::stepsAhead() {
     for (const char* sheet : kSheets) {
         steps.push_back(DialogPreparation::sheet(sheet));
     }
-    // Each picture is handed over, uploaded, in the frame after it is asked for: one a frame.
+    steps.push_back(DialogPreparation::sheetPicturesOf(
+        {"bg_panel.png", "bg_title_win.png", "star1.png", "star1_off.png", "bg_score_list.png",
+         "buy_replay.png", "ico_coin.png", "btn_menu.png", "btn_next.png"}));
     steps.push_back(DialogPreparation::picture("number6"));
     steps.push_back(DialogPreparation::picture("number4"));
     steps.push_back(DialogPreparation::fontPicture("FontNameTitleRed"));

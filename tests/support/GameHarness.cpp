@@ -82,8 +82,8 @@ GameHarness::~GameHarness() {
     engine::HttpClient::destroyInstance();
     RecommendIcon::destroyShared();
     RecommendManage::destroyShared();
-    // Pictures asked for ahead (a level-end dialog's) would be handed over in the next harness's frames:
-    // they are let land in this one's queue, which the reset empties.
+    // Pictures still decoding in the background would be handed over in the next harness's frames: they
+    // are let land in this one's queue, which the reset empties.
     for (int wait = 0; wait < 500 && engine::TextureCache::getInstance()->getPendingAsyncCount() > 0;
          ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

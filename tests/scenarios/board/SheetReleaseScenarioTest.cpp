@@ -1,6 +1,4 @@
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BoardScenarioFixture.h"
@@ -43,16 +41,10 @@ bool holdsFontPicture(const char* fontKey) {
 
 class SheetReleaseScenario : public BoardScenario {
 protected:
-    // Runs into the level's end count, through the frames of the dialog's steps ahead and until the
-    // pictures it asked for have been decoded and handed over.
+    // Runs into the level's end count and through the frames of the dialog's steps ahead.
     void countIntoTheLevelsEnd() {
         ASSERT_TRUE(harness->runUntil([this] { return bank()->getIsHandledClear(); }, 60 * 20));
         harness->runFrames(10);
-        engine::TextureCache* textures = engine::TextureCache::getInstance();
-        for (int wait = 0; wait < 500 && textures->getPendingAsyncCount() > 0; ++wait) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        harness->runFrames(2);
     }
     WinLayer* winLevel() {
         paint(std::vector<std::string>(10, "YYYYYYYYYY"));
