@@ -112,8 +112,10 @@ std::vector<std::string> progressFileContents(const std::string& folder) {
 }
 
 // Each iteration changes what a level's end changes (the balance, the level, its best score and
-// stars: an entry of each file), times the game's save (the figure Google Benchmark reports) and then
-// the plain write of the bytes the save wrote; the counters are medians over all iterations. With
+// stars: an entry of each file), times the game's save until its files are on disk (the figure Google
+// Benchmark reports; hand_over_ms is the part the calling frame waits, the rest is the bank's writer
+// thread) and then the plain write of the bytes the save wrote; the counters are medians over all
+// iterations. With
 // first_after_start:1 every save is the first after a start: the writable directory is set again
 // before it (untimed; its median is start_ms), which syncs the directory so that the spares the save
 // before retired can be written over.
@@ -132,6 +134,7 @@ void BM_SaveProgressAgainstPlainWrites(benchmark::State& state) {
     std::vector<double> gameUserSeconds;
     std::vector<double> plainCpuSeconds;
     std::vector<double> startSeconds;
+    std::vector<double> handOverSeconds;
     int iteration = 0;
     for (auto _ : state) {
         ++iteration;
@@ -147,8 +150,12 @@ void BM_SaveProgressAgainstPlainWrites(benchmark::State& state) {
         const CpuSeconds cpuBefore = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         bank->saveInfoToFile();
+        const auto handedOver = std::chrono::steady_clock::now();
+        // The files are written on the bank's writer thread: the save is done when they are on disk.
+        bank->finishSaving();
         const auto saved = std::chrono::steady_clock::now();
         const CpuSeconds cpuAfter = processCpuSeconds();
+        handOverSeconds.push_back(secondsOf(handedOver - start));
         const std::vector<std::string> contents = progressFileContents(folder);
         const CpuSeconds cpuBeforePlain = processCpuSeconds();
         const auto plainStart = std::chrono::steady_clock::now();
@@ -170,6 +177,7 @@ void BM_SaveProgressAgainstPlainWrites(benchmark::State& state) {
     const double plain = median(plainSeconds);
     state.counters["game_ms"] = median(gameSeconds) * 1e3;
     state.counters["plain_ms"] = plain * 1e3;
+    state.counters["hand_over_ms"] = median(handOverSeconds) * 1e3;  // what the frame that saves waits
     state.counters["ratio"] = plain > 0 ? median(gameSeconds) / plain : 0;
     // Means, not medians: getrusage counts in ticks too coarse for one save.
     state.counters["game_cpu_ms"] = mean(gameCpuSeconds) * 1e3;
