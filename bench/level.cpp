@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "Calibration.h"
 #include "Common/DialogStack.h"
 #include "board/CellSprite.h"
 #include "board/GamePlayLayer.h"
