@@ -13,6 +13,7 @@
 #include "Common/CommonFunction.h"
 #include "Common/DeviceCalendar.h"
 #include "DesktopHostMethods.h"
+#include "DrawingWarmUp.h"
 #include "GameApp.h"
 #include "Recorder.h"
 #include "Replayer.h"
@@ -383,6 +384,7 @@ bool DesktopRunner::setUp() {
         engine::TextureCache::getInstance()->setReadsAhead(true);
         // A screen waits for what it decodes as it is built only where no run must repeat frame for frame.
         director->setHoldsSceneSwitchForPictures(!replayer_ && options_.recordFile.empty());
+        DrawingWarmUp::run(*renderer_);
         engine::log("reefglimmer: window %g x %g pixels, renderer %s, vsync %s", drawable.width,
                     drawable.height, renderer_->getDriverName().c_str(), window_->hasVsync() ? "on" : "off");
     }

@@ -25,7 +25,7 @@ namespace {
 constexpr std::size_t kUploadBytesPerFrame = 4u << 20;
 // Decoded pixels of pictures read ahead that may wait for their upload at once (more when one picture
 // alone is larger).
-constexpr std::size_t kDecodedBytesInFlight = 8u << 20;
+constexpr std::size_t kDecodedBytesInFlight = 4u << 20;
 // Main-thread decoding a frame may spend on pictures read ahead (the browser build, or no thread).
 constexpr std::chrono::milliseconds kSliceTimePerFrame{4};
 // A picture still not decoded after this many frames is read at once: better a slow frame than a
