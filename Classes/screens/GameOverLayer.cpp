@@ -19,6 +19,13 @@
 #include "screens/ScreenSheets.h"
 #include "state/VariableBank.h"
 
+DialogPreparation::Steps GameOverLayer::stepsAhead() {
+    return {DialogPreparation::sheet(kSheet),
+            DialogPreparation::sheetPicturesOf({"bg_panel.png", "bg_title_over.png", "bg_score_list.png",
+                                                "btn_newgame.png", "btn_menu.png"}),
+            DialogPreparation::picture("number4")};
+}
+
 GameOverLayer* GameOverLayer::create() {
     auto* layer = new GameOverLayer();
     if (!layer->init()) {
@@ -30,7 +37,7 @@ GameOverLayer* GameOverLayer::create() {
 }
 
 GameOverLayer::~GameOverLayer() {
-    ScreenSheets::drop({"gameover"});
+    ScreenSheets::drop({kSheet});
 }
 
 bool GameOverLayer::init() {
@@ -39,7 +46,7 @@ bool GameOverLayer::init() {
     }
     VariableCell* registry = VariableCell::sharedBank();
     VariableBank* bank = VariableBank::sharedBank();
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(registry->getPlistFile("gameover"));
+    DialogPreparation::sheet(kSheet)();
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     DialogPanel panel(this, {"bg_panel.png", "bg_title_over.png", "Over", "FontNameTitleGreen"}, kPanelTag,
                       kTitleTag);

@@ -77,7 +77,12 @@ LoseLayer* LoseLayer::create() {
 }
 
 LoseLayer::~LoseLayer() {
-    ScreenSheets::drop({kSheet});
+    if (openedGameOver) {
+        ScreenSheets::drop({kSheet});
+    } else {
+        // The game over's sheet read ahead goes too, when a way on was bought instead.
+        ScreenSheets::drop({kSheet, GameOverLayer::kSheet});
+    }
 }
 
 bool LoseLayer::init() {
@@ -85,6 +90,7 @@ bool LoseLayer::init() {
         return false;
     }
     leaving = false;
+    gameOverSteps = GameOverLayer::stepsAhead();
     VariableCell* registry = VariableCell::sharedBank();
     DialogPreparation::sheet(kSheet)();
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
@@ -147,6 +153,9 @@ void LoseLayer::pause() {
 }
 
 void LoseLayer::update(float) {
+    if (nextGameOverStep < gameOverSteps.size()) {
+        gameOverSteps[nextGameOverStep++]();
+    }
     VariableBank* bank = VariableBank::sharedBank();
     bank->decreaseCountDown();
     if (bank->getCountDown() < 0) {
@@ -242,6 +251,7 @@ void LoseLayer::SkipCallback(engine::Ref* sender) {
     if (over && dialogs) {
         over->setPosition(getPositionX() + width, getPositionY());
         if (dialogs->open(over, GamePlayLayer::kGameOverTag, 3)) {
+            openedGameOver = true;
             over->runAction(engine::MoveTo::create(0.2f, engine::Point(0, 0)));
         }
     }

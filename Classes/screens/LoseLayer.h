@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/scene/LayerColor.h"
 #include "screens/DialogPreparation.h"
 #include "screens/NoCoinLayer.h"
@@ -61,4 +63,8 @@ private:
     // A way on has been taken (skip, replay or next level): the dialog is leaving and takes no other, so a
     // late tap, the back key or the countdown's end cannot follow a paid replay with the game over.
     bool leaving = false;
+    // The game over's construction done ahead, a step a tick of the countdown.
+    DialogPreparation::Steps gameOverSteps;
+    std::size_t nextGameOverStep = 0;
+    bool openedGameOver = false;
 };

@@ -9,6 +9,7 @@
 #include "engine/scene/TextureCache.h"
 #include "engine/text/LabelBMFont.h"
 #include "screens/GameOverLayer.h"
+#include "screens/LoseLayer.h"
 #include "screens/NoCoinLayer.h"
 #include "screens/WinLayer.h"
 #include "state/LocalizedString.h"
@@ -129,6 +130,18 @@ TEST_F(SheetReleaseScenario, TheLevelsDialogHasItsSheetsAndPicturesBeforeItOpens
     EXPECT_FALSE(holdsSheet("winscreen")) << "a level short of its target readies the lose dialog";
     EXPECT_TRUE(holdsFontPicture("FontNameTitleGreen") && holdsFontPicture("FontNameBtn"));
     EXPECT_TRUE(holdsPicture(VariableCell::sharedBank()->getPngFile("number3")));
+
+    // The lose dialog's countdown readies the game over; a replay bought instead lets its sheet go.
+    ASSERT_TRUE(harness->runUntil([this] { return harness->sceneChild(GamePlayLayer::kLoseTag) != nullptr; },
+                                  60 * 30));
+    EXPECT_FALSE(holdsSheet("gameover"));
+    harness->runSeconds(3.05f);
+    EXPECT_TRUE(holdsSheet("gameover"));
+    bank()->setCoins(LoseLayer::kReplayPrice);
+    dynamic_cast<LoseLayer*>(harness->sceneChild(GamePlayLayer::kLoseTag))->RePlayCallback(nullptr);
+    reachPlay();
+    harness->runSeconds(1);
+    EXPECT_FALSE(holdsSheet("gameover") || holdsSheet("losescreen"));
 }
 
 TEST_F(SheetReleaseScenario, TheLoseAndGameOverDialogsLetTheirSheetsGo) {
