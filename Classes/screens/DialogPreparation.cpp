@@ -45,6 +45,10 @@ DialogPreparation::Step DialogPreparation::picture(const char* name) {
     return [name] { askFor(VariableCell::sharedBank()->getPngFile(name)); };
 }
 
+DialogPreparation::Step DialogPreparation::fontDescription(const char* fontKey) {
+    return [fontKey] { engine::LabelBMFont::pagePictureOf(localized::fontFile(fontKey)); };
+}
+
 DialogPreparation::Step DialogPreparation::fontPicture(const char* fontKey) {
     return [fontKey] { askFor(engine::LabelBMFont::pagePictureOf(localized::fontFile(fontKey))); };
 }

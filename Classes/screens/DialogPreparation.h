@@ -20,6 +20,9 @@ public:
     static Step sheetPicturesOf(std::vector<const char*> frameNames);
     // The picture the registry names `name` (its PNG file).
     static Step picture(const char* name);
+    // The description of the localised font `fontKey` read (its glyphs, up to some hundreds of lines),
+    // so that the step asking for its picture, or the dialog's first label in it, finds it read.
+    static Step fontDescription(const char* fontKey);
     // The glyph picture of the localised font `fontKey`.
     static Step fontPicture(const char* fontKey);
 };

@@ -62,7 +62,9 @@ DialogPreparation::Steps LoseLayer::stepsAhead() {
                                                 "buy_next.png", "btn_common.png", "ico_coin.png"}),
             DialogPreparation::picture("number3"),
             DialogPreparation::picture("number6"),
+            DialogPreparation::fontDescription("FontNameTitleGreen"),
             DialogPreparation::fontPicture("FontNameTitleGreen"),
+            DialogPreparation::fontDescription("FontNameBtn"),
             DialogPreparation::fontPicture("FontNameBtn")};
 }
 

@@ -46,6 +46,7 @@ DialogPreparation::Steps WinLayer::stepsAhead() {
          "buy_replay.png", "ico_coin.png", "btn_menu.png", "btn_next.png"}));
     steps.push_back(DialogPreparation::picture("number6"));
     steps.push_back(DialogPreparation::picture("number4"));
+    steps.push_back(DialogPreparation::fontDescription("FontNameTitleRed"));
     steps.push_back(DialogPreparation::fontPicture("FontNameTitleRed"));
     return steps;
 }
