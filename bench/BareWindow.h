@@ -1,8 +1,10 @@
 #pragma once
 
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -47,4 +49,16 @@ inline int runBareWindow(double seconds) {
 // The arguments that start a benchmark program again as the bare window for `seconds`.
 inline bool isBareWindowCall(int argc, char** argv) {
     return argc == 3 && std::strcmp(argv[1], "--bare-window") == 0;
+}
+
+// The main of a benchmark program that measures against the bare window: the benchmarks, or the bare
+// window itself when the program is started again as one.
+inline int runBenchmarksOrBareWindow(int argc, char** argv) {
+    if (isBareWindowCall(argc, argv)) {
+        return runBareWindow(std::atof(argv[2]));
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -138,11 +138,5 @@ BENCHMARK(BM_IdleScreensAgainstABareLoop)->Unit(benchmark::kSecond)->Iterations(
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (isBareWindowCall(argc, argv)) {
-        return runBareWindow(std::atof(argv[2]));
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOrBareWindow(argc, argv);
 }

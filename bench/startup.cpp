@@ -162,11 +162,5 @@ BENCHMARK_CAPTURE(BM_PeakMemoryOverFiveMinutesOfPlay, window, Screen::Window)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (isBareWindowCall(argc, argv)) {
-        return runBareWindow(std::atof(argv[2]));
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOrBareWindow(argc, argv);
 }

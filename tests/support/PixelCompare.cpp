@@ -107,3 +107,17 @@ std::vector<std::uint8_t> exactGridFrame(const std::vector<engine::Vertex>& corn
     }
     return frame;
 }
+
+std::vector<std::uint8_t> gradientChecker(int width, int height, std::uint8_t alpha) {
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool dark = (x / 4 + y / 4) % 2 == 0;
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x * 255 / width),
+                                     static_cast<std::uint8_t>(y * 255 / height),
+                                     static_cast<std::uint8_t>(dark ? 30 : 220), alpha});
+        }
+    }
+    return rgba;
+}

@@ -22,3 +22,7 @@ std::vector<std::uint8_t> exactGridFrame(const std::vector<engine::Vertex>& corn
                                          const std::vector<std::uint8_t>& texels, int textureWidth,
                                          int textureHeight, int width, int height,
                                          engine::Color4B background);
+
+// A test picture of gradients under a checker of 4-texel squares, `alpha` throughout: a texel off shows
+// as a different colour.
+std::vector<std::uint8_t> gradientChecker(int width, int height, std::uint8_t alpha);

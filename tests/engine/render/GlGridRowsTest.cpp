@@ -23,16 +23,7 @@ constexpr int kTextureWidth = 160;
 constexpr int kTextureHeight = 120;
 
 std::vector<std::uint8_t> checker(std::uint8_t alpha) {
-    std::vector<std::uint8_t> rgba;
-    for (int y = 0; y < kTextureHeight; ++y) {
-        for (int x = 0; x < kTextureWidth; ++x) {
-            const bool dark = (x / 4 + y / 4) % 2 == 0;
-            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x * 255 / kTextureWidth),
-                                     static_cast<std::uint8_t>(y * 255 / kTextureHeight),
-                                     static_cast<std::uint8_t>(dark ? 30 : 220), alpha});
-        }
-    }
-    return rgba;
+    return gradientChecker(kTextureWidth, kTextureHeight, alpha);
 }
 
 // A grid over the whole screen, one texel a pixel, its rows 3 to 5 bent when `bent`.

@@ -22,18 +22,8 @@ constexpr int kRows = 9;
 constexpr int kTextureWidth = 144;
 constexpr int kTextureHeight = 108;
 
-// Gradients under a checker of 4-texel squares: a texel off shows as a different colour.
 std::vector<std::uint8_t> picture(std::uint8_t alpha) {
-    std::vector<std::uint8_t> rgba;
-    for (int y = 0; y < kTextureHeight; ++y) {
-        for (int x = 0; x < kTextureWidth; ++x) {
-            const bool dark = (x / 4 + y / 4) % 2 == 0;
-            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(x * 255 / kTextureWidth),
-                                     static_cast<std::uint8_t>(y * 255 / kTextureHeight),
-                                     static_cast<std::uint8_t>(dark ? 30 : 220), alpha});
-        }
-    }
-    return rgba;
+    return gradientChecker(kTextureWidth, kTextureHeight, alpha);
 }
 
 // Where the wave below bends hardest, SDL's triangle filler and the grid may part by a little more
