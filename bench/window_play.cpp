@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "Calibration.h"
 #include "QuietSpawn.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include "engine/net/HttpClient.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/TextureCache.h"
 #include "state/GameSettings.h"
 
 namespace {
@@ -99,10 +98,6 @@ bool WebRunner::start() {
     director->setRenderer(&window_->getRenderer());
     const engine::Size drawable = window_->getDrawableSize();
     director->setFrameSize(drawable.width, drawable.height);
-    // Pictures are decoded a slice a frame (the page starts no thread) ahead of the frame that shows
-    // them; a seeded page, which repeats its run, builds each screen on the frame it always does.
-    engine::TextureCache::getInstance()->setReadsAhead(true);
-    director->setHoldsSceneSwitchForPictures(!options_.seed.has_value());
     engine::log("reefglimmer: canvas %g x %g pixels, renderer %s", drawable.width, drawable.height,
                 window_->getRenderer().getDriverName().c_str());
 
@@ -182,13 +177,9 @@ void WebRunner::frame(double nowMs) {
     pollCanvas();
     engine::Director* director = engine::Director::getInstance();
     director->mainLoop(static_cast<float>(std::clamp(seconds, 0.0, kLongestFrameSeconds)), false);
-    // A frame that changes nothing, or that meets a picture still being decoded, is not drawn: the
-    // canvas keeps its last picture.
-    if (!director->isAnimationStopped() && director->renderChangedAreas()) {
-        if (cursor_.isShown()) {
-            cursor_.draw(window_->getRenderer());
-            director->forgetDrawnFrame();
-        }
+    if (!director->isAnimationStopped()) {
+        director->renderScene();
+        cursor_.draw(window_->getRenderer());
         window_->getRenderer().present();
     }
     ++frames_;
