@@ -301,6 +301,15 @@ void TextureCache::setReadsAhead(bool readsAhead) {
     }
 }
 
+void TextureCache::setDecodesOnMainThread(bool onMainThread) {
+    std::lock_guard<std::mutex> lock(asyncMutex_);
+#ifdef __EMSCRIPTEN__
+    onMainThread = true;
+#endif
+    // A decoding thread already started stays, idle, for when this is turned off again.
+    decodesOnMainThread_ = onMainThread;
+}
+
 Texture2D* TextureCache::addImageReadAhead(const std::string& path) {
     Texture2D* texture = add(path, !readsAhead_);
     if (texture) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -57,6 +58,33 @@ TEST(ReadAheadTest, AFrameThatMeetsAPictureNotReadYetIsNotShownUntilTheDecodingT
     stage.drawFrame();
     expectColorNear(stage.colorAt(10, 10), kRed, "the picture read ahead, once shown");
     EXPECT_EQ(stage.countLog("ahead-hd.png"), 0);
+}
+
+TEST(ReadAheadTest, WithoutADecodingThreadPicturesAreDecodedASliceAFrame) {
+    OffscreenStage stage;
+    ReadingAhead reading;
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setDecodesOnMainThread(true);
+    // Several bands tall: a frame decodes what its few milliseconds allow, and no log line says it fell
+    // back to reading the picture at once.
+    const std::string file = stage.writePng("sliced-hd.png", 64, 1024, [](int x, int y) {
+        return Color4B{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y / 4), 0, 255};
+    });
+    Texture2D* picture = cache->addImageReadAhead(file);
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(picture->hasPixels());
+    const bool read = runUntilRead();
+    cache->setDecodesOnMainThread(false);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(picture->hasPixels());
+    Sprite* sprite = Sprite::createWithTexture(picture);
+    sprite->setAnchorPoint(Point(0, 0));
+    sprite->setPosition(0, 0);
+    stage.getScene()->addChild(sprite);
+    stage.drawFrame();
+    // The picture stands on the bottom edge: the rows shown there are the last slice decoded.
+    expectColorNear(stage.colorAt(4.25f, 0.25f), Color4B{32, 255, 0, 255}, "the last slice");
+    EXPECT_EQ(stage.countLog("sliced-hd.png"), 0);
 }
 
 TEST(ReadAheadTest, WholeFramesAndRenderTexturesReadTheirPicturesAtOnce) {

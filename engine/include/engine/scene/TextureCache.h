@@ -89,6 +89,10 @@ public:
     // Reads the pixels of `texture` ahead (nothing when it has them, is on its way or reading ahead is
     // off).
     void readAhead(Texture2D* texture);
+    // Decodes every picture loaded in the background on the main thread, as where no thread can start
+    // (asynchronous loads one a frame, pictures read ahead a slice a frame): that way checked where threads
+    // do start.
+    void setDecodesOnMainThread(bool onMainThread);
     // Pictures still on their way.
     std::size_t getReadAheadCount() const { return readAhead_.size(); }
     // Whether `texture` is on its way.
