@@ -8,7 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <fstream>
+
+#include "MachineState.h"
 
 inline void BM_Calibration(benchmark::State& state) {
     for (auto _ : state) {
@@ -22,8 +23,6 @@ inline void BM_Calibration(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    double load = 0;
-    std::ifstream("/proc/loadavg") >> load;
-    state.counters["load"] = load;
+    state.counters["load"] = loadAverage();
 }
 BENCHMARK(BM_Calibration)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -25,17 +25,13 @@
 #include <vector>
 
 #include "BareWindow.h"
+#include "MachineState.h"
 #include "QuietSpawn.h"
 
 namespace {
 
 constexpr double kMeasuredSeconds = 10;
 constexpr int kRounds = 3;
-
-std::string temporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "reefglimmer-idle-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-}
 
 // User plus system time of process `pid` so far, in seconds; negative when it cannot be read.
 double processorSeconds(pid_t pid) {
@@ -82,7 +78,7 @@ double bareLoopShare() {
 
 // The game in a window with `script`, in a fresh data directory.
 double gameShare(const std::string& script, double settleSeconds) {
-    const std::string data = temporaryDirectory();
+    const std::string data = scratchFolder("reefglimmer-idle");
     const std::string scriptFile = data + "/idle.txt";
     std::ofstream(scriptFile) << script;
     const double share = measureIdleShare(
@@ -95,12 +91,6 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double loadAverage() {
-    double load = 0;
-    std::ifstream("/proc/loadavg") >> load;
-    return load;
 }
 
 void BM_IdleScreensAgainstABareLoop(benchmark::State& state) {

@@ -22,6 +22,7 @@
 #include "Calibration.h"
 #include "Common/pgeRippleSprite.h"
 #include "GameApp.h"
+#include "MachineState.h"
 #include "MedianReporter.h"
 #include "QuietSpawn.h"
 #include "engine/base/AutoreleasePool.h"
@@ -167,12 +168,11 @@ double runSeconds(const std::string& dir, const std::string& script) {
 // Three rounds, each an idle run then a dragging run; the best of each side makes the ratio, so that
 // a run slowed by the machine's other work does not count.
 void BM_DragRunAgainstIdleRun(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "reefglimmer-menu-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    const std::string dir = scratchFolder("reefglimmer-menu");
+    if (dir.empty()) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    const std::string dir = pattern;
     writeRunScripts(dir);
     double idle = std::numeric_limits<double>::infinity();
     double dragging = idle;
@@ -189,12 +189,10 @@ void BM_DragRunAgainstIdleRun(benchmark::State& state) {
         }
     }
     std::filesystem::remove_all(dir);
-    double load = 0;
-    std::ifstream("/proc/loadavg") >> load;
     state.counters["idle_s"] = idle;
     state.counters["drags_s"] = dragging;
     state.counters["ratio"] = dragging / idle;
-    state.counters["load"] = load;
+    state.counters["load"] = loadAverage();
 }
 BENCHMARK(BM_DragRunAgainstIdleRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 

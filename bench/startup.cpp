@@ -23,14 +23,10 @@
 
 #include "BareWindow.h"
 #include "Calibration.h"
+#include "MachineState.h"
 #include "QuietSpawn.h"
 
 namespace {
-
-std::string temporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "reefglimmer-bench-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-}
 
 enum class Screen { Headless, Window };
 
@@ -49,7 +45,7 @@ long peakOf(std::vector<std::string> arguments) {
 // Runs the program with `arguments` in a fresh data directory, headless drawing every frame or in a
 // window; returns its peak resident memory in kilobytes (negative when it failed).
 long runProgram(std::vector<std::string> arguments, Screen screen = Screen::Headless) {
-    const std::string data = temporaryDirectory();
+    const std::string data = scratchFolder("reefglimmer-bench");
     arguments.insert(arguments.begin(), {REEF_PROGRAM, "--seed", "5", "--data-dir", data});
     if (screen == Screen::Headless) {
         arguments.insert(arguments.begin() + 1, {"--headless", "--draw-every-frame"});
@@ -73,7 +69,7 @@ BENCHMARK(BM_LaunchToVersion)->Unit(benchmark::kMillisecond)->Iterations(10);
 // Its peak resident memory is the yardstick of the five minutes of play headless: the program with its
 // libraries and the splash, before the game has read anything else.
 void BM_LaunchToFirstSplashFrame(benchmark::State& state) {
-    const std::string shot = temporaryDirectory() + "/splash.png";
+    const std::string shot = scratchFolder("reefglimmer-bench") + "/splash.png";
     long peakKilobytes = 0;
     for (auto _ : state) {
         peakKilobytes = runProgram({"--frames", "1", "--screenshot", shot});
@@ -86,7 +82,7 @@ void BM_LaunchToFirstSplashFrame(benchmark::State& state) {
 BENCHMARK(BM_LaunchToFirstSplashFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LaunchToFirstMenuFrame(benchmark::State& state) {
-    const std::string shot = temporaryDirectory() + "/menu.png";
+    const std::string shot = scratchFolder("reefglimmer-bench") + "/menu.png";
     for (auto _ : state) {
         // 3.1 s of splash at 60 frames a second, then the menu's first frame is drawn.
         if (runProgram({"--frames", "188", "--screenshot", shot}) < 0) {
@@ -129,7 +125,7 @@ void BM_PeakMemoryOverFiveMinutesOfPlay(benchmark::State& state, Screen screen) 
         state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1280x1024x24\"");
         return;
     }
-    const std::string dir = temporaryDirectory();
+    const std::string dir = scratchFolder("reefglimmer-bench");
     const std::string script = writePlayScript(dir);
     long peakKilobytes = 0;
     long bareKilobytes = 0;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Calibration.h"
+#include "MachineState.h"
 #include "QuietSpawn.h"
 
 namespace {
@@ -87,12 +88,6 @@ std::vector<LoggedFrame> readFrameLog(const std::string& path) {
     return frames;
 }
 
-double loadAverage() {
-    double load = 0;
-    std::ifstream("/proc/loadavg") >> load;
-    return load;
-}
-
 void BM_FiveMinutesOfPlayInAWindow(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1280x1024x24\"");
@@ -100,8 +95,8 @@ void BM_FiveMinutesOfPlayInAWindow(benchmark::State& state) {
     }
     const char* secondsSetting = std::getenv("REEF_PLAY_SECONDS");
     const int seconds = secondsSetting ? std::max(20, std::atoi(secondsSetting)) : 300;
-    std::string folder = (std::filesystem::temp_directory_path() / "reefglimmer-play-XXXXXX").string();
-    if (!mkdtemp(folder.data())) {
+    const std::string folder = scratchFolder("reefglimmer-play");
+    if (folder.empty()) {
         state.SkipWithError("no scratch folder");
         return;
     }
